@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+
+class ctlR570_2;
+class frmMain;
+class KsLog;
+class QWidget;
+
+// The application state, alive from Main to the end of the process.
+struct AppState {
+    int16_t LanguageIndex = 0;
+    int16_t ComPort = 0;
+    QString WorkDir;
+    QString CurrentProjectPath;
+    bool ProjectModified = false;
+    bool StartingUp = false;
+    ctlR570_2* CurrentModuleEditor = nullptr;
+    frmMain* MainWindow = nullptr;
+    KsLog* Log = nullptr;
+    QFont ReportFont;
+    int ReportColumn = 0;
+    int16_t ReportLine = 0;
+};
+
+AppState& App();
+// Back to the values before start-up (tests start the program more than once).
+void ResetAppState();
+
+// Start-up: creates the main window, reads the settings and shows the window.
+// Returns the main window (owned by the caller; it deletes itself on close).
+frmMain* Main();
+void LoadSettings();
+void SaveSettings();
+
+void SetComPort(int16_t port);
+int16_t GetComPort();
+ctlR570_2* CreateModuleEditor(const QString& modelName);
+void SetCurrentProjectPath(const QString& path);
+QString GetCurrentProjectPath();
+void SetProjectModified(bool flag);
+bool IsProjectModified();
+QString UntitledPath();
+
+// Text id of the current language; "" when the table lacks it.
+QString LocalText(int id);
+// Text id of block 0 (Italian) without the language offset.
+QString BlockZeroText(int id);
+bool HasLocalText(int id);
+// Adds an entry to the program's log, when the log exists.
+void LogText(const QString& text);
+
+// Replaces every caption of the window (itself, its controls and menu items)
+// that reads as a 16-bit whole number by that text of the language.
+void LocalizeForm(QWidget* window);

@@ -1,0 +1,101 @@
+#include "utility/DialogSeam.h"
+
+#include <QDialog>
+#include <QFileDialog>
+
+namespace {
+DialogSeam::Responder& responder()
+{
+    static DialogSeam::Responder current;
+    return current;
+}
+} // namespace
+
+void DialogSeam::setResponder(Responder r)
+{
+    responder() = std::move(r);
+}
+
+bool DialogSeam::hasResponder()
+{
+    return bool(responder());
+}
+
+QMessageBox::StandardButton DialogSeam::message(QWidget* parent, QMessageBox::Icon icon,
+                                                const QString& title, const QString& text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton)
+{
+    if (responder()) {
+        Request request;
+        request.kind = Kind::Message;
+        request.parent = parent;
+        request.icon = icon;
+        request.title = title;
+        request.text = text;
+        request.buttons = buttons;
+        request.defaultButton = defaultButton;
+        return responder()(request).button;
+    }
+    QMessageBox box(icon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+static QString askPath(DialogSeam::Kind kind, QWidget* parent, const QString& title,
+                       const QString& directory, const QString& filter,
+                       const std::function<QString()>& show)
+{
+    if (responder()) {
+        DialogSeam::Request request;
+        request.kind = kind;
+        request.parent = parent;
+        request.title = title;
+        request.directory = directory;
+        request.filter = filter;
+        return responder()(request).path;
+    }
+    return show();
+}
+
+QString DialogSeam::openFileName(QWidget* parent, const QString& title, const QString& directory,
+                                 const QString& filter)
+{
+    return askPath(Kind::OpenFile, parent, title, directory, filter, [&] {
+        return QFileDialog::getOpenFileName(parent, title, directory, filter);
+    });
+}
+
+QString DialogSeam::saveFileName(QWidget* parent, const QString& title, const QString& directory,
+                                 const QString& filter)
+{
+    // The program asks its own overwrite question, so the toolkit's is turned off.
+    return askPath(Kind::SaveFile, parent, title, directory, filter, [&] {
+        return QFileDialog::getSaveFileName(parent, title, directory, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    });
+}
+
+QString DialogSeam::existingFolder(QWidget* parent, const QString& title, const QString& directory)
+{
+    return askPath(Kind::Folder, parent, title, directory, QString(), [&] {
+        return QFileDialog::getExistingDirectory(parent, title, directory);
+    });
+}
+
+int DialogSeam::exec(QDialog* dialog)
+{
+    if (responder()) {
+        Request request;
+        request.kind = Kind::Dialog;
+        request.parent = dialog->parentWidget();
+        request.title = dialog->windowTitle();
+        request.dialog = dialog;
+        const int result = responder()(request).result;
+        if (dialog->result() != result)
+            dialog->done(result);
+        return result;
+    }
+    return dialog->exec();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "utility/KsExport.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+// Keys of a Windows-style INI file (Windows-1252 text, CRLF line ends). Every call
+// goes to the file at once; the object holds only the file name and the section.
+class KSUTILITY_EXPORT Ini : public QObject {
+    Q_OBJECT
+public:
+    Ini() = default;
+
+    QString File() const { return m_file; }
+    void setFile(const QString& file) { m_file = file; }
+    QString Sezione() const { return m_section; }
+    void setSezione(const QString& section) { m_section = section; }
+
+    // Non-zero on success, 0 on failure.
+    int32_t ScriviChiave(const QString& chiave, const QString& valore);
+    QString LeggiChiave(const QString& chiave, const QString& valoreDefault = QString());
+    void ScriviDateTime(const QDateTime& Data, const QString& baseKey);
+    QDateTime LeggiDateTime(const QString& baseKey);
+    bool LeggiChiaveBool(const QString& chiave, bool valoreDefault = false);
+    int16_t LeggiChiaveInt(const QString& chiave, int16_t valoreDefault = 0);
+    int32_t ScriviChiaveBool(const QString& chiave, bool valore);
+    int32_t ScriviChiaveInt(const QString& chiave, int16_t valore);
+    void LeggiWindowState(QObject* frm, int16_t ws = 0, float left = 0, float top = 0,
+                          float Width = 0, float Height = 0);
+    void ScriviWindowState(QObject* frm);
+
+private:
+    QString m_file;
+    QString m_section;
+};
