@@ -1,0 +1,142 @@
+#include "app/StringTable.h"
+
+#include <QtTest>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// The identifiers every language block holds, as inclusive ranges.
+const std::vector<std::pair<int, int>> identifierRanges = {
+    {0, 4},       {50, 56},     {60, 72},     {74, 81},     {100, 107},
+    {200, 202},   {300, 302},   {400, 402},   {500, 505},   {1101, 1110},
+    {1114, 1119}, {1121, 1148}, {1150, 1151}, {1155, 1156}, {2101, 2103}};
+
+QList<int> identifiers()
+{
+    QList<int> ids;
+    for (const auto& [first, last] : identifierRanges)
+        for (int id = first; id <= last; ++id)
+            ids << id;
+    return ids;
+}
+
+QString entry(int id, int block)
+{
+    QString text;
+    if (!StringTable::Lookup(id + StringTable::BlockSize * block, &text))
+        return QStringLiteral("<missing>");
+    return text;
+}
+
+} // namespace
+
+class TestStringTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyIdentifierInEveryBlock_data();
+    void everyIdentifierInEveryBlock();
+    void identifiersOutsideTheListAreAbsent_data();
+    void identifiersOutsideTheListAreAbsent();
+    void exactTexts_data();
+    void exactTexts();
+};
+
+void TestStringTable::everyIdentifierInEveryBlock_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::newRow("Italian") << 0;
+    QTest::newRow("English") << 1;
+    QTest::newRow("German") << 2;
+    QTest::newRow("French") << 3;
+}
+
+void TestStringTable::everyIdentifierInEveryBlock()
+{
+    QFETCH(int, block);
+    QStringList faults;
+    for (int id : identifiers()) {
+        QString text;
+        if (!StringTable::Lookup(id + StringTable::BlockSize * block, &text))
+            faults << QStringLiteral("%1 missing").arg(id);
+        else if (text.trimmed().isEmpty())
+            faults << QStringLiteral("%1 empty").arg(id);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+}
+
+void TestStringTable::identifiersOutsideTheListAreAbsent_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::newRow("gap after the language names") << 5;
+    QTest::newRow("gap 57") << 57;
+    QTest::newRow("gap 73") << 73;
+    QTest::newRow("gap 1111 in English") << 1111 + 6000;
+    QTest::newRow("gap 1149 in French") << 1149 + 18000;
+    QTest::newRow("gap 1152 in German") << 1152 + 12000;
+    QTest::newRow("past the last block") << 24000;
+    QTest::newRow("negative") << -1;
+}
+
+void TestStringTable::identifiersOutsideTheListAreAbsent()
+{
+    QFETCH(int, entry);
+    QString text = QStringLiteral("untouched");
+    QVERIFY(!StringTable::Lookup(entry, &text));
+    QCOMPARE(text, QStringLiteral("untouched"));
+}
+
+void TestStringTable::exactTexts_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("0 French") << 0 << 3 << "4";
+    QTest::newRow("4 Italian") << 4 << 0 << "Français";
+    QTest::newRow("54 Italian") << 54 << 0 << "SenzaNome.tnx";
+    QTest::newRow("54 English") << 54 << 1 << "Untitled.tnx";
+    QTest::newRow("54 German") << 54 << 2 << "Unbenannte.tnx";
+    QTest::newRow("54 French") << 54 << 3 << "Sans titre.tnx";
+    QTest::newRow("55 Italian") << 55 << 0 << "Salvare prima di chiudere il progetto?";
+    QTest::newRow("55 German") << 55 << 2 << "Sichern des Projektes vor dem Schliessen?";
+    QTest::newRow("50 German")
+        << 50 << 2 << "Zur Übernahme der Änderungen, starten Sie das Programm bitte neu.";
+    QTest::newRow("53 French, typographic apostrophe")
+        << 53 << 3 << "Une erreur a été détecté à l’ouverture du fichier!";
+    QTest::newRow("61 English") << 61 << 1 << "Error reading settings.";
+    QTest::newRow("61 French") << 61 << 3 << "Erreur de lecture des reglages.";
+    QTest::newRow("66 Italian, trailing blank") << 66 << 0 << "Data/Ora: ";
+    QTest::newRow("76 Italian") << 76 << 0 << "Ferma la Modalità Test prima di continuare!";
+    QTest::newRow("78 Italian") << 78 << 0
+                                << "ATTENZIONE! La configurazione non verrà utilizzata se i primi "
+                                   "6 DIP SWITCH di SW2 non sono ad OFF.";
+    QTest::newRow("79 English")
+        << 79 << 1
+        << "WARNING! Difference between Max and Min Value too small! Module may not work properly!";
+    QTest::newRow("80 English") << 80 << 1 << "EXCLUDED";
+    QTest::newRow("104 French") << 104 << 3 << "&Sauvegarder lo projet sous...";
+    QTest::newRow("501 German, no trailing blank") << 501 << 2 << " Dateiverzechnis";
+    QTest::newRow("1118 Italian") << 1118 << 0 << "Potenziometro";
+    QTest::newRow("1141 Italian") << 1141 << 0 << "di minima";
+    QTest::newRow("1144 Italian") << 1144 << 0 << "Relè OFF";
+    QTest::newRow("1147 English") << 1147 << 1 << "SET";
+    QTest::newRow("1155 French") << 1155 << 3 << "R @ 25°C:";
+    QTest::newRow("2102 German, trailing blank") << 2102 << 2 << "&System Information... ";
+    QTest::newRow("2103 Italian") << 2103 << 0 << "Versione ";
+}
+
+void TestStringTable::exactTexts()
+{
+    QFETCH(int, id);
+    QFETCH(int, block);
+    QFETCH(QString, expected);
+    QCOMPARE(entry(id, block), expected);
+}
+
+QTEST_GUILESS_MAIN(TestStringTable)
+#include "tst_stringtable.moc"
