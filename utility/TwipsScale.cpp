@@ -1,0 +1,43 @@
+#include "utility/TwipsScale.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr double TwipsPerInch = 1440.0;
+constexpr double DefaultDpi = 96.0;
+
+const QScreen* screenOf(const QWidget* widget)
+{
+    if (widget && widget->screen())
+        return widget->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+double TwipsScale::PerPixelX(const QWidget* widget)
+{
+    const QScreen* screen = screenOf(widget);
+    return TwipsPerInch / (screen ? screen->logicalDotsPerInchX() : DefaultDpi);
+}
+
+double TwipsScale::PerPixelY(const QWidget* widget)
+{
+    const QScreen* screen = screenOf(widget);
+    return TwipsPerInch / (screen ? screen->logicalDotsPerInchY() : DefaultDpi);
+}
+
+int TwipsScale::ToPixelsX(double twips, const QWidget* widget)
+{
+    return int(std::lround(twips / PerPixelX(widget)));
+}
+
+int TwipsScale::ToPixelsY(double twips, const QWidget* widget)
+{
+    return int(std::lround(twips / PerPixelY(widget)));
+}
