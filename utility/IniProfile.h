@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The profile-string rules of a Windows-style INI file, applied to the file's bytes
+// (Windows-1252 text, CRLF or LF line ends). A line whose first non-blank character
+// is "[" and that holds a "]" is a section header; a line holding "=" that does not
+// start with ";" is a key; every other line is kept as it stands. Section and key
+// names match without regard to case; the first section of a name is the one used.
+namespace IniProfile {
+
+// Longest text a read returns.
+constexpr int MaxReadLength = 254;
+
+// The key's value in the section, blanks around it dropped, one pair of enclosing
+// single or double quotes removed and cut to MaxReadLength characters; nothing when
+// the section or the key is missing.
+std::optional<QString> readValue(const QByteArray& content, const QString& section,
+                                 const QString& key);
+
+// Whether the three can be stored so that they read back as written: no line
+// breaks anywhere, and a key that is not blank, holds no "=" and starts with
+// neither "[" nor ";".
+bool canWrite(const QString& section, const QString& key, const QString& value);
+
+// The content with the key set to the value: an existing key is replaced where it
+// stands, a new key goes after the last non-blank line of its section, a new section
+// at the end of the file. Every other byte is kept; the lines written end in CRLF.
+QByteArray writeValue(const QByteArray& content, const QString& section, const QString& key,
+                      const QString& value);
+
+// Windows-1252 text; a character the code page lacks is written as "?".
+QByteArray encode(const QString& text);
+QString decode(QByteArrayView bytes);
+
+} // namespace IniProfile
