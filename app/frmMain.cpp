@@ -1,0 +1,295 @@
+#include "app/frmMain.h"
+
+#include "app/AppPaths.h"
+#include "app/ToolbarPictures.h"
+#include "app/frmAbout.h"
+#include "app/frmIcona.h"
+#include "app/modMain.h"
+#include "editor/ctlR570_2.h"
+#include "utility/DesktopSeam.h"
+#include "utility/DialogSeam.h"
+#include "utility/KsLog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+int twips(double value, const QWidget* widget)
+{
+    return qRound(value / 15.0 * widget->logicalDpiX() / 96.0);
+}
+
+struct MenuEntry {
+    const char* name;
+    const char* caption; // a text identifier, or "-" for a separator
+};
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    m_pictures = ToolbarPictures();
+    BuildMenus();
+    BuildToolbar();
+    BuildStatusBar();
+
+    auto* central = new QWidget(this);
+    m_moduleList = new QComboBox(central);
+    m_moduleList->setObjectName(QStringLiteral("cmbListaModuli"));
+    m_moduleList->hide();
+    m_editor = new ctlR570_2(central);
+    m_editor->setObjectName(QStringLiteral("ctlR570_2"));
+    m_editor->move(0, 0);
+    m_editor->resize(twips(10635, this), twips(9135, this));
+    m_editor->hide();
+    setCentralWidget(central);
+    connect(m_moduleList, &QComboBox::currentIndexChanged, this, &frmMain::ModuleListChanged);
+    connect(m_editor, &ctlR570_2::TestModeChanged, this, &frmMain::EnableDeviceCommands);
+    connect(m_editor, &ctlR570_2::LavoroFinito, this, [this] { EnableDeviceCommands(true); });
+
+    resize(twips(10620, this), twips(9930, this));
+}
+
+frmMain::~frmMain()
+{
+    if (App().MainWindow == this) {
+        App().MainWindow = nullptr;
+        App().CurrentModuleEditor = nullptr;
+    }
+}
+
+void frmMain::BuildMenus()
+{
+    static const MenuEntry file[] = {{"mnuFileNuovo", "101"},
+                                    {"mnuFileApri", "102"},
+                                    {"mnuFileSalva", "103"},
+                                    {"mnuFileSalvaNome", "104"},
+                                    {"mnuFileSep1", "-"},
+                                    {"mnuFileStampaProprieta", "105"},
+                                    {"mnuFileStampa", "106"},
+                                    {"mnuFileSep2", "-"},
+                                    {"mnuFileEsci", "107"}};
+    static const MenuEntry config[] = {
+        {"mnuImpostazioni", "201"}, {"mnuConfigSep1", "-"}, {"chkLogger", "202"}};
+    static const MenuEntry tools[] = {{"mnuUpload", "301"}, {"mnuDownload", "302"}};
+    static const MenuEntry help[] = {
+        {"mnuManuale", "401"}, {"mnuHelpSep1", "-"}, {"mnuAbout", "402"}};
+
+    auto addMenu = [this](const char* name, const char* caption, auto& items) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        for (const MenuEntry& item : items) {
+            QAction* action = QLatin1String(item.caption) == QLatin1String("-")
+                                  ? menu->addSeparator()
+                                  : menu->addAction(QString::fromLatin1(item.caption));
+            action->setObjectName(QString::fromLatin1(item.name));
+        }
+    };
+    addMenu("mnuFile", "100", file);
+    addMenu("mnuConfig", "200", config);
+    addMenu("mnuStrumenti", "300", tools);
+    addMenu("mnuHelp", "400", help);
+
+    connect(MenuItem("mnuFileEsci"), &QAction::triggered, this, &frmMain::Exit);
+    connect(MenuItem("chkLogger"), &QAction::triggered, this, &frmMain::ShowLogger);
+    connect(MenuItem("mnuManuale"), &QAction::triggered, this, &frmMain::Manual);
+    connect(MenuItem("mnuAbout"), &QAction::triggered, this, &frmMain::About);
+}
+
+void frmMain::BuildToolbar()
+{
+    m_toolbar = addToolBar(QStringLiteral("tb"));
+    m_toolbar->setObjectName(QStringLiteral("tb"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(QSize(16, 16));
+    // key, picture of the image list; an empty key is a separator
+    static const char* const buttons[][2] = {
+        {"New", "New"},   {"Open", "Open"},         {"Save", "Save"},     {"", ""},
+        {"Print", "Print"}, {"", ""},               {"Download", "Dowload"}, {"Upload", "Upload"},
+        {"", ""},         {"Exit", "Exit"}};
+    for (const auto& button : buttons) {
+        const QString key = QString::fromLatin1(button[0]);
+        if (key.isEmpty()) {
+            m_toolbar->addSeparator();
+            continue;
+        }
+        QAction* action = m_toolbar->addAction(Picture(QString::fromLatin1(button[1])), key);
+        action->setObjectName(QStringLiteral("tb") + key);
+        action->setToolTip(key);
+        connect(action, &QAction::triggered, this, [this, key] { ToolbarClick(key); });
+        m_buttons.insert(key, action);
+    }
+}
+
+void frmMain::BuildStatusBar()
+{
+    statusBar()->setObjectName(QStringLiteral("sb"));
+    m_pathPanel = new QLabel(this);
+    m_pathPanel->setObjectName(QStringLiteral("sbPath"));
+    m_datePanel = new QLabel(this);
+    m_timePanel = new QLabel(this);
+    statusBar()->addWidget(m_pathPanel, 1);
+    statusBar()->addPermanentWidget(m_datePanel);
+    statusBar()->addPermanentWidget(m_timePanel);
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, &frmMain::UpdateClock);
+    m_clock->start(1000);
+    UpdateClock();
+}
+
+void frmMain::UpdateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_datePanel->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+    m_timePanel->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
+}
+
+void frmMain::InitMainWindow()
+{
+    setWindowIcon(frmIcona::Instance().Icon());
+    setWindowTitle(QLatin1Char(' ') + frmIcona::Instance().Caption());
+    LocalizeForm(this);
+
+    m_moduleList->addItem(frmIcona::Instance().lblModulo());
+    m_moduleList->setCurrentIndex(0);
+
+    auto* log = new KsLog;
+    log->setTitolo(QStringLiteral("Logging"));
+    int16_t entries = 1000;
+    log->InitDataTesto(AppPaths::LogFile(), true, entries, true, nullptr);
+    App().Log = log;
+
+    SetCurrentProjectPath(UntitledPath());
+
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmMain::ModuleListChanged(int index)
+{
+    if (App().CurrentModuleEditor)
+        App().CurrentModuleEditor->hide();
+    App().CurrentModuleEditor = CreateModuleEditor(m_moduleList->itemText(index));
+    if (App().CurrentModuleEditor) {
+        App().CurrentModuleEditor->show();
+        App().CurrentModuleEditor->Init();
+    }
+}
+
+void frmMain::ShowProjectPath(const QString& path)
+{
+    m_pathPanel->setText(path);
+}
+
+QString frmMain::StatusPath() const
+{
+    return m_pathPanel->text();
+}
+
+QAction* frmMain::MenuItem(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+QAction* frmMain::ToolbarButton(const QString& key) const
+{
+    return m_buttons.value(key);
+}
+
+void frmMain::EnableDeviceCommands(bool enabled)
+{
+    for (const char* name : {"mnuDownload", "mnuUpload", "mnuImpostazioni"})
+        MenuItem(QString::fromLatin1(name))->setEnabled(enabled);
+    m_buttons.value(QStringLiteral("Download"))->setEnabled(enabled);
+    m_buttons.value(QStringLiteral("Upload"))->setEnabled(enabled);
+}
+
+void frmMain::ToolbarClick(const QString& key)
+{
+    if (!App().CurrentModuleEditor) {
+        DialogSeam::message(this, QMessageBox::NoIcon, QStringLiteral("Tarnix2"),
+                            QStringLiteral("Error! Selected Module is NOTHING! (") + key +
+                                QLatin1Char(')'),
+                            QMessageBox::Ok);
+        return;
+    }
+    if (key == QLatin1String("Exit"))
+        Exit();
+}
+
+void frmMain::ShowLogger()
+{
+    if (App().Log)
+        App().Log->Mostra();
+}
+
+void frmMain::Manual()
+{
+    const QString language = BlockZeroText(App().LanguageIndex + 1);
+    if (language.isEmpty()) {
+        DialogSeam::message(this, QMessageBox::Information, windowTitle(), QStringLiteral("Error!"));
+        return;
+    }
+    const QString path = AppPaths::ProgramFile(language + QStringLiteral(".chm"));
+    if (QFileInfo::exists(path))
+        DesktopSeam::openUrl(QUrl::fromLocalFile(path));
+}
+
+void frmMain::About()
+{
+    frmAbout about(this);
+    DialogSeam::exec(&about);
+}
+
+void frmMain::Exit()
+{
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (IsProjectModified()) {
+        const auto answer = DialogSeam::message(this, QMessageBox::NoIcon, QStringLiteral("Tarnix2"),
+                                                LocalText(55),
+                                                QMessageBox::Yes | QMessageBox::No |
+                                                    QMessageBox::Cancel);
+        if (answer != QMessageBox::No) {
+            event->ignore();
+            return;
+        }
+    }
+    SaveSettings();
+    event->accept();
+    // Every other window of the program goes too, the most recent first.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (*it != this)
+            (*it)->close();
+    delete App().Log;
+    App().Log = nullptr;
+    frmIcona::Destroy();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QTimer;
+class QToolBar;
+class ctlR570_2;
+
+// The program's document window: menus, toolbar, the module editor and the
+// status bar with the project path, date and time.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The load handler: caption, captions of the language, module list, log, path.
+    void InitMainWindow();
+
+    ctlR570_2* ModuleEditor() const { return m_editor; }
+    void ShowProjectPath(const QString& path);
+    QString StatusPath() const;
+
+    void EnableDeviceCommands(bool enabled);
+    // A toolbar button of the given key was clicked.
+    void ToolbarClick(const QString& key);
+
+    QAction* MenuItem(const QString& name) const;
+    QAction* ToolbarButton(const QString& key) const;
+    QToolBar* Toolbar() const { return m_toolbar; }
+    QComboBox* ModuleList() const { return m_moduleList; }
+
+    // The image list: 16 x 16 pictures by key.
+    QIcon Picture(const QString& key) const { return m_pictures.value(key); }
+
+public slots:
+    void ShowLogger();
+    void Manual();
+    void About();
+    void Exit();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildStatusBar();
+    void ModuleListChanged(int index);
+    void UpdateClock();
+
+    ctlR570_2* m_editor = nullptr;
+    QComboBox* m_moduleList = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QLabel* m_pathPanel = nullptr;
+    QLabel* m_datePanel = nullptr;
+    QLabel* m_timePanel = nullptr;
+    QTimer* m_clock = nullptr;
+    QHash<QString, QIcon> m_pictures;
+    QHash<QString, QAction*> m_buttons;
+};

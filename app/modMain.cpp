@@ -1,0 +1,226 @@
+#include "app/modMain.h"
+
+#include "app/AppPaths.h"
+#include "app/StringTable.h"
+#include "app/frmMain.h"
+#include "editor/ctlR570_2.h"
+#include "utility/DialogSeam.h"
+#include "utility/Ini.h"
+#include "utility/KsLog.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+AppState state;
+
+const QString SettingsSection = QStringLiteral("SETTINGS");
+
+// Decimal text to a signed 16-bit integer, a fraction rounded half to even;
+// nothing when the text is not a number in that range.
+std::optional<int16_t> toInt16(const QString& text)
+{
+    bool ok = false;
+    double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        value = QLocale::system().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        return std::nullopt;
+    value = std::nearbyint(value);
+    if (value < -32768.0 || value > 32767.0)
+        return std::nullopt;
+    return static_cast<int16_t>(value);
+}
+
+} // namespace
+
+AppState& App()
+{
+    return state;
+}
+
+void ResetAppState()
+{
+    state = AppState();
+}
+
+frmMain* Main()
+{
+    state.StartingUp = true;
+    state.ReportFont = QFont(QStringLiteral("Tahoma"), 10);
+    state.ReportColumn = 30;
+    state.ReportLine = 6;
+    auto* window = new frmMain;
+    state.MainWindow = window;
+    LoadSettings();
+    window->InitMainWindow();
+    window->show();
+    state.StartingUp = false;
+    state.ProjectModified = false;
+    return window;
+}
+
+void LoadSettings()
+{
+    Ini ini;
+    ini.setFile(AppPaths::SettingsFile());
+    ini.setSezione(SettingsSection);
+
+    const auto language = toInt16(ini.LeggiChiave(QStringLiteral("Language"), QStringLiteral("1")));
+    const auto port = language ? toInt16(ini.LeggiChiave(QStringLiteral("ComPort"), QStringLiteral("2")))
+                               : std::nullopt;
+    if (language) {
+        // Only a hand-edited file holds another value: such a language does not exist.
+        state.LanguageIndex =
+            (*language >= 0 && *language < StringTable::LanguageCount) ? *language : int16_t(1);
+    }
+    if (!language || !port) {
+        // The log does not exist yet: the message box is what reaches the user.
+        DialogSeam::message(nullptr, QMessageBox::Warning, QStringLiteral(" Tarnix2"), LocalText(61));
+        return;
+    }
+    SetComPort(*port);
+    state.WorkDir = ini.LeggiChiave(QStringLiteral("WorkDir"), QDir::homePath());
+}
+
+void SaveSettings()
+{
+    Ini ini;
+    ini.setFile(AppPaths::SettingsFile());
+    ini.setSezione(SettingsSection);
+    const bool saved =
+        ini.ScriviChiave(QStringLiteral("Language"), QString::number(state.LanguageIndex)) &&
+        ini.ScriviChiave(QStringLiteral("ComPort"), QString::number(GetComPort())) &&
+        ini.ScriviChiave(QStringLiteral("WorkDir"), state.WorkDir);
+    if (!saved)
+        LogText(LocalText(62));
+}
+
+void SetComPort(int16_t port)
+{
+    state.ComPort = port;
+}
+
+int16_t GetComPort()
+{
+    return state.ComPort;
+}
+
+ctlR570_2* CreateModuleEditor(const QString& modelName)
+{
+    if (modelName != QLatin1String("R570UNI2") || !state.MainWindow)
+        return nullptr;
+    return state.MainWindow->ModuleEditor();
+}
+
+void SetCurrentProjectPath(const QString& path)
+{
+    state.CurrentProjectPath = path;
+    if (state.MainWindow)
+        state.MainWindow->ShowProjectPath(path);
+}
+
+QString GetCurrentProjectPath()
+{
+    return state.CurrentProjectPath;
+}
+
+void SetProjectModified(bool flag)
+{
+    if (state.MainWindow) {
+        QString caption = state.MainWindow->windowTitle();
+        if (flag && !state.StartingUp && !state.ProjectModified)
+            state.MainWindow->setWindowTitle(caption + QStringLiteral(" *"));
+        else if (!flag && state.ProjectModified && caption.contains(QStringLiteral(" *")))
+            state.MainWindow->setWindowTitle(caption.left(caption.indexOf(QStringLiteral(" *"))));
+    }
+    state.ProjectModified = flag;
+}
+
+bool IsProjectModified()
+{
+    return state.ProjectModified;
+}
+
+QString UntitledPath()
+{
+    QString path = state.WorkDir;
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path + LocalText(54);
+}
+
+QString LocalText(int id)
+{
+    QString text;
+    StringTable::Lookup(id + StringTable::BlockSize * state.LanguageIndex, &text);
+    return text;
+}
+
+QString BlockZeroText(int id)
+{
+    QString text;
+    StringTable::Lookup(id, &text);
+    return text;
+}
+
+bool HasLocalText(int id)
+{
+    QString text;
+    return StringTable::Lookup(id + StringTable::BlockSize * state.LanguageIndex, &text);
+}
+
+void LogText(const QString& text)
+{
+    if (state.Log)
+        state.Log->AddDataTesto(text);
+}
+
+namespace {
+
+// The caption's text identifier when it reads as a whole number of 16 bits.
+std::optional<int> captionId(const QString& caption)
+{
+    bool ok = false;
+    const short id = caption.toShort(&ok);
+    return ok ? std::optional<int>(id) : std::nullopt;
+}
+
+template <typename Get, typename Set> void localizeCaption(Get get, Set set)
+{
+    const auto id = captionId(get());
+    if (id && HasLocalText(*id))
+        set(LocalText(*id));
+}
+
+} // namespace
+
+void LocalizeForm(QWidget* window)
+{
+    localizeCaption([&] { return window->windowTitle(); },
+                    [&](const QString& t) { window->setWindowTitle(t); });
+    // A menu's own action carries the menu's caption: the menu is localized once.
+    for (QObject* control : window->findChildren<QObject*>()) {
+        if (auto* menu = qobject_cast<QMenu*>(control))
+            localizeCaption([&] { return menu->title(); }, [&](const QString& t) { menu->setTitle(t); });
+        else if (auto* action = qobject_cast<QAction*>(control); action && !action->menu())
+            localizeCaption([&] { return action->text(); },
+                            [&](const QString& t) { action->setText(t); });
+        else if (auto* label = qobject_cast<QLabel*>(control))
+            localizeCaption([&] { return label->text(); }, [&](const QString& t) { label->setText(t); });
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            localizeCaption([&] { return button->text(); },
+                            [&](const QString& t) { button->setText(t); });
+        else if (auto* group = qobject_cast<QGroupBox*>(control))
+            localizeCaption([&] { return group->title(); }, [&](const QString& t) { group->setTitle(t); });
+    }
+}

@@ -1,0 +1,353 @@
+#include "app/AppPaths.h"
+#include "app/frmAbout.h"
+#include "app/frmMain.h"
+#include "app/modMain.h"
+#include "editor/ctlR570_2.h"
+#include "support/ProgramFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "utility/DesktopSeam.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void noSettingsFile();
+    void settingsRead_data();
+    void settingsRead();
+    void badSettingsKeepsForeignKeys();
+    void modifiedMark();
+    void closeQuestion_data();
+    void closeQuestion();
+    void menuCaptions_data();
+    void menuCaptions();
+    void localizeForm_data();
+    void localizeForm();
+    void untitledPath_data();
+    void untitledPath();
+    void deviceCommands();
+    void toolbarWithoutEditor();
+    void aboutBox();
+    void manual_data();
+    void manual();
+};
+
+void StartupTest::noSettingsFile()
+{
+    ProgramFixture program;
+    frmMain* window = program.start();
+    QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
+    QCOMPARE(App().LanguageIndex, int16_t(1));
+    QCOMPARE(GetComPort(), int16_t(2));
+    const QString untitled = program.home() + QStringLiteral("/Untitled.tnx");
+    QCOMPARE(window->StatusPath(), untitled);
+    QCOMPARE(GetCurrentProjectPath(), untitled);
+    QVERIFY(!IsProjectModified());
+    QVERIFY(App().CurrentModuleEditor);
+    QVERIFY(App().CurrentModuleEditor->isVisibleTo(window));
+    QCOMPARE(window->ModuleList()->currentText(), QStringLiteral("R570UNI2"));
+    QVERIFY(window->ModuleList()->isHidden());
+    QVERIFY(!program.settingsExist());
+
+    QVERIFY(program.close());
+    QCOMPARE(program.settings(), QByteArray("[SETTINGS]\r\nLanguage=1\r\nComPort=2\r\nWorkDir=") +
+                                     program.home().toUtf8() + "\r\n");
+}
+
+void StartupTest::settingsRead_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("untitled"); // "~" stands for the home folder
+    QTest::addColumn<bool>("reported");
+
+    QTest::newRow("Italian") << QByteArray("[SETTINGS]\r\nLanguage=0\r\n") << 0 << 2
+                             << "~/SenzaNome.tnx" << false;
+    QTest::newRow("French") << QByteArray("[SETTINGS]\r\nLanguage=3\r\n") << 3 << 2
+                            << "~/Sans titre.tnx" << false;
+    QTest::newRow("only the folder")
+        << QByteArray("[SETTINGS]\nWorkDir=/srv/Dati\n") << 1 << 2 << "/srv/Dati/Untitled.tnx" << false;
+    QTest::newRow("folder ending in a slash")
+        << QByteArray("[settings]\r\nworkdir=/srv/\r\nCOMPORT=7\r\n") << 1 << 7 << "/srv/Untitled.tnx"
+        << false;
+    QTest::newRow("port not a number")
+        << QByteArray("[SETTINGS]\r\nLanguage=1\r\nComPort=abc\r\nWorkDir=/srv\r\n") << 1 << 0
+        << "Untitled.tnx" << true;
+    QTest::newRow("language not a number")
+        << QByteArray("[SETTINGS]\r\nLanguage=x\r\nComPort=4\r\n") << 0 << 0 << "SenzaNome.tnx" << true;
+    QTest::newRow("language out of 16 bits")
+        << QByteArray("[SETTINGS]\r\nLanguage=70000\r\n") << 0 << 0 << "SenzaNome.tnx" << true;
+    QTest::newRow("unknown language falls back to English")
+        << QByteArray("[SETTINGS]\r\nLanguage=7\r\n") << 1 << 2 << "~/Untitled.tnx" << false;
+    QTest::newRow("port with a fraction rounds half to even")
+        << QByteArray("[SETTINGS]\r\nComPort=4.5\r\n") << 1 << 4 << "~/Untitled.tnx" << false;
+    QTest::newRow("garbage, binary and a header without bracket")
+        << QByteArray("\x01\x02garbage\r\n[SETTINGS\r\nnoequals\r\n\xff\xfe\r\n") << 1 << 2
+        << "~/Untitled.tnx" << false;
+}
+
+void StartupTest::settingsRead()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, language);
+    QFETCH(int, port);
+    QFETCH(QString, untitled);
+    QFETCH(bool, reported);
+
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    program.writeSettings(content);
+    frmMain* window = program.start();
+    untitled.replace(QLatin1Char('~'), program.home());
+    QCOMPARE(int(App().LanguageIndex), language);
+    QCOMPARE(int(GetComPort()), port);
+    QCOMPARE(window->StatusPath(), untitled);
+    const QString error = language == 0 ? QStringLiteral("Errore nella lettura delle impostazioni.")
+                                        : QStringLiteral("Error reading settings.");
+    QCOMPARE(dialogs.messages(), reported ? QStringList{error} : QStringList{});
+}
+
+void StartupTest::badSettingsKeepsForeignKeys()
+{
+    ProgramFixture program;
+    program.writeSettings("; note\r\n[PORTS]\r\nCOM7=/dev/serial/by-id/usb-x\r\n"
+                          "[SETTINGS]\r\nExtra=keep\r\nLanguage=2\r\n[Other]\r\nA=1\r\n");
+    program.start();
+    QVERIFY(program.close());
+    QCOMPARE(program.settings(),
+             QByteArray("; note\r\n[PORTS]\r\nCOM7=/dev/serial/by-id/usb-x\r\n"
+                        "[SETTINGS]\r\nExtra=keep\r\nLanguage=2\r\nComPort=2\r\nWorkDir=") +
+                 program.home().toUtf8() + "\r\n[Other]\r\nA=1\r\n");
+}
+
+void StartupTest::modifiedMark()
+{
+    ProgramFixture program;
+    frmMain* window = program.start();
+    SetProjectModified(false);
+    QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
+    SetProjectModified(true);
+    SetProjectModified(true);
+    QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2 *"));
+    QVERIFY(IsProjectModified());
+    SetProjectModified(false);
+    QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
+    QVERIFY(!IsProjectModified());
+}
+
+void StartupTest::closeQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Cancel keeps the window") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("No closes without saving") << int(QMessageBox::No) << true;
+}
+
+void StartupTest::closeQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    program.start();
+    SetProjectModified(true);
+    dialogs.answer(QMessageBox::StandardButton(answer));
+    QCOMPARE(program.close(), closes);
+    QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Save before close this project?")});
+    QCOMPARE(dialogs.requests().first().buttons,
+             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(program.settingsExist(), closes);
+}
+
+void StartupTest::menuCaptions_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Italian File") << QByteArray("0") << "mnuFile" << "&File";
+    QTest::newRow("Italian Save As") << QByteArray("0") << "mnuFileSalvaNome" << "&Salva con &Nome...";
+    QTest::newRow("Italian Download") << QByteArray("0") << "mnuDownload" << "&Scarica";
+    QTest::newRow("French File") << QByteArray("3") << "mnuFile" << "&Ficher";
+    QTest::newRow("French Upload") << QByteArray("3") << "mnuUpload" << "&Chargement vers...";
+    QTest::newRow("French logger") << QByteArray("3") << "chkLogger" << "Afficher Logger";
+    QTest::newRow("English About") << QByteArray("1") << "mnuAbout" << "&About...";
+}
+
+void StartupTest::menuCaptions()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    ProgramFixture program;
+    program.writeSettings("[SETTINGS]\r\nLanguage=" + language + "\r\n");
+    frmMain* window = program.start();
+    QCOMPARE(window->MenuItem(item)->text(), caption);
+}
+
+void StartupTest::localizeForm_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("number of languages") << "0" << "4";
+    QTest::newRow("separator") << "-" << "-";
+    QTest::newRow("letter") << "S" << "S";
+    QTest::newRow("menu text") << "107" << "&Exit";
+    QTest::newRow("missing identifier") << "5999" << "5999";
+    QTest::newRow("beyond 16 bits") << "40000" << "40000";
+}
+
+void StartupTest::localizeForm()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, expected);
+    ResetAppState();
+    App().LanguageIndex = 1;
+    QWidget window;
+    window.setWindowTitle(caption);
+    auto* label = new QLabel(caption, &window);
+    label->setToolTip(QStringLiteral("107"));
+    auto* button = new QPushButton(caption, &window);
+    auto* menu = new QMenu(caption, &window);
+    QAction* action = menu->addAction(caption);
+    LocalizeForm(&window);
+    QCOMPARE(window.windowTitle(), expected);
+    QCOMPARE(label->text(), expected);
+    QCOMPARE(button->text(), expected);
+    QCOMPARE(menu->title(), expected);
+    QCOMPARE(action->text(), expected);
+    QCOMPARE(label->toolTip(), QStringLiteral("107"));
+}
+
+void StartupTest::untitledPath_data()
+{
+    QTest::addColumn<QString>("workDir");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Italian") << "/home/tec" << 0 << "/home/tec/SenzaNome.tnx";
+    QTest::newRow("English") << "/home/tec" << 1 << "/home/tec/Untitled.tnx";
+    QTest::newRow("German") << "/srv/Anlagen" << 2 << "/srv/Anlagen/Unbenannte.tnx";
+    QTest::newRow("root folder") << "/" << 1 << "/Untitled.tnx";
+    QTest::newRow("empty folder") << "" << 3 << "Sans titre.tnx";
+}
+
+void StartupTest::untitledPath()
+{
+    QFETCH(QString, workDir);
+    QFETCH(int, language);
+    QFETCH(QString, expected);
+    ResetAppState();
+    App().WorkDir = workDir;
+    App().LanguageIndex = int16_t(language);
+    QCOMPARE(UntitledPath(), expected);
+}
+
+void StartupTest::deviceCommands()
+{
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QStringList deviceItems{"mnuDownload", "mnuUpload", "mnuImpostazioni"};
+    const QStringList otherItems{"mnuFileNuovo", "mnuFileApri", "mnuFileSalva", "mnuFileSalvaNome",
+                                 "mnuFileStampa", "mnuFileStampaProprieta", "mnuFileEsci",
+                                 "chkLogger", "mnuManuale", "mnuAbout"};
+    auto check = [&](bool enabled) {
+        for (const QString& item : deviceItems)
+            QCOMPARE(window->MenuItem(item)->isEnabled(), enabled);
+        QCOMPARE(window->ToolbarButton("Download")->isEnabled(), enabled);
+        QCOMPARE(window->ToolbarButton("Upload")->isEnabled(), enabled);
+        for (const QString& item : otherItems)
+            QVERIFY(window->MenuItem(item)->isEnabled());
+        for (const char* key : {"New", "Open", "Save", "Print", "Exit"})
+            QVERIFY(window->ToolbarButton(key)->isEnabled());
+    };
+    check(true);
+    emit window->ModuleEditor()->TestModeChanged(false);
+    check(false);
+    emit window->ModuleEditor()->TestModeChanged(true);
+    check(true);
+    window->EnableDeviceCommands(false);
+    emit window->ModuleEditor()->LavoroFinito();
+    check(true);
+}
+
+void StartupTest::toolbarWithoutEditor()
+{
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    frmMain* window = program.start();
+    App().CurrentModuleEditor = nullptr;
+    window->ToolbarButton("Download")->trigger();
+    QCOMPARE(dialogs.messages(), QStringList{"Error! Selected Module is NOTHING! (Download)"});
+    QCOMPARE(dialogs.requests().first().buttons, QMessageBox::Ok);
+    QVERIFY(window->ToolbarButton("Download")->isEnabled());
+}
+
+void StartupTest::aboutBox()
+{
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    frmMain* window = program.start();
+    QString caption, version, ok, sysInfo;
+    dialogs.answerDialog([&](QDialog* dialog) {
+        auto* about = qobject_cast<frmAbout*>(dialog);
+        caption = about->windowTitle();
+        version = about->lblVersion->text();
+        ok = about->cmdOK->text();
+        sysInfo = about->cmdSysInfo->text();
+        about->cmdSysInfo->click();
+        about->cmdOK->click();
+        return about->result();
+    });
+    window->MenuItem("mnuAbout")->trigger();
+    QCOMPARE(caption, QStringLiteral(" About Tarnix2"));
+    QCOMPARE(version, QStringLiteral("Version ") + frmAbout::ProgramVersion());
+    QVERIFY(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(frmAbout::ProgramVersion()).hasMatch());
+    QCOMPARE(ok, QStringLiteral("&Ok"));
+    QCOMPARE(sysInfo, QStringLiteral("&System Information..."));
+    QCOMPARE(dialogs.messages(), QStringList{"System Information Is Unavailable At This Time"});
+}
+
+void StartupTest::manual_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("French") << QByteArray("3") << QString::fromUtf8("Français.chm") << true;
+    QTest::newRow("Italian") << QByteArray("0") << "Italiano.chm" << true;
+    QTest::newRow("missing file") << QByteArray("1") << "English.chm" << false;
+}
+
+void StartupTest::manual()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QString, file);
+    QFETCH(bool, present);
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    program.writeSettings("[SETTINGS]\r\nLanguage=" + language + "\r\n");
+    if (present) {
+        QFile help(QDir(program.folder()).filePath(file));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+    }
+    QList<QUrl> opened;
+    DesktopSeam::setHandler([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    frmMain* window = program.start();
+    window->MenuItem("mnuManuale")->trigger();
+    DesktopSeam::setHandler({});
+    const QList<QUrl> expected{QUrl::fromLocalFile(QDir(program.folder()).filePath(file))};
+    QCOMPARE(opened, present ? expected : QList<QUrl>{});
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

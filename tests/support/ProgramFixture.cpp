@@ -1,0 +1,70 @@
+#include "support/ProgramFixture.h"
+
+#include "app/AppPaths.h"
+#include "app/frmMain.h"
+#include "app/modMain.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+
+ProgramFixture::ProgramFixture() : m_oldHome(qgetenv("HOME"))
+{
+    qputenv("HOME", m_home.path().toLocal8Bit());
+    AppPaths::Override(m_folder.path(), QStringLiteral("Tarnix2"));
+    ResetAppState();
+}
+
+ProgramFixture::~ProgramFixture()
+{
+    if (m_window) {
+        SetProjectModified(false);
+        close();
+    }
+    ResetAppState();
+    AppPaths::Override(QString(), QString());
+    qputenv("HOME", m_oldHome);
+}
+
+QString ProgramFixture::settingsFile() const
+{
+    return m_folder.filePath(QStringLiteral("Tarnix2.ini"));
+}
+
+void ProgramFixture::writeSettings(const QByteArray& content)
+{
+    QFile file(settingsFile());
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+}
+
+QByteArray ProgramFixture::settings() const
+{
+    QFile file(settingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool ProgramFixture::settingsExist() const
+{
+    return QFile::exists(settingsFile());
+}
+
+frmMain* ProgramFixture::start()
+{
+    m_window = Main();
+    return m_window;
+}
+
+bool ProgramFixture::close()
+{
+    QPointer<frmMain> window = m_window;
+    if (!window)
+        return true;
+    const bool closed = window->close();
+    if (closed) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_window = nullptr;
+    }
+    return closed;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+class frmMain;
+
+// Runs the program's start-up in a fresh folder of its own (settings and log go
+// there, named Tarnix2.ini and Tarnix2.log) with a fresh home folder, and takes
+// it down again at the end of a test.
+class ProgramFixture {
+public:
+    ProgramFixture();
+    ~ProgramFixture();
+
+    // Bytes of the settings file before start-up.
+    void writeSettings(const QByteArray& content);
+    QByteArray settings() const;
+    bool settingsExist() const;
+
+    frmMain* start();
+    frmMain* window() const { return m_window; }
+    // Closes the main window; true when it closed.
+    bool close();
+
+    QString folder() const { return m_folder.path(); }
+    QString home() const { return m_home.path(); }
+    QString settingsFile() const;
+
+private:
+    QTemporaryDir m_folder;
+    QTemporaryDir m_home;
+    QByteArray m_oldHome;
+    frmMain* m_window = nullptr;
+};
