@@ -108,6 +108,12 @@ const Row rows[] = {
     {81,
      {"Il file esiste già! Sovrascrivere?", "File exists! Overwrite it?",
       "Datei besteht bereits! Möchten Sie überschreiben?", "Le ficher déjà existe!! Surécrire?"}},
+    // Not among the module's original texts: a port typed in the settings dialog without a number.
+    {90,
+     {"Porta non valida: resta in uso la porta precedente.",
+      "Invalid port: the previous port stays in use.",
+      "Ungültige Schnittstelle: die bisherige Schnittstelle bleibt in Gebrauch.",
+      "Port non valable : le port précédent reste en service."}},
     {100, {"&File", "&File", "&File", "&Ficher"}},
     {101, {"&Nuovo", "&New", "&Neu", "&Nouveau"}},
     {102, {"&Apri...", "&Open...", "&Öffnen...", "&Ouvrir..."}},

@@ -3,30 +3,25 @@
 #include "app/frmIcona.h"
 #include "app/modMain.h"
 #include "utility/DialogSeam.h"
+#include "utility/TwipsScale.h"
 
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-int twips(double value, const QWidget* widget)
-{
-    return qRound(value / 15.0 * widget->logicalDpiX() / 96.0);
-}
-} // namespace
 
 frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(twips(5730, this), twips(2535, this));
+    setFixedSize(TwipsScale::ToPixels(0, 0, 5730, 2535, this).size());
     setWindowIcon(frmIcona::Instance().Icon());
 
     auto* picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setPixmap(frmIcona::Instance().picLogo());
-    picIcon->setGeometry(twips(240, this), twips(240, this), twips(720, this), twips(720, this));
+    picIcon->setGeometry(TwipsScale::ToPixels(240, 240, 720, 720, this));
 
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -35,21 +30,21 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
     titleFont.setPointSizeF(13.5);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
-    lblTitle->setGeometry(twips(1200, this), twips(240, this), twips(4300, this), twips(480, this));
+    lblTitle->setGeometry(TwipsScale::ToPixels(1200, 240, 4300, 480, this));
 
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setGeometry(twips(1200, this), twips(780, this), twips(4300, this), twips(300, this));
+    lblVersion->setGeometry(TwipsScale::ToPixels(1200, 780, 4300, 300, this));
 
     cmdOK = new QPushButton(QStringLiteral("503"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdOK->setGeometry(twips(4200, this), twips(1500, this), twips(1300, this), twips(375, this));
+    cmdOK->setGeometry(TwipsScale::ToPixels(4200, 1500, 1300, 375, this));
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
     cmdSysInfo = new QPushButton(QStringLiteral("2102"), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    cmdSysInfo->setGeometry(twips(1200, this), twips(1500, this), twips(2800, this), twips(375, this));
+    cmdSysInfo->setGeometry(TwipsScale::ToPixels(1200, 1500, 2800, 375, this));
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
 
     LocalizeForm(this);

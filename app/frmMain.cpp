@@ -3,11 +3,14 @@
 #include "app/AppPaths.h"
 #include "app/ToolbarPictures.h"
 #include "app/frmAbout.h"
+#include "app/frmDialog.h"
 #include "app/frmIcona.h"
 #include "app/modMain.h"
 #include "editor/ctlR570_2.h"
+#include "link/SerialPortControl.h"
 #include "utility/DesktopSeam.h"
 #include "utility/DialogSeam.h"
+#include "utility/TwipsScale.h"
 #include "utility/KsLog.h"
 
 #include <QAction>
@@ -28,10 +31,6 @@
 
 namespace {
 
-int twips(double value, const QWidget* widget)
-{
-    return qRound(value / 15.0 * widget->logicalDpiX() / 96.0);
-}
 
 struct MenuEntry {
     const char* name;
@@ -62,14 +61,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_editor = new ctlR570_2(central);
     m_editor->setObjectName(QStringLiteral("ctlR570_2"));
     m_editor->move(0, 0);
-    m_editor->resize(twips(10635, this), twips(9135, this));
+    m_editor->resize(TwipsScale::ToPixels(0, 0, 10635, 9135, this).size());
     m_editor->hide();
     setCentralWidget(central);
     connect(m_moduleList, &QComboBox::currentIndexChanged, this, &frmMain::ModuleListChanged);
     connect(m_editor, &ctlR570_2::TestModeChanged, this, &frmMain::EnableDeviceCommands);
     connect(m_editor, &ctlR570_2::LavoroFinito, this, [this] { EnableDeviceCommands(true); });
 
-    resize(twips(10620, this), twips(9930, this));
+    resize(TwipsScale::ToPixels(0, 0, 10620, 9930, this).size());
 }
 
 frmMain::~frmMain()
@@ -117,6 +116,7 @@ void frmMain::BuildMenus()
     connect(MenuItem("chkLogger"), &QAction::triggered, this, &frmMain::ShowLogger);
     connect(MenuItem("mnuManuale"), &QAction::triggered, this, &frmMain::Manual);
     connect(MenuItem("mnuAbout"), &QAction::triggered, this, &frmMain::About);
+    connect(MenuItem("mnuImpostazioni"), &QAction::triggered, this, &frmMain::Settings);
 }
 
 void frmMain::BuildToolbar()
@@ -257,6 +257,12 @@ void frmMain::Manual()
     const QString path = AppPaths::ProgramFile(language + QStringLiteral(".chm"));
     if (QFileInfo::exists(path))
         DesktopSeam::openUrl(QUrl::fromLocalFile(path));
+}
+
+void frmMain::Settings()
+{
+    frmDialog dialog(this, new SerialPortControl);
+    DialogSeam::exec(&dialog);
 }
 
 void frmMain::About()

@@ -40,6 +40,7 @@ public:
 
 public slots:
     void ShowLogger();
+    void Settings();
     void Manual();
     void About();
     void Exit();

@@ -41,3 +41,10 @@ int TwipsScale::ToPixelsY(double twips, const QWidget* widget)
 {
     return int(std::lround(twips / PerPixelY(widget)));
 }
+
+QRect TwipsScale::ToPixels(double left, double top, double width, double height,
+                           const QWidget* widget)
+{
+    return QRect(ToPixelsX(left, widget), ToPixelsY(top, widget), ToPixelsX(width, widget),
+                 ToPixelsY(height, widget));
+}

@@ -2,6 +2,8 @@
 
 #include "utility/KsExport.h"
 
+#include <QRect>
+
 class QWidget;
 
 // Twips (1440 to the logical inch) against pixels of the screen a widget is on, or
@@ -12,4 +14,7 @@ public:
     static double PerPixelY(const QWidget* widget = nullptr);
     static int ToPixelsX(double twips, const QWidget* widget = nullptr);
     static int ToPixelsY(double twips, const QWidget* widget = nullptr);
+    // A place and size given in twips.
+    static QRect ToPixels(double left, double top, double width, double height,
+                          const QWidget* widget = nullptr);
 };

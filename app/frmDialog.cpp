@@ -1,0 +1,181 @@
+#include "app/frmDialog.h"
+
+#include "app/frmIcona.h"
+#include "app/modMain.h"
+#include "link/CommControl.h"
+#include "link/PortTable.h"
+#include "utility/DialogSeam.h"
+#include "utility/TwipsScale.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace {
+
+
+QString portName(int port)
+{
+    return QStringLiteral("COM") + QString::number(port);
+}
+
+} // namespace
+
+frmDialog::frmDialog(QWidget* owner, CommControl* control) : QDialog(owner), m_control(control)
+{
+    m_control->setParent(this);
+    setObjectName(QStringLiteral("frmDialog"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsScale::ToPixels(0, 0, 4425, 4695, this).size());
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    setWindowTitle(QStringLiteral("500"));
+
+    gbDirWork = new QGroupBox(QStringLiteral("501"), this);
+    gbDirWork->setObjectName(QStringLiteral("gbDirWork"));
+    gbDirWork->setGeometry(TwipsScale::ToPixels(0, 0, 4395, 3255, this));
+    m_folders = new QFileSystemModel(this);
+    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_folders->setRootPath(QDir::rootPath());
+    dirWork = new QTreeView(gbDirWork);
+    dirWork->setObjectName(QStringLiteral("dirWork"));
+    dirWork->setModel(m_folders);
+    for (int column = 1; column < m_folders->columnCount(); ++column)
+        dirWork->hideColumn(column);
+    dirWork->header()->hide();
+    dirWork->setGeometry(TwipsScale::ToPixels(120, 240, 4155, 2790, this));
+
+    auto* languageFrame = new QGroupBox(QStringLiteral("502"), this);
+    languageFrame->setObjectName(QStringLiteral("gbLingua"));
+    languageFrame->setGeometry(TwipsScale::ToPixels(0, 3360, 2655, 855, this));
+    cmbLingua = new QComboBox(languageFrame);
+    cmbLingua->setObjectName(QStringLiteral("cmbLingua"));
+    cmbLingua->setGeometry(TwipsScale::ToPixels(180, 360, 2355, 315, this));
+
+    auto* portFrame = new QGroupBox(QStringLiteral("505"), this);
+    portFrame->setObjectName(QStringLiteral("gbCOMs"));
+    portFrame->setGeometry(TwipsScale::ToPixels(2700, 3360, 1695, 855, this));
+    cmbCOMs = new QComboBox(portFrame);
+    cmbCOMs->setObjectName(QStringLiteral("cmbCOMs"));
+    cmbCOMs->setEditable(true);
+    cmbCOMs->setInsertPolicy(QComboBox::NoInsert);
+    cmbCOMs->setGeometry(TwipsScale::ToPixels(120, 360, 1455, 315, this));
+    connect(cmbCOMs, &QComboBox::editTextChanged, this, &frmDialog::ShowPortDevice);
+
+    OKButton = new QPushButton(QStringLiteral("503"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    OKButton->setGeometry(TwipsScale::ToPixels(1740, 4260, 1215, 375, this));
+    connect(OKButton, &QPushButton::clicked, this, &frmDialog::Ok);
+    CancelButton = new QPushButton(QStringLiteral("504"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(TwipsScale::ToPixels(3060, 4260, 1215, 375, this));
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    FillSettingsDialog();
+}
+
+frmDialog::~frmDialog() = default;
+
+void frmDialog::FillSettingsDialog()
+{
+    setWindowIcon(frmIcona::Instance().Icon());
+    LocalizeForm(this);
+    const QList<int16_t> ports = FindSerialPorts();
+
+    const int languages = BlockZeroText(0).toInt();
+    cmbLingua->clear();
+    for (int id = 1; id <= languages; ++id)
+        cmbLingua->addItem(BlockZeroText(id));
+    for (int16_t port : ports) {
+        cmbCOMs->addItem(portName(port));
+        cmbCOMs->setItemData(cmbCOMs->count() - 1, PortTable::Device(port), Qt::ToolTipRole);
+    }
+    cmbLingua->setCurrentIndex(App().LanguageIndex);
+    cmbCOMs->setEditText(portName(GetComPort()));
+    ShowPortDevice();
+    if (!App().WorkDir.isEmpty() && QFileInfo(App().WorkDir).isDir())
+        SelectFolder(App().WorkDir);
+    else
+        SelectFolder(QDir::currentPath());
+}
+
+QList<int16_t> frmDialog::FindSerialPorts()
+{
+    // A setting the control refuses is skipped.
+    const auto attempt = [](const auto& step) {
+        try {
+            step();
+        } catch (const CommError&) {
+        }
+    };
+    attempt([&] { m_control->setSettings(QStringLiteral("9600,N,8,1")); });
+    attempt([&] { m_control->setInputLen(0); });
+    attempt([&] { m_control->setRThreshold(1); });
+    attempt([&] { m_control->setSThreshold(0); });
+    attempt([&] { m_control->setInputMode(0); });
+    QList<int16_t> ports;
+    for (int16_t port = 1; port <= PortTable::LastFixedPort; ++port)
+        if (TryOpenPort(port))
+            ports << port;
+    return ports;
+}
+
+bool frmDialog::TryOpenPort(int16_t port)
+{
+    try {
+        m_control->setCommPort(port);
+        m_control->setPortOpen(true);
+        m_control->setPortOpen(false);
+        return true;
+    } catch (const CommError&) {
+        return false;
+    }
+}
+
+QString frmDialog::SelectedFolder() const
+{
+    return QDir::toNativeSeparators(m_folders->filePath(dirWork->currentIndex()));
+}
+
+void frmDialog::SelectFolder(const QString& folder)
+{
+    const QModelIndex index = m_folders->index(QDir::cleanPath(folder));
+    dirWork->setCurrentIndex(index);
+    dirWork->scrollTo(index);
+}
+
+void frmDialog::ShowPortDevice()
+{
+    bool ok = false;
+    const int port = cmbCOMs->currentText().mid(3).toInt(&ok);
+    cmbCOMs->setToolTip(ok ? PortTable::Device(int16_t(port)) : QString());
+}
+
+void frmDialog::Ok()
+{
+    bool ok = false;
+    const int port = cmbCOMs->currentText().mid(3).trimmed().toInt(&ok);
+    const bool portValid = ok && port >= PortTable::FirstPort && port <= PortTable::LastPort;
+
+    const bool restart = cmbLingua->currentIndex() != App().LanguageIndex;
+    App().LanguageIndex = int16_t(cmbLingua->currentIndex());
+    if (portValid)
+        SetComPort(int16_t(port));
+    const QString folder = SelectedFolder();
+    if (!folder.isEmpty())
+        App().WorkDir = folder;
+    if (!portValid)
+        DialogSeam::message(this, QMessageBox::Warning, windowTitle(), LocalText(90));
+    if (restart)
+        DialogSeam::message(this, QMessageBox::Information, windowTitle(), LocalText(50));
+    accept();
+}

@@ -1,0 +1,171 @@
+#include "app/frmDialog.h"
+#include "app/frmMain.h"
+#include "app/modMain.h"
+#include "link/SerialPortControl.h"
+#include "support/ProgramFixture.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTest>
+#include <QTreeView>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+// A pseudo-terminal whose slave side a serial port can open.
+struct Pty {
+    int master = -1;
+    QString path;
+    Pty()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master);
+        unlockpt(master);
+        path = QString::fromLocal8Bit(ptsname(master));
+    }
+    ~Pty() { ::close(master); }
+};
+
+// Every port of the fixed table points somewhere that does not exist, but the given ones.
+QByteArray portsSection(const QMap<int, QString>& devices)
+{
+    QByteArray section = "[PORTS]\r\n";
+    for (int port = 1; port <= 20; ++port)
+        section += "COM" + QByteArray::number(port) + "=" +
+                   devices.value(port, QStringLiteral("/nonexistent/tty%1").arg(port)).toLocal8Bit() +
+                   "\r\n";
+    return section;
+}
+
+} // namespace
+
+class SettingsDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void portsLanguagesAndFolder();
+    void ok_data();
+    void ok();
+    void cancelChangesNothing();
+    void noPortOpens();
+};
+
+void SettingsDialogTest::portsLanguagesAndFolder()
+{
+    Pty free1, busy2, free3;
+    ProgramFixture program;
+    program.writeSettings(portsSection({{1, free1.path}, {2, busy2.path}, {3, free3.path}}) +
+                          "[SETTINGS]\r\nLanguage=2\r\nComPort=2\r\nWorkDir=" +
+                          program.home().toUtf8() + "\r\n");
+    QSerialPort holder(busy2.path);
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+    program.start();
+
+    frmDialog dialog(App().MainWindow, new SerialPortControl);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral(" Einstellungen"));
+    QCOMPARE(dialog.gbDirWork->title(), QString::fromUtf8(" Dateiverzechnis"));
+    QCOMPARE(dialog.OKButton->text(), QStringLiteral("&OK"));
+    QCOMPARE(dialog.CancelButton->text(), QStringLiteral("&Abbruch"));
+    QStringList ports;
+    for (int i = 0; i < dialog.cmbCOMs->count(); ++i)
+        ports << dialog.cmbCOMs->itemText(i);
+    QCOMPARE(ports, (QStringList{"COM1", "COM3"}));
+    QCOMPARE(dialog.cmbCOMs->itemData(1, Qt::ToolTipRole).toString(), free3.path);
+    QCOMPARE(dialog.cmbCOMs->currentText(), QStringLiteral("COM2"));
+    QCOMPARE(dialog.cmbCOMs->toolTip(), busy2.path);
+    QStringList languages;
+    for (int i = 0; i < dialog.cmbLingua->count(); ++i)
+        languages << dialog.cmbLingua->itemText(i);
+    QCOMPARE(languages, (QStringList{"Italiano", "English", "Deutsch", QString::fromUtf8("Français")}));
+    QCOMPARE(dialog.cmbLingua->currentIndex(), 2);
+    QCOMPARE(dialog.SelectedFolder(), program.home());
+}
+
+void SettingsDialogTest::ok_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("portText");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("port only") << 1 << "COM12" << 12 << QStringList{};
+    QTest::newRow("language") << 2 << "COM2" << 2
+                              << QStringList{QString::fromUtf8(
+                                     "Zur Übernahme der Änderungen, starten Sie das Programm bitte neu.")};
+    QTest::newRow("port without a number keeps the old one")
+        << 1 << "COMx" << 2 << QStringList{"Invalid port: the previous port stays in use."};
+    QTest::newRow("bare number keeps the old one")
+        << 1 << "3" << 2 << QStringList{"Invalid port: the previous port stays in use."};
+}
+
+void SettingsDialogTest::ok()
+{
+    QFETCH(int, language);
+    QFETCH(QString, portText);
+    QFETCH(int, port);
+    QFETCH(QStringList, messages);
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    program.writeSettings(portsSection({}));
+    frmMain* window = program.start();
+    const QString folder = QDir(program.home()).filePath(QStringLiteral("Impianti"));
+    QVERIFY(QDir().mkpath(folder));
+
+    dialogs.answerDialog([&](QDialog* d) {
+        auto* dialog = qobject_cast<frmDialog*>(d);
+        dialog->cmbLingua->setCurrentIndex(language);
+        dialog->cmbCOMs->setEditText(portText);
+        dialog->SelectFolder(folder);
+        dialog->OKButton->click();
+        return dialog->result();
+    });
+    window->MenuItem("mnuImpostazioni")->trigger();
+    QCOMPARE(int(App().LanguageIndex), language);
+    QCOMPARE(int(GetComPort()), port);
+    QCOMPARE(App().WorkDir, folder);
+    QCOMPARE(dialogs.messages(), messages);
+    // The menus keep the language they were built in until the next start.
+    QCOMPARE(window->MenuItem("mnuFile")->text(), QStringLiteral("&File"));
+    QCOMPARE(window->MenuItem("mnuFileNuovo")->text(), QStringLiteral("&New"));
+}
+
+void SettingsDialogTest::cancelChangesNothing()
+{
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    program.writeSettings(portsSection({}));
+    frmMain* window = program.start();
+    dialogs.answerDialog([&](QDialog* d) {
+        auto* dialog = qobject_cast<frmDialog*>(d);
+        dialog->cmbLingua->setCurrentIndex(0);
+        dialog->cmbCOMs->setEditText("COM9");
+        dialog->SelectFolder(QDir::rootPath());
+        dialog->CancelButton->click();
+        return dialog->result();
+    });
+    window->MenuItem("mnuImpostazioni")->trigger();
+    QCOMPARE(int(App().LanguageIndex), 1);
+    QCOMPARE(int(GetComPort()), 2);
+    QCOMPARE(App().WorkDir, program.home());
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void SettingsDialogTest::noPortOpens()
+{
+    ProgramFixture program;
+    program.writeSettings(portsSection({}) + "[SETTINGS]\r\nComPort=5\r\nWorkDir=/no/such/folder\r\n");
+    program.start();
+    frmDialog dialog(App().MainWindow, new SerialPortControl);
+    QCOMPARE(dialog.cmbCOMs->count(), 0);
+    QCOMPARE(dialog.cmbCOMs->currentText(), QStringLiteral("COM5"));
+    QCOMPARE(dialog.SelectedFolder(), QDir::currentPath());
+}
+
+QTEST_MAIN(SettingsDialogTest)
+#include "tst_settingsdialog.moc"
