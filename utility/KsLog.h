@@ -5,15 +5,19 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
+class QDateTime;
 class QTreeWidget;
 class frmLog;
 
 // A running log of time-stamped entries, written to a file and listed in the
 // library's own log window or in a list owned by the caller.
-class KSUTILITY_EXPORT KsLog : public QObject {
+class KSUTILITY_EXPORT KsLog : public QObject
+{
     Q_OBJECT
 public:
     KsLog();
@@ -32,10 +36,26 @@ public:
     // The own log window, or nullptr (for tests and the program's window handling).
     frmLog* Window() const;
 
+    // The date and time text that stamps each entry; by default GeneralDate of now.
+    using Clock = std::function<QString()>;
+    void setClock(Clock clock);
+
+    // Short date, a blank and the long time of the current locale; the date alone
+    // at exactly midnight.
+    static QString GeneralDate(const QDateTime& when);
+    // The bytes one entry appends to the log file (Windows-1252, CRLF): the stamp
+    // and a colon, the first line from column 22 and every further line indented
+    // to column 22; an entry without text is one empty line.
+    static QByteArray FileEntry(const QString& stamp, const QStringList& lines);
+
 private:
+    void WriteFileEntry(const QString& stamp, const QStringList& lines);
+    void ListEntry(const QString& stamp, const QStringList& lines);
+
     QString m_title = QStringLiteral("Finestra di Log");
     QPointer<frmLog> m_window;
-    QTreeWidget* m_list = nullptr;
+    QPointer<QTreeWidget> m_list;
+    Clock m_clock;
     QString m_fileName;
     bool m_fileEnabled = false;
     bool m_listEnabled = false;
