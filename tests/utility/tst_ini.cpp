@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
 
 #include <unistd.h>
@@ -53,6 +55,7 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void readKey_data()
     {
@@ -336,6 +339,295 @@ private slots:
         QVERIFY(ini.ScriviChiave("new", "4") != 0);
         QCOMPARE(readBytes(m_path),
                  "[A]\r\nbefore=1\r\nbig=" + huge + "\r\n" + huge + "\r\nafter=3\r\nnew=4\r\n");
+    }
+    void readInt_data()
+    {
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("expected");
+
+        const auto it = QLocale::Italian;
+        const auto en = QLocale::English;
+        QTest::newRow("whole") << en << QByteArray("12") << 12;
+        QTest::newRow("negative") << en << QByteArray("-5") << -5;
+        QTest::newRow("blanks") << en << QByteArray("  42 ") << 42;
+        QTest::newRow("lowest") << en << QByteArray("-32768") << -32768;
+        QTest::newRow("highest") << en << QByteArray("32767") << 32767;
+        QTest::newRow("not a number") << en << QByteArray("abc") << 7;
+        QTest::newRow("empty") << en << QByteArray("") << 7;
+        QTest::newRow("missing") << en << Absent << 7;
+        QTest::newRow("too large") << en << QByteArray("40000") << 7;
+        QTest::newRow("too small") << en << QByteArray("-32769") << 7;
+        QTest::newRow("rounds past the range") << it << QByteArray("32767,5") << 7;
+        QTest::newRow("Italian 12,5 to even") << it << QByteArray("12,5") << 12;
+        QTest::newRow("Italian 13,5 to even") << it << QByteArray("13,5") << 14;
+        QTest::newRow("Italian -2,5 to even") << it << QByteArray("-2,5") << -2;
+        QTest::newRow("Italian 2,6 to nearest") << it << QByteArray("2,6") << 3;
+        QTest::newRow("English 12.5 to even") << en << QByteArray("12.5") << 12;
+        QTest::newRow("English 13.5 to even") << en << QByteArray("13.5") << 14;
+    }
+
+    void readInt()
+    {
+        QFETCH(QLocale::Language, language);
+        QFETCH(QByteArray, stored);
+        QFETCH(int, expected);
+
+        QLocale::setDefault(QLocale(language));
+        Ini ini;
+        prepare(ini, stored == Absent ? QByteArray("[S]\r\n") : "[S]\r\nk=" + stored + "\r\n", "S");
+        QCOMPARE(int(ini.LeggiChiaveInt("k", 7)), expected);
+    }
+
+    void readBool_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("fallback");
+        QTest::addColumn<bool>("expected");
+
+        QTest::newRow("1") << QByteArray("1") << false << true;
+        QTest::newRow("-1") << QByteArray("-1") << false << true;
+        QTest::newRow("2") << QByteArray("2") << false << true;
+        QTest::newRow("True") << QByteArray("True") << false << true;
+        QTest::newRow("TRUE") << QByteArray("TRUE") << false << true;
+        QTest::newRow("0") << QByteArray("0") << true << false;
+        QTest::newRow("False") << QByteArray("False") << true << false;
+        QTest::newRow("false") << QByteArray("false") << true << false;
+        QTest::newRow("yes, default true") << QByteArray("yes") << true << true;
+        QTest::newRow("yes, default false") << QByteArray("yes") << false << false;
+        QTest::newRow("empty") << QByteArray("") << true << true;
+        QTest::newRow("missing, default true") << Absent << true << true;
+        QTest::newRow("missing, default false") << Absent << false << false;
+    }
+
+    void readBool()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, fallback);
+        QFETCH(bool, expected);
+
+        Ini ini;
+        prepare(ini, stored == Absent ? QByteArray("[S]\r\n") : "[S]\r\nk=" + stored + "\r\n", "S");
+        QCOMPARE(ini.LeggiChiaveBool("k", fallback), expected);
+    }
+
+    void writeTypedKeys()
+    {
+        Ini ini;
+        prepare(ini, Absent, "S");
+        QCOMPARE(ini.ScriviChiaveBool("on", true), 1);
+        QCOMPARE(ini.ScriviChiaveBool("off", false), 1);
+        QCOMPARE(ini.ScriviChiaveInt("neg", -5), 1);
+        QCOMPARE(ini.ScriviChiaveInt("low", -32768), 1);
+        QCOMPARE(ini.ScriviChiaveInt("high", 32767), 1);
+        QCOMPARE(readBytes(m_path), QByteArray("[S]\r\non=1\r\noff=0\r\nneg=-5\r\nlow=-32768\r\n"
+                                               "high=32767\r\n"));
+        QCOMPARE(ini.LeggiChiaveBool("on"), true);
+        QCOMPARE(ini.LeggiChiaveInt("low"), int16_t(-32768));
+    }
+
+    void writeDateTime()
+    {
+        Ini ini;
+        prepare(ini, Absent, "S");
+        const QDateTime when(QDate(2024, 3, 5), QTime(7, 0, 9));
+        ini.ScriviDateTime(when, "Last");
+        QCOMPARE(readBytes(m_path),
+                 QByteArray("[S]\r\nLastYear=2024\r\nLastMonth=3\r\nLastDay=5\r\nLastHour=7\r\n"
+                            "LastMinute=0\r\nLastSecond=9\r\n"));
+        QCOMPARE(ini.LeggiDateTime("Last"), when);
+    }
+
+    void readDateTime_data()
+    {
+        QTest::addColumn<QStringList>("keys"); // Year, Month, Day, Hour, Minute, Second
+        QTest::addColumn<QDateTime>("expected");
+
+        const auto at = [](int y, int mo, int d, int h, int mi, int s) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+        };
+        QTest::newRow("as stored") << QStringList{"2023", "6", "15", "10", "20", "30"}
+                                   << at(2023, 6, 15, 10, 20, 30);
+        QTest::newRow("month 13 is January next year")
+            << QStringList{"2023", "13", "15", "10", "20", "30"} << at(2024, 1, 15, 10, 20, 30);
+        QTest::newRow("month 0 is December the year before")
+            << QStringList{"2023", "0", "1", "0", "0", "0"} << at(2022, 12, 1, 0, 0, 0);
+        QTest::newRow("day 0 is the last of the month before")
+            << QStringList{"2024", "3", "0", "0", "0", "0"} << at(2024, 2, 29, 0, 0, 0);
+        QTest::newRow("day 32 of January")
+            << QStringList{"2023", "1", "32", "0", "0", "0"} << at(2023, 2, 1, 0, 0, 0);
+        QTest::newRow("two-digit year 29") << QStringList{"29", "1", "1", "0", "0", "0"}
+                                           << at(2029, 1, 1, 0, 0, 0);
+        QTest::newRow("two-digit year 30") << QStringList{"30", "1", "1", "0", "0", "0"}
+                                           << at(1930, 1, 1, 0, 0, 0);
+        QTest::newRow("year 99, month 13") << QStringList{"99", "13", "1", "0", "0", "0"}
+                                           << at(2000, 1, 1, 0, 0, 0);
+        QTest::newRow("hour one and a half") << QStringList{"2023", "6", "15", "1,5", "0", "12"}
+                                             << at(2023, 6, 15, 1, 30, 12);
+        QTest::newRow("minute 90") << QStringList{"2023", "6", "15", "1", "90", "0"}
+                                   << at(2023, 6, 15, 2, 30, 0);
+        QTest::newRow("hour 25 is the next day")
+            << QStringList{"2023", "12", "31", "25", "0", "0"} << at(2024, 1, 1, 1, 0, 0);
+        QTest::newRow("second 60") << QStringList{"2023", "6", "15", "0", "59", "60"}
+                                   << at(2023, 6, 15, 1, 0, 0);
+        QTest::newRow("hour -1 is the day before")
+            << QStringList{"2023", "6", "15", "-1", "0", "0"} << at(2023, 6, 14, 23, 0, 0);
+        QTest::newRow("second rounded to even") << QStringList{"2023", "6", "15", "0", "0", "2,5"}
+                                                << at(2023, 6, 15, 0, 0, 2);
+    }
+
+    void readDateTime()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QDateTime, expected);
+
+        QLocale::setDefault(QLocale(QLocale::Italian));
+        Ini ini;
+        prepare(ini, Absent, "S");
+        const QStringList parts{"Year", "Month", "Day", "Hour", "Minute", "Second"};
+        for (int i = 0; i < parts.size(); ++i)
+            QVERIFY(ini.ScriviChiave("Base" + parts.at(i), keys.at(i)) != 0);
+        QCOMPARE(ini.LeggiDateTime("Base"), expected);
+    }
+
+    // Missing keys take the current time's parts; a part that is no number or out
+    // of range gives the current time.
+    void readDateTimeNow_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+
+        QTest::newRow("no keys") << QByteArray("[S]\r\n");
+        QTest::newRow("no file") << Absent;
+        QTest::newRow("year not a number") << QByteArray("[S]\r\nBaseYear=abc\r\nBaseMonth=1\r\n");
+        QTest::newRow("year 10000") << QByteArray("[S]\r\nBaseYear=10000\r\n");
+        QTest::newRow("year -1") << QByteArray("[S]\r\nBaseYear=-1\r\n");
+        QTest::newRow("month out of 16 bits") << QByteArray("[S]\r\nBaseMonth=40000\r\n");
+        QTest::newRow("empty hour") << QByteArray("[S]\r\nBaseYear=2001\r\nBaseHour=\r\n");
+        QTest::newRow("hour beyond 32 bits") << QByteArray("[S]\r\nBaseHour=1000000\r\n");
+        QTest::newRow("second not a number") << QByteArray("[S]\r\nBaseSecond=x\r\n");
+    }
+
+    void readDateTimeNow()
+    {
+        QFETCH(QByteArray, content);
+
+        Ini ini;
+        prepare(ini, content, "S");
+        QDateTime before = QDateTime::currentDateTime();
+        before = before.addMSecs(-before.time().msec());
+        const QDateTime read = ini.LeggiDateTime("Base");
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY2(read >= before && read <= after, qPrintable(read.toString(Qt::ISODateWithMs)));
+        QCOMPARE(read.time().msec(), 0);
+    }
+
+    void writeWindowState_data()
+    {
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::addColumn<QByteArray>("expected");
+
+        QTest::newRow("normal") << Qt::WindowNoState
+                                << QByteArray("[W]\r\nWindowState=0\r\nMainLeft=150\r\nMainTop=300\r\n"
+                                              "MainWidth=4500\r\nMainHeight=3000\r\n");
+        QTest::newRow("minimized") << Qt::WindowMinimized << QByteArray("[W]\r\nWindowState=1\r\n");
+        QTest::newRow("maximized") << Qt::WindowMaximized << QByteArray("[W]\r\nWindowState=2\r\n");
+    }
+
+    void writeWindowState()
+    {
+        QFETCH(Qt::WindowState, state);
+        QFETCH(QByteArray, expected);
+
+        QWidget form;
+        QCOMPARE(form.logicalDpiX(), 96); // 15 twips to the pixel
+        form.move(10, 20);
+        form.resize(300, 200);
+        form.setWindowState(state);
+        Ini ini;
+        prepare(ini, Absent, "W");
+        ini.ScriviWindowState(&form);
+        QCOMPARE(readBytes(m_path), expected);
+    }
+
+    void readWindowState()
+    {
+        Ini ini;
+        prepare(ini, "[W]\r\nWindowState=2\r\nMainLeft=150\r\nMainTop=300\r\nMainWidth=4500\r\n"
+                     "MainHeight=3000\r\n", "W");
+        QWidget form;
+        ini.LeggiWindowState(&form);
+        QCOMPARE(form.pos(), QPoint(10, 20));
+        QCOMPARE(form.size(), QSize(300, 200));
+        QVERIFY(form.isMaximized());
+    }
+
+    void readWindowStateDefaults()
+    {
+        Ini ini;
+        prepare(ini, "[W]\r\n", "W");
+        QWidget form;
+        form.move(50, 60);
+        form.resize(300, 200);
+        ini.LeggiWindowState(&form);
+        QCOMPARE(form.pos(), QPoint(0, 0));
+        QCOMPARE(form.size(), QSize(0, 0));
+        QCOMPARE(form.windowState(), Qt::WindowNoState);
+
+        ini.LeggiWindowState(&form, 1, 1500, 3000, 6000, 4500.5f);
+        QCOMPARE(form.pos(), QPoint(100, 200));
+        QCOMPARE(form.size(), QSize(400, 300));
+        QVERIFY(form.isMinimized());
+    }
+
+    // What was applied before a bad value stays; nothing after it is applied.
+    void readWindowStateBadValue_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QPoint>("pos");
+
+        const QByteArray placement = "MainLeft=150\r\nMainTop=300\r\nMainWidth=4500\r\nMainHeight=3000\r\n";
+        QTest::newRow("bad placement leaves the form and its state")
+            << QByteArray("[W]\r\nWindowState=2\r\nMainLeft=150\r\nMainTop=x\r\n") << QPoint(5, 6);
+        QTest::newRow("negative width") << QByteArray("[W]\r\nWindowState=2\r\nMainWidth=-15\r\n")
+                                        << QPoint(5, 6);
+        QTest::newRow("huge place") << QByteArray("[W]\r\nWindowState=2\r\nMainLeft=1e300\r\n")
+                                    << QPoint(5, 6);
+        QTest::newRow("bad state leaves the form moved")
+            << "[W]\r\nWindowState=abc\r\n" + placement << QPoint(10, 20);
+        QTest::newRow("state out of range") << "[W]\r\nWindowState=3\r\n" + placement
+                                            << QPoint(10, 20);
+    }
+
+    void readWindowStateBadValue()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QPoint, pos);
+
+        Ini ini;
+        prepare(ini, content, "W");
+        QWidget form;
+        form.move(5, 6);
+        ini.LeggiWindowState(&form);
+        QCOMPARE(form.pos(), pos);
+        QCOMPARE(form.windowState(), Qt::WindowNoState);
+    }
+
+    // Only a top-level window is a form: anything else is neither read nor written.
+    void windowStateNeedsAForm()
+    {
+        Ini ini;
+        prepare(ini, "[W]\r\nWindowState=2\r\n", "W");
+        QWidget form;
+        auto* child = new QWidget(&form);
+        child->move(3, 4);
+        QObject plain;
+        for (QObject* object : {static_cast<QObject*>(child), &plain, static_cast<QObject*>(nullptr)}) {
+            ini.ScriviWindowState(object);
+            ini.LeggiWindowState(object);
+        }
+        QCOMPARE(readBytes(m_path), QByteArray("[W]\r\nWindowState=2\r\n"));
+        QCOMPARE(child->pos(), QPoint(3, 4));
+        QVERIFY(!child->isMaximized());
     }
 };
 
