@@ -1,5 +1,491 @@
 #include "editor/ctlR570_2.h"
 
-ctlR570_2::ctlR570_2(QWidget* parent) : QWidget(parent) {}
+#include "app/frmIcona.h"
+#include "app/modMain.h"
+#include "editor/ChoiceTables.h"
+#include "editor/EditorFont.h"
+#include "editor/IndicatorDot.h"
+#include "editor/ModuleConfiguration.h"
+#include "editor/Twips.h"
+#include "editor/ctlDIP_Integer.h"
 
-void ctlR570_2::Init() {}
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Positions and sizes below are in twips, relative to the containing frame.
+constexpr int BoxHeight = 285;
+constexpr int ListHeight = 315;
+constexpr int DotSize = 195;
+
+const QColor Red(255, 0, 0);
+const QColor DarkRed(192, 0, 0);
+const QColor Grey(128, 128, 128);
+
+// Columns of a frame's rows: caption label, value control, unit label.
+struct Columns {
+    int caption;
+    int captionWidth;
+    int value;
+    int valueWidth;
+    int unit;
+    int unitWidth;
+};
+
+// Input and alarm frames (5415 wide), output frame (4935 wide).
+constexpr Columns WideFrame{120, 2340, 2520, 1920, 4500, 780};
+constexpr Columns OutputFrame{120, 2040, 2460, 1560, 4080, 720};
+
+// A number written with a point, in the user's locale: the editor reads its boxes
+// with the locale's rules.
+QString localNumber(const char* text)
+{
+    return QString::fromLatin1(text).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+// Makes the editor's controls at their places. A frame's caption colour would
+// reach the controls inside it, so every control with a text keeps its own.
+class Placer {
+public:
+    explicit Placer(qreal dpi)
+        : m_dpi(dpi), m_text(QGuiApplication::palette().color(QPalette::WindowText))
+    {
+    }
+
+    template <typename W>
+    W* add(QWidget* parent, const char* name, int x, int y, int width, int height) const
+    {
+        auto* widget = new W(parent);
+        widget->setObjectName(QLatin1String(name));
+        widget->setGeometry(Twips::ToPixels(x, y, width, height, m_dpi));
+        return widget;
+    }
+
+    QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                     int width, int height, const QColor& colour) const
+    {
+        auto* box = add<QGroupBox>(parent, name, x, y, width, height);
+        box->setTitle(caption);
+        box->setFont(EditorFont(9.75, true));
+        setTextColour(box, colour);
+        return box;
+    }
+
+    QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y,
+                  int width, int height, const QFont& font) const
+    {
+        auto* lbl = add<QLabel>(parent, name, x, y, width, height);
+        lbl->setText(text);
+        lbl->setFont(font);
+        lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setTextColour(lbl, m_text);
+        return lbl;
+    }
+
+    QLabel* caption(QWidget* parent, const char* name, const QString& text, int x, int y,
+                    int width, int height = BoxHeight) const
+    {
+        return label(parent, name, text, x, y, width, height, EditorFont(9, true));
+    }
+
+    // A read-only value: bordered like a box.
+    QLabel* value(QWidget* parent, const char* name, const QString& text, int x, int y,
+                  int width, int height, Qt::Alignment alignment) const
+    {
+        QLabel* lbl = label(parent, name, text, x, y, width, height, EditorFont(9.75));
+        lbl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        lbl->setAlignment(alignment | Qt::AlignVCenter);
+        return lbl;
+    }
+
+    QLineEdit* box(QWidget* parent, const char* name, const QString& text, int x, int y,
+                   int width, int height = BoxHeight) const
+    {
+        auto* edit = add<QLineEdit>(parent, name, x, y, width, height);
+        edit->setText(text);
+        edit->setFont(EditorFont(9.75));
+        edit->setAlignment(Qt::AlignRight);
+        return edit;
+    }
+
+    QComboBox* list(QWidget* parent, const char* name, int x, int y, int width) const
+    {
+        auto* combo = add<QComboBox>(parent, name, x, y, width, ListHeight);
+        combo->setEditable(false);
+        combo->setFont(EditorFont(9.75));
+        return combo;
+    }
+
+    QCheckBox* check(QWidget* parent, const char* name, const QString& text, int x, int y,
+                     int width, int height) const
+    {
+        auto* chk = add<QCheckBox>(parent, name, x, y, width, height);
+        chk->setText(text);
+        chk->setFont(EditorFont(9, true));
+        setTextColour(chk, m_text);
+        return chk;
+    }
+
+    QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y,
+                        int width, int height) const
+    {
+        auto* btn = add<QPushButton>(parent, name, x, y, width, height);
+        btn->setText(text);
+        btn->setFont(EditorFont(9, true));
+        return btn;
+    }
+
+    IndicatorDot* dot(QWidget* parent, const char* name, const QColor& colour, int x,
+                      int y) const
+    {
+        auto* shape = new IndicatorDot(colour, parent);
+        shape->setObjectName(QLatin1String(name));
+        shape->setGeometry(Twips::ToPixels(x, y, DotSize, DotSize, m_dpi));
+        return shape;
+    }
+
+    // One row: caption, a box, and a unit label when unitName is given.
+    QLineEdit* boxRow(QWidget* parent, const Columns& c, int y, QLabel** captionLabel,
+                      const char* captionName, int textId, QLineEdit** edit,
+                      const char* editName, const QString& text, QLabel** unitLabel = nullptr,
+                      const char* unitName = nullptr, const QString& unitText = QString()) const
+    {
+        *captionLabel = caption(parent, captionName, QString::number(textId), c.caption, y,
+                                c.captionWidth);
+        *edit = box(parent, editName, text, c.value, y, c.valueWidth);
+        if (unitLabel)
+            *unitLabel = unit(parent, unitName, unitText, c.unit, y, c.unitWidth, BoxHeight);
+        return *edit;
+    }
+
+    QComboBox* listRow(QWidget* parent, const Columns& c, int y, QLabel** captionLabel,
+                       const char* captionName, int textId, QComboBox** combo,
+                       const char* comboName, int width = 0) const
+    {
+        *captionLabel = caption(parent, captionName, QString::number(textId), c.caption, y,
+                                c.captionWidth, ListHeight);
+        *combo = list(parent, comboName, c.value, y, width ? width : c.valueWidth);
+        return *combo;
+    }
+
+    QLabel* unit(QWidget* parent, const char* name, const QString& text, int x, int y,
+                 int width, int height) const
+    {
+        return label(parent, name, text, x, y, width, height, EditorFont(9));
+    }
+
+    qreal dpi() const { return m_dpi; }
+
+private:
+    qreal m_dpi;
+    QColor m_text;
+};
+
+} // namespace
+
+ctlR570_2::ctlR570_2(QWidget* parent) : QWidget(parent)
+{
+    setFont(EditorFont(9));
+    resize(Twips::ToPixels(10605, logicalDpiX()), Twips::ToPixels(9540, logicalDpiY()));
+    BuildOuterFrame();
+    BuildInputFrame();
+    BuildOutputFrame();
+    BuildAlarmFrame();
+    BuildTestFrame();
+    BuildDipFrame();
+    // Over the lower part of the output frame, so made after it.
+    const Placer p(logicalDpiX());
+    chkLinearizzazione =
+        p.check(gbR570UNI2, "chkLinearizzazione", QStringLiteral("1132"), 5640, 4440, 2535, 240);
+    chkLinearizzazione->setLayoutDirection(Qt::RightToLeft);
+}
+
+void ctlR570_2::BuildOuterFrame()
+{
+    const Placer p(logicalDpiX());
+    gbR570UNI2 = p.frame(this, "gbR570UNI2", QStringLiteral("R570UNI2"), 0, 0, 10575, 9135,
+                         QColor(0, 0, 255));
+    lblVersFirmware =
+        p.caption(gbR570UNI2, "lblVersFirmware", QStringLiteral("1115"), 180, 300, 2340, 255);
+    lblVersFirmwareModulo = p.value(gbR570UNI2, "lblVersFirmwareModulo", QString(), 2640, 240,
+                                    1755, 315, Qt::AlignHCenter);
+    pb = p.add<QProgressBar>(gbR570UNI2, "pb", 4560, 240, 5835, 315);
+    pb->setTextVisible(false);
+    pb->setValue(0);
+    lblDescrizione =
+        p.caption(gbR570UNI2, "lblDescrizione", QStringLiteral("1114"), 180, 660, 2340, 300);
+    txtDescrizione = p.box(gbR570UNI2, "txtDescrizione", QString(), 2640, 660, 7755, 300);
+    txtDescrizione->setAlignment(Qt::AlignLeft);
+}
+
+void ctlR570_2::BuildInputFrame()
+{
+    const Placer p(logicalDpiX());
+    const Columns& c = WideFrame;
+    gbIN = p.frame(gbR570UNI2, "gbIN", QStringLiteral("1102"), 60, 1080, 5415, 4815, Red);
+    p.listRow(gbIN, c, 360, &lblcbTipo, "lblcbTipo", 1104, &cmbTipo, "cmbTipo");
+
+    lblMinIN = p.caption(gbIN, "lblMinIN", QStringLiteral("1107"), c.caption, 780,
+                         c.captionWidth);
+    lblMinRangeModulo = p.value(gbIN, "lblMinRangeModulo", localNumber("-30.00"), c.value,
+                                780, c.valueWidth, BoxHeight, Qt::AlignRight);
+    lblUnita1 = p.unit(gbIN, "lblUnita1", QStringLiteral("V"), c.unit, 780, c.unitWidth,
+                       BoxHeight);
+    lblMaxIN = p.caption(gbIN, "lblMaxIN", QStringLiteral("1108"), c.caption, 1140,
+                         c.captionWidth);
+    lblMaxRangeModulo = p.value(gbIN, "lblMaxRangeModulo", localNumber("30.00"), c.value,
+                                1140, c.valueWidth, BoxHeight, Qt::AlignRight);
+    lblUnita2 = p.unit(gbIN, "lblUnita2", QStringLiteral("V"), c.unit, 1140, c.unitWidth,
+                       BoxHeight);
+
+    p.boxRow(gbIN, c, 1560, &lblMinRange, "lblMinRange", 1105, &txtMinINModulo,
+             "txtMinINModulo", localNumber("-30.00"), &lblUnita3, "lblUnita3",
+             QStringLiteral("V"));
+    p.boxRow(gbIN, c, 1980, &lblMaxRange, "lblMaxRange", 1106, &txtMaxINModulo,
+             "txtMaxINModulo", localNumber("30.00"), &lblUnita4, "lblUnita4",
+             QStringLiteral("V"));
+    p.listRow(gbIN, c, 2460, &lblFili, "lblFili", 1119, &cmbFili, "cmbFili");
+    // The rejection check box sits right of a shorter list.
+    p.listRow(gbIN, c, 2940, &lblReiezione, "lblReiezione", 1121, &cmbReiezione,
+              "cmbReiezione", 1440);
+    chkReiezione = p.check(gbIN, "chkReiezione", QString(), 4080, 2970, 255, 255);
+    chkReiezione->setChecked(true);
+    p.listRow(gbIN, c, 3480, &lblRisoluzione, "lblRisoluzione", 1146, &cmbRisoluzione,
+              "cmbRisoluzione");
+    lblBit = p.unit(gbIN, "lblBit", QStringLiteral("bit"), c.unit, 3480, c.unitWidth,
+                    ListHeight);
+
+    p.boxRow(gbIN, c, 3960, &lblR25, "lblR25", 1155, &txtR25, "txtR25",
+             QStringLiteral("1000"), &lblOhm, "lblOhm", QStringLiteral("ohm"));
+    p.boxRow(gbIN, c, 4320, &lblParB, "lblParB", 1156, &txtParB, "txtParB",
+             QStringLiteral("1000"));
+    for (QWidget* thermistor : {static_cast<QWidget*>(lblR25), static_cast<QWidget*>(txtR25),
+                                static_cast<QWidget*>(lblOhm), static_cast<QWidget*>(lblParB),
+                                static_cast<QWidget*>(txtParB)})
+        thermistor->setEnabled(false);
+}
+
+void ctlR570_2::BuildOutputFrame()
+{
+    const Placer p(logicalDpiX());
+    const Columns& c = OutputFrame;
+    gbOUT = p.frame(gbR570UNI2, "gbOUT", QStringLiteral("1103"), 5580, 1080, 4935, 4335,
+                    QColor(0, 192, 0));
+    p.listRow(gbOUT, c, 360, &lblModo, "lblModo", 1109, &cmbModo, "cmbModo");
+    p.boxRow(gbOUT, c, 780, &lblMinRangeOut, "lblMinRangeOut", 1123, &txtMinRangeOUTModulo,
+             "txtMinRangeOUTModulo", QStringLiteral("0"), &lblUnita5, "lblUnita5",
+             QStringLiteral("V"));
+    p.boxRow(gbOUT, c, 1080, &lblMaxRangeOut, "lblMaxRangeOut", 1124, &txtMaxRangeOUTModulo,
+             "txtMaxRangeOUTModulo", localNumber("10.5"), &lblUnita6, "lblUnita6",
+             QStringLiteral("V"));
+    p.boxRow(gbOUT, c, 1500, &lblMinOUT, "lblMinOUT", 1150, &txtMinOUTModulo,
+             "txtMinOUTModulo", QStringLiteral("0"), &lblUnita7, "lblUnita7",
+             QStringLiteral("V"));
+    p.boxRow(gbOUT, c, 1800, &lblMaxOUT, "lblMaxOUT", 1151, &txtMaxOUTModulo,
+             "txtMaxOUTModulo", localNumber("10.5"), &lblUnita8, "lblUnita8",
+             QStringLiteral("V"));
+    lblOffsetOut = p.caption(gbOUT, "lblOffsetOut", QStringLiteral("1148"), c.caption, 2160,
+                             c.captionWidth);
+    lblOffset = p.value(gbOUT, "lblOffset", QString(), c.value, 2160, c.valueWidth, BoxHeight,
+                        Qt::AlignRight);
+    lblOffsetOut->hide();
+    lblOffset->hide();
+    p.boxRow(gbOUT, c, 2580, &lblFault, "lblFault", 1122, &txtFault, "txtFault",
+             QStringLiteral("0"), &lblUnita9, "lblUnita9", QStringLiteral("V"));
+    p.listRow(gbOUT, c, 2940, &lblFiltro, "lblFiltro", 1110, &cmbFiltro, "cmbFiltro");
+    lblSecFiltro = p.unit(gbOUT, "lblSecFiltro", QStringLiteral("sec."), c.unit, 2940,
+                          c.unitWidth, ListHeight);
+
+    shWarnMaxMinRange = p.dot(gbOUT, "shWarnMaxMinRange", Red, 2220, 960);
+    shWarnMaxMin = p.dot(gbOUT, "shWarnMaxMin", Red, 2220, 1680);
+    shWarning = p.dot(gbOUT, "shWarning", Red, 120, 3900);
+    lblWarning = p.label(gbOUT, "lblWarning", QStringLiteral("79"), 360, 3720, 4035, 555,
+                         EditorFont(8.25));
+    lblWarning->setWordWrap(true);
+    setTextColour(lblWarning, DarkRed);
+    for (QWidget* warning : {static_cast<QWidget*>(shWarnMaxMinRange),
+                             static_cast<QWidget*>(shWarnMaxMin),
+                             static_cast<QWidget*>(shWarning),
+                             static_cast<QWidget*>(lblWarning)})
+        warning->hide();
+}
+
+void ctlR570_2::BuildAlarmFrame()
+{
+    const Placer p(logicalDpiX());
+    const Columns& c = WideFrame;
+    gbAllarmi = p.frame(gbR570UNI2, "gbAllarmi", QStringLiteral("1117"), 60, 6000, 5415, 3075,
+                        QColor(0, 192, 192));
+    p.boxRow(gbAllarmi, c, 300, &lblSoglia, "lblSoglia", 1125, &txtSoglia, "txtSoglia",
+             QStringLiteral("0"), &lblUnita10, "lblUnita10", QStringLiteral("V"));
+    p.boxRow(gbAllarmi, c, 660, &lblIsteresi, "lblIsteresi", 1126, &txtIsteresi,
+             "txtIsteresi", QStringLiteral("0"), &lblUnita11, "lblUnita11",
+             QStringLiteral("V"));
+    p.boxRow(gbAllarmi, c, 1020, &lblScatto, "lblScatto", 1127, &txtScatto, "txtScatto",
+             QStringLiteral("0"), &lblSecScatto, "lblSecScatto", QStringLiteral("sec."));
+    p.boxRow(gbAllarmi, c, 1380, &lblRientro, "lblRientro", 1128, &txtRientro, "txtRientro",
+             QStringLiteral("0"), &lblSecRientro, "lblSecRientro", QStringLiteral("sec."));
+    p.listRow(gbAllarmi, c, 1800, &lblTipoAll1, "lblTipoAll1", 1129, &cmbTipoAll1,
+              "cmbTipoAll1");
+    p.listRow(gbAllarmi, c, 2220, &lblTipoAll2, "lblTipoAll2", 1130, &cmbTipoAll2,
+              "cmbTipoAll2");
+    p.listRow(gbAllarmi, c, 2640, &lblRele, "lblRele", 1131, &cmbRele, "cmbRele");
+}
+
+void ctlR570_2::BuildTestFrame()
+{
+    const Placer p(logicalDpiX());
+    gbTest = p.frame(gbR570UNI2, "gbTest", QStringLiteral("1133"), 5580, 5460, 4935, 2175,
+                     QGuiApplication::palette().color(QPalette::WindowText));
+
+    // Left: the measured value, the four status dots and the output value.
+    lblMisura = p.caption(gbTest, "lblMisura", QStringLiteral("1134"), 120, 300, 1560);
+    lblValoreMis = p.value(gbTest, "lblValoreMis", QString(), 1740, 300, 1020, BoxHeight,
+                           Qt::AlignRight);
+    lblUnita12 = p.unit(gbTest, "lblUnita12", QStringLiteral("V"), 2820, 300, 480, BoxHeight);
+    lblUnderflow = p.caption(gbTest, "lblUnderflow", QStringLiteral("1135"), 120, 660, 1080);
+    shUnderflow = p.dot(gbTest, "shUnderflow", Grey, 1260, 705);
+    lblOverflow = p.caption(gbTest, "lblOverflow", QStringLiteral("1136"), 1620, 660, 1380);
+    shOverflow = p.dot(gbTest, "shOverflow", Grey, 3060, 705);
+    lblFaultStato = p.caption(gbTest, "lblFaultStato", QStringLiteral("1137"), 120, 960, 1080);
+    shFault = p.dot(gbTest, "shFault", Grey, 1260, 1005);
+    lblAllarme = p.caption(gbTest, "lblAllarme", QStringLiteral("1139"), 1620, 960, 1380);
+    shAllarme = p.dot(gbTest, "shAllarme", Grey, 3060, 1005);
+    lblOut = p.caption(gbTest, "lblOut", QStringLiteral("1138"), 120, 1320, 1560);
+    txtOUT = p.box(gbTest, "txtOUT", QStringLiteral("0"), 1740, 1320, 1020);
+    lblUnita13 = p.unit(gbTest, "lblUnita13", QStringLiteral("V"), 2820, 1320, 480, BoxHeight);
+    btnSetOut = p.button(gbTest, "btnSetOut", QStringLiteral("S"), 1740, 1710, 360, 330);
+    btnSetFault = p.button(gbTest, "btnSetFault", QStringLiteral("1147"), 2160, 1710, 1140, 330);
+    btnSetOut->hide();
+    btnSetFault->hide();
+
+    // Right: the test commands and the manual-output indicator.
+    btnTestON = p.button(gbTest, "btnTestON", QStringLiteral("START TEST"), 3420, 270, 1380, 375);
+    btnTestOFF = p.button(gbTest, "btnTestOFF", QStringLiteral("STOP TEST"), 3420, 750, 1380, 375);
+    btnManOut = p.button(gbTest, "btnManOut", QStringLiteral("MAN OUT"), 3420, 1230, 1080, 375);
+    btnTestOFF->setEnabled(false);
+    btnManOut->setEnabled(false);
+    lblManOut = p.add<QLabel>(gbTest, "lblManOut", 4560, 1320, 240, 195);
+    lblManOut->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblManOut->setAutoFillBackground(true);
+    QPalette manual = lblManOut->palette();
+    manual.setColor(QPalette::Window, Grey);
+    lblManOut->setPalette(manual);
+
+    tmrTestMode = new QTimer(this);
+    tmrTestMode->setObjectName(QStringLiteral("tmrTestMode"));
+    tmrTestMode->setInterval(800);
+}
+
+void ctlR570_2::BuildDipFrame()
+{
+    const Placer p(logicalDpiX());
+    gbDIPsw = p.frame(gbR570UNI2, "gbDIPsw", QStringLiteral("1116"), 5580, 7620, 4935, 1455,
+                      QColor(255, 0, 255));
+    DipSwitches = p.add<ctlDIP_Integer>(gbDIPsw, "DipSwitches", 300, 240, 3855, 495);
+    // Between switch 8 (SW1's last) and switch 7 (SW2's first).
+    Line1 = p.add<QFrame>(gbDIPsw, "Line1", 2220, 180, 15, 720);
+    Line1->setFrameStyle(QFrame::VLine | QFrame::Plain);
+    Line1->setLineWidth(1);
+    setTextColour(Line1, Qt::black);
+    lblSW1 = p.label(gbDIPsw, "lblSW1", QStringLiteral("SW1"), 1560, 720, 600, 255,
+                     EditorFont(9.75, true));
+    lblSW2 = p.label(gbDIPsw, "lblSW2", QStringLiteral("SW2"), 2940, 720, 600, 255,
+                     EditorFont(9.75, true));
+    lblMessConfig = p.label(gbDIPsw, "lblMessConfig", QStringLiteral("78"), 60, 1020, 4335,
+                            375, EditorFont(8.25));
+    lblMessConfig->setWordWrap(true);
+    setTextColour(lblMessConfig, DarkRed);
+    lblMessConfig->hide();
+}
+
+void ctlR570_2::SetNumericCopies()
+{
+    const ModuleConfiguration defaults;
+    MassimoIN = defaults.MassimoIN;
+    MinimoIN = defaults.MinimoIN;
+    MassimoOUT = defaults.MassimoOUT;
+    MinimoOUT = defaults.MinimoOUT;
+    ValoreFAULT = defaults.ValoreFAULT;
+}
+
+void ctlR570_2::Init()
+{
+    gbR570UNI2->setTitle(frmIcona::Instance().lblModulo());
+    m_testMode = false;
+    SetNumericCopies();
+    // Captions that read as a text identifier take that text of the language.
+    LocalizeForm(this);
+
+    using namespace ChoiceTables;
+    const std::pair<QComboBox*, QStringList> lists[] = {
+        {cmbTipo, InputTypeEntries()},         {cmbFili, WiresEntries()},
+        {cmbModo, OutputModeEntries()},        {cmbFiltro, FilterEntries()},
+        {cmbReiezione, RejectionEntries()},    {cmbTipoAll1, AlarmLevelEntries()},
+        {cmbTipoAll2, AlarmMemoryEntries()},   {cmbRele, RelayActionEntries()},
+        {cmbRisoluzione, ResolutionEntries()},
+    };
+    for (const auto& [combo, entries] : lists) {
+        combo->clear();
+        combo->addItems(entries);
+    }
+    // Selecting runs each list's own handler; the choice tables they read are
+    // constant, so they are ready before the first selection.
+    for (const auto& [combo, entries] : lists)
+        combo->setCurrentIndex(combo == cmbRisoluzione ? ModuleConfiguration().Risoluzione : 0);
+}
+
+void ctlR570_2::Nuovo()
+{
+    const ModuleConfiguration defaults;
+    for (QComboBox* combo :
+         {cmbTipo, cmbFili, cmbModo, cmbFiltro, cmbReiezione, cmbTipoAll1, cmbTipoAll2, cmbRele})
+        combo->setCurrentIndex(0);
+
+    txtDescrizione->setText(defaults.Descrizione);
+    txtMinINModulo->setText(localNumber("-20.000"));
+    txtMaxINModulo->setText(localNumber("20.000"));
+    txtMinRangeOUTModulo->setText(localNumber("0.000"));
+    txtMaxRangeOUTModulo->setText(localNumber("10.5"));
+    txtMinOUTModulo->setText(localNumber("0.000"));
+    txtMaxOUTModulo->setText(localNumber("10.5"));
+    for (QLineEdit* zero : {txtFault, txtSoglia, txtScatto, txtIsteresi, txtRientro, txtOUT})
+        zero->setText(QStringLiteral("0"));
+
+    chkReiezione->setChecked(defaults.ReiezioneAbilitata == 1);
+    chkLinearizzazione->setChecked(defaults.Linearizzazione == 1);
+
+    lblValoreMis->clear();
+    ShowDipSwitches(defaults.StatoDipSwitch);
+
+    SetNumericCopies();
+    SetProjectModified(true);
+}
+
+void ctlR570_2::ShowDipSwitches(int mask)
+{
+    DipSwitches->setStato(mask);
+    lblMessConfig->setVisible((mask & ConfigurationSwitches) != 0);
+}
+
+int ctlR570_2::WiresCode() const
+{
+    return ChoiceTables::WiresCode(cmbFili->isEnabledTo(this), cmbFili->currentIndex());
+}

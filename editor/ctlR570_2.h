@@ -1,20 +1,196 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
+class ctlDIP_Integer;
+class IndicatorDot;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
 // The module editor of the R570UNI2: the configuration of one module, held in
-// its own controls.
+// its own controls. Lists hold indexes, boxes hold formatted texts, and five
+// values also have a numeric copy.
 class ctlR570_2 : public QWidget {
     Q_OBJECT
 public:
     explicit ctlR570_2(QWidget* parent = nullptr);
 
-    // Fills the lists and sets the default values.
+    // Called once after the editor is shown: localizes the captions, fills the
+    // lists and selects the start-up entries.
     void Init();
+    // Resets the configuration to a new one, keeping the resolution, and marks
+    // the project modified.
+    void Nuovo();
+    // The module's DIP switches: 4 on SW1 and 8 on SW2.
+    int NumeroDipSwitches() const { return 12; }
+    bool IsInTestMode() const { return m_testMode; }
+    // Shows a freshly read DIP switch mask, with the warning when any of SW2's
+    // first six switches is ON.
+    void ShowDipSwitches(int mask);
+    // Project-file code of the wires list (1 = 3 wires, 2 = 4 wires, 0 = no choice).
+    int WiresCode() const;
+
+    // SW2's first six switches: the module ignores the written configuration
+    // unless they are all OFF.
+    static constexpr int ConfigurationSwitches = 0xFC;
+
+    // Numeric copies of five boxes.
+    double MassimoIN = 20.0;
+    double MinimoIN = -20.0;
+    double MassimoOUT = 10.5;
+    double MinimoOUT = 0.0;
+    double ValoreFAULT = 0.0;
+
+    // Working values of the chosen input type and output mode.
+    int InputDivisor = 1000;
+    QString InputFormat = QStringLiteral("##0.000");
+    double OutputLimit = 10.5;
+    int OutputCountsPerUnit = 800;
+    double MinOutputSpan = 0.5;
+
+    // Outer frame.
+    QGroupBox* gbR570UNI2;
+    QLabel* lblVersFirmware;
+    QLabel* lblVersFirmwareModulo;
+    QProgressBar* pb;
+    QLabel* lblDescrizione;
+    QLineEdit* txtDescrizione;
+    QCheckBox* chkLinearizzazione;
+
+    // Input frame.
+    QGroupBox* gbIN;
+    QLabel* lblcbTipo;
+    QComboBox* cmbTipo;
+    QLabel* lblMinIN;
+    QLabel* lblMinRangeModulo;
+    QLabel* lblUnita1;
+    QLabel* lblMaxIN;
+    QLabel* lblMaxRangeModulo;
+    QLabel* lblUnita2;
+    QLabel* lblMinRange;
+    QLineEdit* txtMinINModulo;
+    QLabel* lblUnita3;
+    QLabel* lblMaxRange;
+    QLineEdit* txtMaxINModulo;
+    QLabel* lblUnita4;
+    QLabel* lblFili;
+    QComboBox* cmbFili;
+    QLabel* lblReiezione;
+    QComboBox* cmbReiezione;
+    QCheckBox* chkReiezione;
+    QLabel* lblRisoluzione;
+    QComboBox* cmbRisoluzione;
+    QLabel* lblBit;
+    QLabel* lblR25;
+    QLineEdit* txtR25;
+    QLabel* lblOhm;
+    QLabel* lblParB;
+    QLineEdit* txtParB;
+
+    // Output frame.
+    QGroupBox* gbOUT;
+    QLabel* lblModo;
+    QComboBox* cmbModo;
+    QLabel* lblMinRangeOut;
+    QLineEdit* txtMinRangeOUTModulo;
+    QLabel* lblUnita5;
+    QLabel* lblMaxRangeOut;
+    QLineEdit* txtMaxRangeOUTModulo;
+    QLabel* lblUnita6;
+    QLabel* lblMinOUT;
+    QLineEdit* txtMinOUTModulo;
+    QLabel* lblUnita7;
+    QLabel* lblMaxOUT;
+    QLineEdit* txtMaxOUTModulo;
+    QLabel* lblUnita8;
+    QLabel* lblOffsetOut;
+    QLabel* lblOffset;
+    QLabel* lblFault;
+    QLineEdit* txtFault;
+    QLabel* lblUnita9;
+    QLabel* lblFiltro;
+    QComboBox* cmbFiltro;
+    QLabel* lblSecFiltro;
+    IndicatorDot* shWarnMaxMinRange;
+    IndicatorDot* shWarnMaxMin;
+    IndicatorDot* shWarning;
+    QLabel* lblWarning;
+
+    // Alarm frame.
+    QGroupBox* gbAllarmi;
+    QLabel* lblSoglia;
+    QLineEdit* txtSoglia;
+    QLabel* lblUnita10;
+    QLabel* lblIsteresi;
+    QLineEdit* txtIsteresi;
+    QLabel* lblUnita11;
+    QLabel* lblScatto;
+    QLineEdit* txtScatto;
+    QLabel* lblSecScatto;
+    QLabel* lblRientro;
+    QLineEdit* txtRientro;
+    QLabel* lblSecRientro;
+    QLabel* lblTipoAll1;
+    QComboBox* cmbTipoAll1;
+    QLabel* lblTipoAll2;
+    QComboBox* cmbTipoAll2;
+    QLabel* lblRele;
+    QComboBox* cmbRele;
+
+    // Test frame.
+    QGroupBox* gbTest;
+    QLabel* lblMisura;
+    QLabel* lblValoreMis;
+    QLabel* lblUnita12;
+    QLabel* lblUnderflow;
+    IndicatorDot* shUnderflow;
+    QLabel* lblOverflow;
+    IndicatorDot* shOverflow;
+    QLabel* lblFaultStato;
+    IndicatorDot* shFault;
+    QLabel* lblAllarme;
+    IndicatorDot* shAllarme;
+    QLabel* lblOut;
+    QLineEdit* txtOUT;
+    QLabel* lblUnita13;
+    QPushButton* btnSetOut;
+    QPushButton* btnSetFault;
+    QPushButton* btnTestON;
+    QPushButton* btnTestOFF;
+    QPushButton* btnManOut;
+    QLabel* lblManOut;
+    QTimer* tmrTestMode;
+
+    // DIP switch frame.
+    QGroupBox* gbDIPsw;
+    ctlDIP_Integer* DipSwitches;
+    QFrame* Line1;
+    QLabel* lblSW1;
+    QLabel* lblSW2;
+    QLabel* lblMessConfig;
 
 signals:
     // true when the test mode has just ended, false when it has just begun.
     void TestModeChanged(bool ended);
     // A download or upload has ended, whatever its outcome.
     void LavoroFinito();
+
+private:
+    void BuildOuterFrame();
+    void BuildInputFrame();
+    void BuildOutputFrame();
+    void BuildAlarmFrame();
+    void BuildTestFrame();
+    void BuildDipFrame();
+    void SetNumericCopies();
+
+    bool m_testMode = false;
 };

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// The R570UNI2's choice tables, in the index order of the editor's lists and of
+// the project file, and the working values that follow from them.
+namespace ChoiceTables {
+
+// One entry of the input-type list. Limits are stored as the module holds them:
+// input unit × divisor.
+struct InputType {
+    const char* text; // list text, the same in every language (unless textId)
+    int textId;       // string-table text of a localized entry, 0 for none
+    const char* unit;
+    int storedMin;
+    int storedMax;
+    int divisor;     // InputDivisor of the type
+    bool wires;      // the wires list applies (resistance thermometers)
+    bool root;       // square-root extraction applies (Volt, mA)
+    bool thermistor; // R25 and B apply (NTC)
+};
+
+constexpr int InputTypeCount = 19;
+const std::array<InputType, InputTypeCount>& InputTypes();
+
+// One entry of the output-mode list.
+struct OutputMode {
+    const char* text;
+    const char* unit;
+    double limit;          // OutputLimit
+    int countsPerUnit;     // OutputCountsPerUnit: register counts per output unit
+    double minSpan;        // MinOutputSpan: narrower output spans raise a warning
+};
+
+constexpr int OutputModeCount = 2;
+const std::array<OutputMode, OutputModeCount>& OutputModes();
+
+// Output values are always shown with this pattern.
+inline const QString OutputFormat = QStringLiteral("##0.000");
+
+// The number pattern of the input values for an input divisor: "##0." and one
+// "0" per factor of ten, or none (a plain number) for a divisor of 1.
+QString InputFormat(int divisor);
+
+// Project-file code of the wires list: 1 for 3 wires, 2 for 4 wires, 0 while the
+// list is disabled or on any other index.
+int WiresCode(bool enabled, int index);
+
+// The entries of each list, in index order, in the current language.
+QStringList InputTypeEntries();
+QStringList WiresEntries();
+QStringList RejectionEntries();
+QStringList ResolutionEntries();
+QStringList OutputModeEntries();
+QStringList FilterEntries();
+QStringList AlarmLevelEntries();
+QStringList AlarmMemoryEntries();
+QStringList RelayActionEntries();
+
+} // namespace ChoiceTables

@@ -1,0 +1,58 @@
+#include "editor/ctlDIP_Integer.h"
+
+#include "app/modMain.h"
+#include "editor/Twips.h"
+#include "editor/ctlDIP.h"
+#include "editor/ctlR570_2.h"
+
+#include <algorithm>
+
+ctlDIP_Integer::ctlDIP_Integer(QWidget* parent) : QWidget(parent)
+{
+    for (int i = 0; i < SwitchCount; ++i) {
+        auto* dip = new ctlDIP(this);
+        dip->setObjectName(QStringLiteral("ctlDIP_%1").arg(i));
+        dip->move(Twips::ToPixels(3600 - 240 * i, logicalDpiX()), 0);
+        dip->hide();
+        Switches[i] = dip;
+    }
+}
+
+int ctlDIP_Integer::ShownCount()
+{
+    const ctlR570_2* editor = App().CurrentModuleEditor;
+    return editor ? std::clamp(editor->NumeroDipSwitches(), 0, int(SwitchCount)) : 0;
+}
+
+void ctlDIP_Integer::showEvent(QShowEvent* event)
+{
+    const int shown = ShownCount();
+    for (int i = 0; i < SwitchCount; ++i)
+        Switches[i]->setVisible(i < shown);
+    QWidget::showEvent(event);
+}
+
+int ctlDIP_Integer::Stato() const
+{
+    const int shown = ShownCount();
+    int mask = 0;
+    for (int i = 0; i < shown; ++i) {
+        if (Switches[i]->Stato())
+            mask |= 1 << i;
+    }
+    return mask;
+}
+
+void ctlDIP_Integer::setStato(int mask)
+{
+    const int shown = ShownCount();
+    for (int i = 0; i < shown; ++i)
+        Switches[i]->setStato((mask >> i) & 1);
+}
+
+bool ctlDIP_Integer::StatoDIP(int16_t index) const
+{
+    if (index < 0 || index >= SwitchCount)
+        return false;
+    return Switches[index]->Stato();
+}

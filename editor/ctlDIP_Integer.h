@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+class ctlDIP;
+
+// A row of up to 16 DIP switches showing an integer bit mask: switch i shows
+// bit i, switch 0 rightmost. As many switches are shown as the current module
+// editor has (none without an editor); bits beyond them are ignored.
+class ctlDIP_Integer : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int Stato READ Stato WRITE setStato)
+public:
+    static constexpr int SwitchCount = 16;
+
+    explicit ctlDIP_Integer(QWidget* parent = nullptr);
+
+    // The mask of the shown switches that are ON.
+    int Stato() const;
+    void setStato(int mask);
+    // The position of switch index, shown or not.
+    bool StatoDIP(int16_t index) const;
+
+    std::array<ctlDIP*, SwitchCount> Switches;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    static int ShownCount();
+};

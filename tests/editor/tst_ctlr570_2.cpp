@@ -1,0 +1,310 @@
+#include "app/modMain.h"
+#include "editor/IndicatorDot.h"
+#include "editor/ctlDIP_Integer.h"
+#include "editor/ctlR570_2.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// An editor as the main window makes it: registered as the current editor
+// before it is shown, then initialised.
+struct Editor {
+    explicit Editor(int language = 1)
+    {
+        ResetAppState();
+        App().LanguageIndex = int16_t(language);
+        App().CurrentModuleEditor = editor.get();
+        editor->show();
+        editor->Init();
+    }
+    ~Editor() { ResetAppState(); }
+    ctlR570_2* operator->() const { return editor.get(); }
+
+    std::unique_ptr<ctlR570_2> editor = std::make_unique<ctlR570_2>();
+};
+
+class EditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void listsAfterInit();
+    void captions_data();
+    void captions();
+    void startUpState();
+    void frameCaptionColours();
+    void layoutInTwips();
+    void everyControlInsideItsFrame();
+    void nuovoKeepsResolutionAndMarks();
+    void nuovoWritesTheLocalesSeparator();
+    void wiresCodeFollowsTheList();
+};
+
+void EditorTest::listsAfterInit()
+{
+    Editor e;
+    const QList<QComboBox*> lists = {e->cmbTipo,      e->cmbFili,     e->cmbModo,
+                                     e->cmbFiltro,    e->cmbReiezione, e->cmbTipoAll1,
+                                     e->cmbTipoAll2, e->cmbRele,     e->cmbRisoluzione};
+    QStringList shown;
+    QList<int> counts;
+    for (QComboBox* list : lists) {
+        shown << list->currentText();
+        counts << list->count();
+        QVERIFY(!list->isEditable());
+    }
+    QCOMPARE(shown, QStringList({"Volt", "3", "Volt", "EXCLUDED", "50 Hz", "low", "not retain",
+                                 "Relay OFF", "16"}));
+    QCOMPARE(counts, QList<int>({19, 2, 2, 8, 2, 2, 2, 2, 4}));
+    QCOMPARE(e->cmbTipo->itemText(15), QStringLiteral("Potentiometer"));
+    QCOMPARE(e->cmbRisoluzione->currentIndex(), 3);
+}
+
+void EditorTest::captions_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    const struct {
+        const char* name;
+        const char* italian;
+        const char* english;
+    } rows[] = {
+        {"gbR570UNI2", "R570UNI2", "R570UNI2"},
+        {"gbIN", " INGRESSO ", " INPUT "},
+        {"gbOUT", " USCITA ", " OUTPUT "},
+        {"gbAllarmi", " ALLARME ", " ALARM "},
+        {"gbTest", " TEST ", " TEST "},
+        {"gbDIPsw", " STATO DIP SWITCH ", " DIP SWITCHES STATUS "},
+        {"lblVersFirmware", "Vers. Firmware:", "Firmware Vers.:"},
+        {"lblcbTipo", "Tipo d'ingresso:", "Input type"},
+        {"lblMinIN", "Minimo Ingresso:", "Min Value:"},
+        {"lblRisoluzione", "Ris. di conversione: ", "ADC Resol.:"},
+        {"lblR25", "R @ 25°C:", "R @ 25°C:"},
+        {"lblMaxOUT", "Limite massimo:", "Clipped Max:"},
+        {"lblFault", "Valore FAULT: ", "FAULT Output value: "},
+        {"lblSoglia", "Valore di scatto: ", "Alarm ON value:"},
+        {"lblIsteresi", "Valore di rientro: ", "Alarm OFF value:"},
+        {"lblRele", "Azione di FAULT:", "FAULT alarm action:"},
+        {"chkLinearizzazione", "Estr. radice:", "Root:"},
+        {"lblMisura", "Valore misurato: ", "Measured value:"},
+        {"btnSetFault", "TOGGLE", "SET"},
+        {"btnTestON", "START TEST", "START TEST"},
+        {"lblSW1", "SW1", "SW1"},
+        {"lblBit", "bit", "bit"},
+    };
+    for (const auto& row : rows) {
+        QTest::addRow("it %s", row.name) << 0 << row.name << QString::fromUtf8(row.italian);
+        QTest::addRow("en %s", row.name) << 1 << row.name << QString::fromUtf8(row.english);
+    }
+}
+
+void EditorTest::captions()
+{
+    QFETCH(int, language);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    Editor e(language);
+    QWidget* control = e->findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QString shown;
+    if (auto* frame = qobject_cast<QGroupBox*>(control))
+        shown = frame->title();
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        shown = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        shown = button->text();
+    QCOMPARE(shown, caption);
+}
+
+// What the technician sees before any edit: warnings and module-only values
+// hidden, thermistor rows disabled, test mode off.
+void EditorTest::startUpState()
+{
+    Editor e;
+    QVERIFY(!e->IsInTestMode());
+    QCOMPARE(e->NumeroDipSwitches(), 12);
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(e->shWarnMaxMinRange), static_cast<QWidget*>(e->shWarnMaxMin),
+          static_cast<QWidget*>(e->shWarning), static_cast<QWidget*>(e->lblWarning),
+          static_cast<QWidget*>(e->lblOffset), static_cast<QWidget*>(e->lblOffsetOut),
+          static_cast<QWidget*>(e->btnSetOut), static_cast<QWidget*>(e->btnSetFault),
+          static_cast<QWidget*>(e->lblMessConfig)})
+        QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
+    for (QWidget* disabled : {static_cast<QWidget*>(e->lblR25), static_cast<QWidget*>(e->txtR25),
+                              static_cast<QWidget*>(e->lblOhm), static_cast<QWidget*>(e->lblParB),
+                              static_cast<QWidget*>(e->txtParB), static_cast<QWidget*>(e->btnTestOFF),
+                              static_cast<QWidget*>(e->btnManOut)})
+        QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->objectName()));
+    QVERIFY(e->btnTestON->isEnabled());
+    QVERIFY(e->chkReiezione->isChecked());
+    QVERIFY(!e->chkLinearizzazione->isChecked());
+    QVERIFY(!e->tmrTestMode->isActive());
+    QCOMPARE(e->tmrTestMode->interval(), 800);
+    QCOMPARE(e->shUnderflow->Colour(), QColor(128, 128, 128));
+    QCOMPARE(e->shWarning->Colour(), QColor(255, 0, 0));
+    QCOMPARE(e->lblWarning->text(),
+             QStringLiteral("WARNING! Difference between Max and Min Value too small! Module may not work "
+                            "properly!"));
+    QCOMPARE(e->lblWarning->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    QCOMPARE(e->lblMessConfig->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    QCOMPARE(e->txtMinINModulo->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(e->DipSwitches->Stato(), 0);
+}
+
+// A frame's caption colour stays on its caption: the rows inside keep the
+// ordinary text colour.
+void EditorTest::frameCaptionColours()
+{
+    Editor e;
+    const QColor text = QGuiApplication::palette().color(QPalette::WindowText);
+    const auto captionColour = [](QWidget* w) { return w->palette().color(QPalette::WindowText); };
+    QCOMPARE(captionColour(e->gbR570UNI2), QColor(0, 0, 255));
+    QCOMPARE(captionColour(e->gbIN), QColor(255, 0, 0));
+    QCOMPARE(captionColour(e->gbOUT), QColor(0, 192, 0));
+    QCOMPARE(captionColour(e->gbAllarmi), QColor(0, 192, 192));
+    QCOMPARE(captionColour(e->gbTest), text);
+    QCOMPARE(captionColour(e->gbDIPsw), QColor(255, 0, 255));
+    for (QWidget* row : {static_cast<QWidget*>(e->lblVersFirmware),
+                         static_cast<QWidget*>(e->chkLinearizzazione),
+                         static_cast<QWidget*>(e->lblcbTipo), static_cast<QWidget*>(e->lblUnita1),
+                         static_cast<QWidget*>(e->lblFiltro), static_cast<QWidget*>(e->lblSoglia),
+                         static_cast<QWidget*>(e->lblSW1), static_cast<QWidget*>(e->chkReiezione)})
+        QCOMPARE(captionColour(row), text);
+    QVERIFY(e->gbR570UNI2->font().bold());
+    QVERIFY(e->lblcbTipo->font().bold());
+    QVERIFY(!e->txtMinINModulo->font().bold());
+    QCOMPARE(e->txtMinINModulo->font().pointSizeF(), 9.75);
+    QCOMPARE(e->lblWarning->font().pointSizeF(), 8.25);
+}
+
+// At 96 dpi a control sits at its twips divided by 15.
+void EditorTest::layoutInTwips()
+{
+    Editor e;
+    if (e->logicalDpiX() != 96)
+        QSKIP("the layout figures below are for 96 dpi");
+    QCOMPARE(e->size(), QSize(707, 636));
+    QCOMPARE(e->gbR570UNI2->geometry(), QRect(0, 0, 705, 609));
+    QCOMPARE(e->gbIN->geometry(), QRect(4, 72, 361, 321));
+    QCOMPARE(e->gbOUT->geometry(), QRect(372, 72, 329, 289));
+    QCOMPARE(e->gbAllarmi->geometry(), QRect(4, 400, 361, 205));
+    QCOMPARE(e->gbTest->geometry(), QRect(372, 364, 329, 145));
+    QCOMPARE(e->gbDIPsw->geometry(), QRect(372, 508, 329, 97));
+    QCOMPARE(e->lblVersFirmwareModulo->geometry(), QRect(176, 16, 117, 21));
+    QCOMPARE(e->pb->geometry(), QRect(304, 16, 389, 21));
+    QCOMPARE(e->txtDescrizione->geometry(), QRect(176, 44, 517, 20));
+    QCOMPARE(e->chkLinearizzazione->geometry(), QRect(376, 296, 169, 16));
+    QCOMPARE(e->shWarnMaxMinRange->geometry(), QRect(148, 64, 13, 13));
+    QCOMPARE(e->shWarnMaxMin->geometry(), QRect(148, 112, 13, 13));
+    QCOMPARE(e->lblWarning->geometry(), QRect(24, 248, 269, 37));
+    QCOMPARE(e->DipSwitches->geometry(), QRect(20, 16, 257, 33));
+    QCOMPARE(e->lblMessConfig->geometry(), QRect(4, 68, 289, 25));
+    // Rows from the top of their frame.
+    QCOMPARE(e->cmbTipo->y(), 24);
+    QCOMPARE(e->txtParB->y(), 288);
+    QCOMPARE(e->txtMaxRangeOUTModulo->y(), 72);
+    QCOMPARE(e->cmbFiltro->y(), 196);
+    QCOMPARE(e->cmbRele->y(), 176);
+}
+
+// Nothing of a frame may hang over its edge, where it would be cut off.
+void EditorTest::everyControlInsideItsFrame()
+{
+    Editor e;
+    for (QGroupBox* frame : e->findChildren<QGroupBox*>()) {
+        for (QWidget* w : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(frame->rect().contains(w->geometry()),
+                     qPrintable(w->objectName() + " outside " + frame->objectName()));
+        }
+    }
+}
+
+void EditorTest::nuovoKeepsResolutionAndMarks()
+{
+    Editor e;
+    SetProjectModified(false);
+    for (QComboBox* list : {e->cmbTipo, e->cmbFili, e->cmbModo, e->cmbFiltro, e->cmbReiezione,
+                            e->cmbTipoAll1, e->cmbTipoAll2, e->cmbRele})
+        list->setCurrentIndex(1);
+    e->cmbRisoluzione->setCurrentIndex(1);
+    e->txtDescrizione->setText("Pump 3");
+    e->txtSoglia->setText("12.5");
+    e->txtOUT->setText("4");
+    e->chkReiezione->setChecked(false);
+    e->chkLinearizzazione->setChecked(true);
+    e->lblValoreMis->setText("7.000");
+    e->ShowDipSwitches(0x0FC);
+    e->MassimoIN = 3;
+    e->MinimoIN = 2;
+    e->MassimoOUT = 1;
+    e->MinimoOUT = 1;
+    e->ValoreFAULT = 1;
+
+    e->Nuovo();
+
+    QVERIFY(IsProjectModified());
+    QCOMPARE(e->cmbRisoluzione->currentText(), QStringLiteral("14"));
+    for (QComboBox* list : {e->cmbTipo, e->cmbFili, e->cmbModo, e->cmbFiltro, e->cmbReiezione,
+                            e->cmbTipoAll1, e->cmbTipoAll2, e->cmbRele})
+        QVERIFY2(list->currentIndex() == 0, qPrintable(list->objectName()));
+    QCOMPARE(e->txtDescrizione->text(), QString());
+    QCOMPARE(e->txtMinINModulo->text(), QStringLiteral("-20.000"));
+    QCOMPARE(e->txtMaxINModulo->text(), QStringLiteral("20.000"));
+    QCOMPARE(e->txtMinRangeOUTModulo->text(), QStringLiteral("0.000"));
+    QCOMPARE(e->txtMaxRangeOUTModulo->text(), QStringLiteral("10.5"));
+    QCOMPARE(e->txtMinOUTModulo->text(), QStringLiteral("0.000"));
+    QCOMPARE(e->txtMaxOUTModulo->text(), QStringLiteral("10.5"));
+    for (QLineEdit* zero :
+         {e->txtFault, e->txtSoglia, e->txtScatto, e->txtIsteresi, e->txtRientro, e->txtOUT})
+        QCOMPARE(zero->text(), QStringLiteral("0"));
+    QVERIFY(e->chkReiezione->isChecked());
+    QVERIFY(!e->chkLinearizzazione->isChecked());
+    QCOMPARE(e->lblValoreMis->text(), QString());
+    QCOMPARE(e->DipSwitches->Stato(), 0);
+    QVERIFY(e->lblMessConfig->isHidden());
+    QCOMPARE(e->MassimoIN, 20.0);
+    QCOMPARE(e->MinimoIN, -20.0);
+    QCOMPARE(e->MassimoOUT, 10.5);
+    QCOMPARE(e->MinimoOUT, 0.0);
+    QCOMPARE(e->ValoreFAULT, 0.0);
+}
+
+// The boxes are read back with the locale's rules, so a new configuration writes
+// its numbers with the locale's decimal separator.
+void EditorTest::nuovoWritesTheLocalesSeparator()
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    Editor e(0);
+    e->Nuovo();
+    QCOMPARE(e->txtMinINModulo->text(), QStringLiteral("-20,000"));
+    QCOMPARE(e->txtMaxRangeOUTModulo->text(), QStringLiteral("10,5"));
+    bool ok = false;
+    QCOMPARE(QLocale().toDouble(e->txtMaxOUTModulo->text(), &ok), 10.5);
+    QVERIFY(ok);
+}
+
+void EditorTest::wiresCodeFollowsTheList()
+{
+    Editor e;
+    e->cmbFili->setCurrentIndex(1);
+    QCOMPARE(e->WiresCode(), 2);
+    e->cmbFili->setEnabled(false);
+    QCOMPARE(e->WiresCode(), 0);
+    // Disabling the whole editor is not a disabled list.
+    e->cmbFili->setEnabled(true);
+    e->gbR570UNI2->setEnabled(false);
+    QCOMPARE(e->WiresCode(), 2);
+}
+
+QTEST_MAIN(EditorTest)
+#include "tst_ctlr570_2.moc"
