@@ -28,41 +28,6 @@ std::optional<QByteArray> readFile(const QString& path)
     return content;
 }
 
-} // namespace
-
-int32_t Ini::ScriviChiave(const QString& chiave, const QString& valore)
-{
-    if (m_file.isEmpty() || !IniProfile::canWrite(m_section, chiave, valore))
-        return 0;
-
-    QByteArray content;
-    if (QFile::exists(m_file)) {
-        const std::optional<QByteArray> existing = readFile(m_file);
-        if (!existing)
-            return 0;
-        content = *existing;
-    }
-
-    // The new content goes to a temporary file that replaces the old one only once
-    // it is complete, so a failure on the way leaves the file as it was.
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    file.write(IniProfile::writeValue(content, m_section, chiave, valore));
-    return file.commit() ? 1 : 0;
-}
-
-QString Ini::LeggiChiave(const QString& chiave, const QString& valoreDefault)
-{
-    if (const std::optional<QByteArray> content = readFile(m_file)) {
-        if (std::optional<QString> value = IniProfile::readValue(*content, m_section, chiave))
-            return *value;
-    }
-    return valoreDefault.left(IniProfile::MaxReadLength);
-}
-
-namespace {
-
 // A number in the locale's notation; nothing for any other text.
 std::optional<double> toNumber(const QString& text)
 {
@@ -137,6 +102,37 @@ QWidget* asForm(QObject* frm)
 constexpr double TwipsPerInch = 1440;
 
 } // namespace
+
+int32_t Ini::ScriviChiave(const QString& chiave, const QString& valore)
+{
+    if (m_file.isEmpty() || !IniProfile::canWrite(m_section, chiave, valore))
+        return 0;
+
+    QByteArray content;
+    if (QFile::exists(m_file)) {
+        const std::optional<QByteArray> existing = readFile(m_file);
+        if (!existing)
+            return 0;
+        content = *existing;
+    }
+
+    // The new content goes to a temporary file that replaces the old one only once
+    // it is complete, so a failure on the way leaves the file as it was.
+    QSaveFile file(m_file);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    file.write(IniProfile::writeValue(content, m_section, chiave, valore));
+    return file.commit() ? 1 : 0;
+}
+
+QString Ini::LeggiChiave(const QString& chiave, const QString& valoreDefault)
+{
+    if (const std::optional<QByteArray> content = readFile(m_file)) {
+        if (std::optional<QString> value = IniProfile::readValue(*content, m_section, chiave))
+            return *value;
+    }
+    return valoreDefault.left(IniProfile::MaxReadLength);
+}
 
 void Ini::ScriviDateTime(const QDateTime& Data, const QString& baseKey)
 {

@@ -436,6 +436,9 @@ private slots:
                  QByteArray("[S]\r\nLastYear=2024\r\nLastMonth=3\r\nLastDay=5\r\nLastHour=7\r\n"
                             "LastMinute=0\r\nLastSecond=9\r\n"));
         QCOMPARE(ini.LeggiDateTime("Last"), when);
+
+        ini.ScriviDateTime(QDateTime(), "None");
+        QCOMPARE(ini.LeggiChiave("NoneYear", "missing"), QString("missing"));
     }
 
     void readDateTime_data()
