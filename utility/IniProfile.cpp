@@ -122,7 +122,10 @@ bool hasLineBreak(const QString& text)
 std::optional<QString> readValue(const QByteArray& content, const QString& section,
                                  const QString& key)
 {
-    const Location location = locate(content, Name(section), Name(key));
+    const Name keyName(key);
+    if (keyName.bytes.isEmpty())
+        return std::nullopt;
+    const Location location = locate(content, Name(section), keyName);
     if (!location.key)
         return std::nullopt;
     const QByteArrayView value = withoutQuotes(location.key->value);

@@ -17,7 +17,7 @@ constexpr int MaxReadLength = 254;
 
 // The key's value in the section, blanks around it dropped, one pair of enclosing
 // single or double quotes removed and cut to MaxReadLength characters; nothing when
-// the section or the key is missing.
+// the section or the key is missing or the key is blank.
 std::optional<QString> readValue(const QByteArray& content, const QString& section,
                                  const QString& key);
 

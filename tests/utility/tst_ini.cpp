@@ -117,6 +117,8 @@ private slots:
             << QByteArray("[S]\r\nk=a=b\r\n") << "S" << "k" << "" << "a=b";
         QTest::newRow("text after the header")
             << QByteArray("[S] ; note\r\nk=1\r\n") << "S" << "k" << "" << "1";
+        QTest::newRow("no key names the line without one")
+            << QByteArray("[S]\r\n=x\r\n") << "S" << " " << "d" << "d";
         QTest::newRow("key without equals sign")
             << QByteArray("[S]\r\nk\r\nj=1\r\n") << "S" << "k" << "d" << "d";
         QTest::newRow("line after a key without equals sign")
