@@ -1,0 +1,113 @@
+#include "utility/VerificaTesto.h"
+
+#include "utility/DialogSeam.h"
+#include "utility/KsLibrary.h"
+
+#include <QLineEdit>
+#include <QLocale>
+
+#include <cmath>
+
+KS_REGISTER_CLASS(VerificaTesto)
+
+namespace
+{
+
+constexpr char16_t Backspace = 8;
+constexpr char16_t CarriageReturn = 13;
+
+const QString alphanumerics = QStringLiteral("0123456789"
+                                             "abcdefghijklmnopqrstuvwxyz_"
+                                             "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+// The message of a rejected number is Italian in every interface language.
+const QString rejectedTitle = QStringLiteral("Attenzione!");
+const QString rejectedText = QStringLiteral("Il valore digitato non è corretto!\r\n"
+                                            "\r\n"
+                                            "Esempi corretti:\r\n"
+                                            "  123\r\n"
+                                            " -123.56\r\n"
+                                            "  0.03E-2\r\n");
+
+QChar toChar(int16_t code)
+{
+    return QChar(static_cast<char16_t>(static_cast<uint16_t>(code)));
+}
+
+} // namespace
+
+void VerificaTesto::VerificaKeyCode(int16_t KeyCode, int16_t /*Shift*/)
+{
+    m_keypadDecimal = KeyCode == KeypadDecimalKey;
+}
+
+QString VerificaTesto::SeparatoreDecimale() const
+{
+    return QLocale().decimalPoint();
+}
+
+int16_t VerificaTesto::VerificaCarattere(SetCaratteri SetCar, int16_t& KeyAscii) const
+{
+    if (m_keypadDecimal) KeyAscii = static_cast<int16_t>(SeparatoreDecimale().at(0).unicode());
+
+    QString accepted;
+    switch (SetCar) {
+    case AlfanumericiSenzaSpazio:
+        accepted = alphanumerics;
+        break;
+    case AlfanumericiConSpazio:
+        accepted = alphanumerics + u' ';
+        break;
+    case NumeriReali:
+        accepted = QStringLiteral("0123456789+-Ee") + SeparatoreDecimale();
+        break;
+    case TuttiCaratteri:
+        return KeyAscii;
+    }
+    accepted += QChar(Backspace);
+    return accepted.contains(toChar(KeyAscii), Qt::CaseSensitive) ? KeyAscii : int16_t{0};
+}
+
+bool VerificaTesto::TextIsDouble(const QString& str) const
+{
+    return rejectUnlessDouble(str, nullptr);
+}
+
+bool VerificaTesto::TextBoxIsDouble(QObject* tb) const
+{
+    auto* box = qobject_cast<QLineEdit*>(tb);
+    if (!box) return false;
+    const bool rejected = rejectUnlessDouble(box->text(), box->window());
+    SelezioneTesto(box);
+    return rejected;
+}
+
+void VerificaTesto::SelezioneTesto(QObject* ctl) const
+{
+    if (auto* box = qobject_cast<QLineEdit*>(ctl)) box->setSelection(0, box->text().length());
+}
+
+int16_t VerificaTesto::SoloNumeri(int16_t KeyAscii) const
+{
+    const QChar c = toChar(KeyAscii);
+    const bool keep = c == u'.' || c == QChar(CarriageReturn) || c == QChar(Backspace) ||
+                      (c >= u'0' && c <= u'9');
+    return keep ? KeyAscii : int16_t{0};
+}
+
+VerificaTesto& VerificaTesto::Default()
+{
+    static VerificaTesto instance;
+    return instance;
+}
+
+bool VerificaTesto::rejectUnlessDouble(const QString& str, QWidget* parent) const
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(str, &ok);
+    // The locale parser takes "inf" and "nan" as numbers: no box may hold them.
+    if (ok && std::isfinite(value)) return false;
+    DialogSeam::message(parent, QMessageBox::Information, rejectedTitle, rejectedText,
+                        QMessageBox::Ok);
+    return true;
+}
