@@ -182,7 +182,7 @@ frmLog::frmLog()
     m_lv->header()->setStretchLastSection(false);
     m_lv->setColumnWidth(0, TwipsToPixelsX(DateColumnWidth));
     m_lv->setColumnWidth(1, TwipsToPixelsX(LogColumnWidth));
-    KsLV::Default().FlatHeaders(m_lv);
+    // The header's sections are flat already (not clickable): only the font changes.
     KsLV::Default().SetHeaderFontStyle(m_lv, true);
 
     BuildStatusBar();

@@ -342,6 +342,7 @@ void tst_KsLog::windowLayout()
     QCOMPARE(list->columnWidth(0), 120);
     QCOMPARE(list->columnWidth(1), 533);
     QVERIFY(list->header()->font().bold());
+    QVERIFY(!list->header()->sectionsClickable());
 
     m_log->Mostra();
     QVERIFY(QTest::qWaitForWindowExposed(window));
