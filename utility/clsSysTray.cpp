@@ -104,7 +104,12 @@ void clsSysTray::forwardActivation(int reason)
     const QPointF position(code, 0);
     QMouseEvent move(QEvent::MouseMove, position, m_owner->mapToGlobal(position), Qt::NoButton,
                      Qt::NoButton, QApplication::keyboardModifiers());
+    // The toolkit passes button-less moves only to controls that track the mouse.
+    const bool tracking = m_owner->hasMouseTracking();
+    m_owner->setMouseTracking(true);
     QCoreApplication::sendEvent(m_owner, &move);
+    if (m_owner)
+        m_owner->setMouseTracking(tracking);
 }
 
 void clsSysTray::warn(const QString& text) const
