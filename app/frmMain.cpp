@@ -112,6 +112,10 @@ void frmMain::BuildMenus()
     addMenu("mnuStrumenti", "300", tools);
     addMenu("mnuHelp", "400", help);
 
+    connect(MenuItem("mnuFileNuovo"), &QAction::triggered, this, &frmMain::New);
+    connect(MenuItem("mnuFileApri"), &QAction::triggered, this, &frmMain::Open);
+    connect(MenuItem("mnuFileSalva"), &QAction::triggered, this, [this] { Save(); });
+    connect(MenuItem("mnuFileSalvaNome"), &QAction::triggered, this, [this] { SaveAs(); });
     connect(MenuItem("mnuFileEsci"), &QAction::triggered, this, &frmMain::Exit);
     connect(MenuItem("chkLogger"), &QAction::triggered, this, &frmMain::ShowLogger);
     connect(MenuItem("mnuManuale"), &QAction::triggered, this, &frmMain::Manual);
@@ -237,7 +241,13 @@ void frmMain::ToolbarClick(const QString& key)
                             QMessageBox::Ok);
         return;
     }
-    if (key == QLatin1String("Exit"))
+    if (key == QLatin1String("New"))
+        New();
+    else if (key == QLatin1String("Open"))
+        Open();
+    else if (key == QLatin1String("Save"))
+        Save();
+    else if (key == QLatin1String("Exit"))
         Exit();
 }
 
@@ -278,15 +288,9 @@ void frmMain::Exit()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (IsProjectModified()) {
-        const auto answer = DialogSeam::message(this, QMessageBox::NoIcon, QStringLiteral("Tarnix2"),
-                                                LocalText(55),
-                                                QMessageBox::Yes | QMessageBox::No |
-                                                    QMessageBox::Cancel);
-        if (answer != QMessageBox::No) {
-            event->ignore();
-            return;
-        }
+    if (!AskBeforeReplacing()) {
+        event->ignore();
+        return;
     }
     SaveSettings();
     event->accept();

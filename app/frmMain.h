@@ -38,6 +38,17 @@ public:
     // The image list: 16 x 16 pictures by key.
     QIcon Picture(const QString& key) const { return m_pictures.value(key); }
 
+    // Project commands.
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+    void New();
+    void Open();
+    SaveOutcome Save();
+    SaveOutcome SaveAs();
+    // Outcomes go to the log; true when the project was opened or saved.
+    bool OpenProject(const QString& path);
+    bool SaveProject(const QString& path);
+    static bool ProjectFileExists(const QString& path);
+
 public slots:
     void ShowLogger();
     void Settings();
@@ -49,6 +60,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The question before a modified project is replaced or closed: true to go on.
+    bool AskBeforeReplacing();
+    SaveOutcome SaveWithDialog(const QString& presetName);
     void BuildMenus();
     void BuildToolbar();
     void BuildStatusBar();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class Ini;
 class ctlDIP_Integer;
 class IndicatorDot;
 class QCheckBox;
@@ -35,6 +36,13 @@ public:
     // Shows a freshly read DIP switch mask, with the warning when any of SW2's
     // first six switches is ON.
     void ShowDipSwitches(int mask);
+    // Writes the configuration to a project file; true when every key was written.
+    // An existing file keeps its other sections and keys, and is left as it was
+    // when the save fails.
+    bool Salva(const QString& path);
+    // Reads the configuration from a project file whose "GENERALE" section the
+    // caller has chosen; stops at the first bad key and returns false.
+    bool Carica(Ini& ini);
     // Project-file code of the wires list (1 = 3 wires, 2 = 4 wires, 0 = no choice).
     int WiresCode() const;
 

@@ -1,0 +1,130 @@
+// The project commands of the main window: New, Open, Save and Save As, and the
+// two procedures that move a project between the editor and a file.
+
+#include "app/frmMain.h"
+#include "app/modMain.h"
+#include "editor/ctlR570_2.h"
+#include "utility/DialogSeam.h"
+#include "utility/Ini.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString FileFilter = QStringLiteral("File tnx (*.tnx)");
+
+QString productTitle()
+{
+    return QStringLiteral("Tarnix2");
+}
+
+bool isUntitled()
+{
+    return GetCurrentProjectPath().compare(UntitledPath(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool frmMain::AskBeforeReplacing()
+{
+    if (!IsProjectModified())
+        return true;
+    const auto answer =
+        DialogSeam::message(this, QMessageBox::NoIcon, productTitle(), LocalText(55),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::No)
+        return true;
+    if (answer != QMessageBox::Yes)
+        return false;
+    // The project is replaced only once it is safely saved.
+    const SaveOutcome outcome = Save();
+    if (outcome == SaveOutcome::Failed)
+        DialogSeam::message(this, QMessageBox::Warning, productTitle(), LocalText(60));
+    return outcome == SaveOutcome::Saved;
+}
+
+void frmMain::New()
+{
+    if (!AskBeforeReplacing())
+        return;
+    SetCurrentProjectPath(UntitledPath());
+    if (App().CurrentModuleEditor)
+        App().CurrentModuleEditor->Nuovo();
+}
+
+void frmMain::Open()
+{
+    if (!AskBeforeReplacing())
+        return;
+    const QString path = DialogSeam::openFileName(this, QString(), App().WorkDir, FileFilter);
+    if (path.isEmpty())
+        return;
+    OpenProject(path);
+}
+
+frmMain::SaveOutcome frmMain::Save()
+{
+    if (isUntitled())
+        return SaveWithDialog(GetCurrentProjectPath());
+    return SaveProject(GetCurrentProjectPath()) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+frmMain::SaveOutcome frmMain::SaveAs()
+{
+    const QString current = GetCurrentProjectPath();
+    return SaveWithDialog(current.isEmpty() ? LocalText(54) : current);
+}
+
+frmMain::SaveOutcome frmMain::SaveWithDialog(const QString& presetName)
+{
+    const QString preset = QFileInfo(presetName).isAbsolute()
+                               ? presetName
+                               : QDir(App().WorkDir).filePath(presetName);
+    const QString path = DialogSeam::saveFileName(this, QString(), preset, FileFilter);
+    if (path.isEmpty())
+        return SaveOutcome::Cancelled;
+    if (ProjectFileExists(path) &&
+        DialogSeam::message(this, QMessageBox::NoIcon, productTitle(), LocalText(81),
+                            QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return SaveOutcome::Cancelled;
+    return SaveProject(path) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+bool frmMain::OpenProject(const QString& path)
+{
+    Ini ini;
+    ini.setFile(path);
+    ini.setSezione(QStringLiteral("GENERALE"));
+    ctlR570_2* editor = CreateModuleEditor(ini.LeggiChiave(QStringLiteral("NomeModulo")));
+    if (!editor) {
+        LogText(LocalText(53));
+        return false;
+    }
+    App().CurrentModuleEditor = editor;
+    if (!editor->Carica(ini)) {
+        LogText(LocalText(53));
+        return false;
+    }
+    LogText(LocalText(51));
+    SetCurrentProjectPath(path);
+    return true;
+}
+
+bool frmMain::SaveProject(const QString& path)
+{
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    if (!editor || !editor->Salva(path)) {
+        LogText(LocalText(60));
+        return false;
+    }
+    LogText(LocalText(52));
+    SetCurrentProjectPath(path);
+    SetProjectModified(false);
+    return true;
+}
+
+bool frmMain::ProjectFileExists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}

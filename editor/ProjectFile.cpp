@@ -1,0 +1,192 @@
+// The editor's project file: the configuration as the boxes hold it, lists as
+// their indexes, in four sections.
+
+#include "editor/ctlR570_2.h"
+#include "utility/Ini.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTemporaryFile>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct Key {
+    const char* section; // nullptr: same section as the key before
+    const char* name;
+};
+
+QString checkValue(const QCheckBox* box)
+{
+    return QString::number(box->checkState() == Qt::Checked          ? 1
+                           : box->checkState() == Qt::PartiallyChecked ? 2
+                                                                       : 0);
+}
+
+// A key's text as a 16-bit whole number, a fraction rounded half to even.
+std::optional<int> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    double value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    value = std::nearbyint(value);
+    if (value < -32768 || value > 32767)
+        return std::nullopt;
+    return int(value);
+}
+
+bool isReadOnly(const QString& path)
+{
+    constexpr auto writable = QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                              QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return QFileInfo::exists(path) && !(QFile::permissions(path) & writable);
+}
+
+} // namespace
+
+bool ctlR570_2::Salva(const QString& path)
+{
+    const QFileInfo target(path);
+    if (target.isDir() || !target.dir().exists() || isReadOnly(path))
+        return false;
+
+    // The keys go to a copy next to the file, which replaces the file only once
+    // every key is written: a failed save leaves the old file as it was.
+    QTemporaryFile copy(target.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!copy.open())
+        return false;
+    if (target.exists()) {
+        QFile old(path);
+        if (!old.open(QIODevice::ReadOnly) || copy.write(old.readAll()) != old.size())
+            return false;
+    }
+    copy.close();
+
+    const QString values[] = {
+        QStringLiteral("R570UNI2"),
+        txtDescrizione->text(),
+        QString::number(cmbTipo->currentIndex()),
+        txtMinINModulo->text(),
+        txtMaxINModulo->text(),
+        QString::number(WiresCode()),
+        QString::number(cmbReiezione->currentIndex()),
+        checkValue(chkReiezione),
+        QString::number(cmbRisoluzione->currentIndex()),
+        txtR25->text(),
+        txtParB->text(),
+        QString::number(cmbModo->currentIndex()),
+        txtMaxRangeOUTModulo->text(),
+        txtMinRangeOUTModulo->text(),
+        txtMinOUTModulo->text(),
+        txtMaxOUTModulo->text(),
+        txtFault->text(),
+        QString::number(cmbFiltro->currentIndex()),
+        checkValue(chkLinearizzazione),
+        txtSoglia->text(),
+        txtIsteresi->text(),
+        txtScatto->text(),
+        txtRientro->text(),
+        QString::number(cmbTipoAll1->currentIndex()),
+        QString::number(cmbTipoAll2->currentIndex()),
+    };
+    static const Key keys[] = {
+        {"GENERALE", "NomeModulo"},  {nullptr, "Descrizione"},      {"INGRESSO", "TipoIngresso"},
+        {nullptr, "MinimoIN"},       {nullptr, "MassimoIN"},        {nullptr, "3o4_fili"},
+        {nullptr, "Reiezione"},      {nullptr, "ReiezioneAbilitata"}, {nullptr, "Risoluzione"},
+        {nullptr, "R25"},            {nullptr, "ParB"},             {"USCITA", "ModoUscita"},
+        {nullptr, "FS_OUT"},         {nullptr, "IS_OUT"},           {nullptr, "MinimoOUT"},
+        {nullptr, "MassimoOUT"},     {nullptr, "ValoreFAULT"},      {nullptr, "FiltroUscita"},
+        {nullptr, "Linearizzazione"}, {"ALLARME", "SogliaAllarme"}, {nullptr, "IsteresiAllarme"},
+        {nullptr, "ScattoAllarme"},  {nullptr, "RientroAllarme"},   {nullptr, "TipoAllarme1"},
+        {nullptr, "TipoAllarme2"},
+    };
+    static_assert(std::size(keys) == 25);
+
+    Ini ini;
+    ini.setFile(copy.fileName());
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        if (keys[i].section)
+            ini.setSezione(QString::fromLatin1(keys[i].section));
+        if (!ini.ScriviChiave(QString::fromLatin1(keys[i].name), values[i]))
+            return false;
+    }
+    if (std::rename(QFile::encodeName(copy.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0)
+        return false;
+    copy.setAutoRemove(false);
+    return true;
+}
+
+bool ctlR570_2::Carica(Ini& ini)
+{
+    const auto text = [&](const char* key, QLineEdit* box) {
+        box->setText(ini.LeggiChiave(QString::fromLatin1(key)));
+    };
+    const auto index = [&](const char* key, QComboBox* list) {
+        const auto value = wholeNumber(ini.LeggiChiave(QString::fromLatin1(key)));
+        if (!value || *value < 0 || *value >= list->count())
+            return false;
+        list->setCurrentIndex(*value);
+        return true;
+    };
+    const auto check = [&](const char* key, QCheckBox* box) {
+        const auto value = wholeNumber(ini.LeggiChiave(QString::fromLatin1(key)));
+        if (!value || *value < 0 || *value > 2)
+            return false;
+        box->setCheckState(*value == 1 ? Qt::Checked : *value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+        return true;
+    };
+
+    text("Descrizione", txtDescrizione);
+
+    ini.setSezione(QStringLiteral("INGRESSO"));
+    if (!index("TipoIngresso", cmbTipo))
+        return false;
+    text("MinimoIN", txtMinINModulo);
+    text("MassimoIN", txtMaxINModulo);
+    cmbFili->setCurrentIndex(ini.LeggiChiave(QStringLiteral("3o4_fili")) == QLatin1String("2") ? 1 : 0);
+    if (!index("Reiezione", cmbReiezione) || !check("ReiezioneAbilitata", chkReiezione) ||
+        !index("Risoluzione", cmbRisoluzione))
+        return false;
+    text("R25", txtR25);
+    text("ParB", txtParB);
+
+    ini.setSezione(QStringLiteral("USCITA"));
+    if (!index("ModoUscita", cmbModo))
+        return false;
+    text("FS_OUT", txtMaxRangeOUTModulo);
+    text("IS_OUT", txtMinRangeOUTModulo);
+    text("MinimoOUT", txtMinOUTModulo);
+    text("MassimoOUT", txtMaxOUTModulo);
+    text("ValoreFAULT", txtFault);
+    if (!index("FiltroUscita", cmbFiltro) || !check("Linearizzazione", chkLinearizzazione))
+        return false;
+
+    ini.setSezione(QStringLiteral("ALLARME"));
+    text("SogliaAllarme", txtSoglia);
+    text("IsteresiAllarme", txtIsteresi);
+    text("ScattoAllarme", txtScatto);
+    text("RientroAllarme", txtRientro);
+    if (!index("TipoAllarme1", cmbTipoAll1) || !index("TipoAllarme2", cmbTipoAll2))
+        return false;
+
+    const auto number = [](const QLineEdit* box, double& copy) {
+        bool ok = false;
+        const double value = QLocale().toDouble(box->text().trimmed(), &ok);
+        if (ok)
+            copy = value;
+        return ok;
+    };
+    return number(txtMaxINModulo, MassimoIN) && number(txtMinINModulo, MinimoIN) &&
+           number(txtMaxOUTModulo, MassimoOUT) && number(txtMinOUTModulo, MinimoOUT) &&
+           number(txtFault, ValoreFAULT);
+}
