@@ -44,10 +44,12 @@ std::optional<int> wholeNumber(const QString& text)
     return int(value);
 }
 
+// A file without any write permission bit is read-only, also for a user (root)
+// whom the system would let write it.
 bool isReadOnly(const QString& path)
 {
-    constexpr auto writable = QFileDevice::WriteOwner | QFileDevice::WriteUser |
-                              QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    constexpr auto writable =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return QFileInfo::exists(path) && !(QFile::permissions(path) & writable);
 }
 
