@@ -43,7 +43,7 @@ struct Columns {
 };
 
 // Input and alarm frames (5415 wide), output frame (4935 wide).
-constexpr Columns WideFrame{120, 2340, 2520, 1920, 4500, 780};
+constexpr Columns WideFrame{120, 2640, 2820, 1680, 4560, 780};
 constexpr Columns OutputFrame{120, 2040, 2460, 1560, 4080, 720};
 
 // A number written with a point, in the user's locale: the editor reads its boxes
@@ -203,6 +203,12 @@ private:
 ctlR570_2::ctlR570_2(QWidget* parent) : QWidget(parent)
 {
     setFont(EditorFont(9));
+    // Frame captions sit on the frame's line, so the rows keep the room the
+    // layout gives them under it.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 2px groove palette(mid); margin-top: 7px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0 2px; }"));
     resize(Twips::ToPixels(10605, logicalDpiX()), Twips::ToPixels(9540, logicalDpiY()));
     BuildOuterFrame();
     BuildInputFrame();
@@ -264,8 +270,8 @@ void ctlR570_2::BuildInputFrame()
     p.listRow(gbIN, c, 2460, &lblFili, "lblFili", 1119, &cmbFili, "cmbFili");
     // The rejection check box sits right of a shorter list.
     p.listRow(gbIN, c, 2940, &lblReiezione, "lblReiezione", 1121, &cmbReiezione,
-              "cmbReiezione", 1440);
-    chkReiezione = p.check(gbIN, "chkReiezione", QString(), 4080, 2970, 255, 255);
+              "cmbReiezione", 1200);
+    chkReiezione = p.check(gbIN, "chkReiezione", QString(), 4140, 2970, 255, 255);
     chkReiezione->setChecked(true);
     p.listRow(gbIN, c, 3480, &lblRisoluzione, "lblRisoluzione", 1146, &cmbRisoluzione,
               "cmbRisoluzione");
@@ -487,5 +493,7 @@ void ctlR570_2::ShowDipSwitches(int mask)
 
 int ctlR570_2::WiresCode() const
 {
-    return ChoiceTables::WiresCode(cmbFili->isEnabledTo(this), cmbFili->currentIndex());
+    // The list's own enabled state, as the input type set it.
+    const bool enabled = !cmbFili->testAttribute(Qt::WA_ForceDisabled);
+    return ChoiceTables::WiresCode(enabled, cmbFili->currentIndex());
 }
