@@ -3,7 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 constexpr qint64 MsecsPerDay = 86400000;
 
@@ -63,13 +64,13 @@ QDate DateSerial::DatePart(double value)
 QTime DateSerial::TimePart(double value)
 {
     const qint64 msecs = toMsecs(value);
-    return QTime::fromMSecsSinceStartOfDay(int(((msecs % MsecsPerDay) + MsecsPerDay) % MsecsPerDay));
+    return QTime::fromMSecsSinceStartOfDay(
+        int(((msecs % MsecsPerDay) + MsecsPerDay) % MsecsPerDay));
 }
 
 double DateSerial::Make(const QDate& date, const QTime& time)
 {
-    if (!date.isValid() || !time.isValid())
-        throw std::out_of_range("invalid date or time");
+    if (!date.isValid() || !time.isValid()) throw std::out_of_range("invalid date or time");
     return fromMsecs(base().daysTo(date) * MsecsPerDay + time.msecsSinceStartOfDay());
 }
 

@@ -9,7 +9,8 @@
 
 KS_REGISTER_CLASS(EMail)
 
-namespace {
+namespace
+{
 
 void open(const QUrl& url)
 {
@@ -22,8 +23,8 @@ void open(const QUrl& url)
 void EMail::GotoWeb(const QString& Web) const
 {
     const QUrl url = QUrl::fromUserInput(Web.trimmed());
-    if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         throw std::invalid_argument("not a web address: " + Web.toStdString());
     open(url);
 }

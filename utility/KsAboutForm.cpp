@@ -14,7 +14,8 @@
 
 #include <exception>
 
-namespace {
+namespace
+{
 
 constexpr int FormWidth = 7290; // twips
 constexpr int FormHeight = 3015;
@@ -60,12 +61,14 @@ KsAboutForm::KsAboutForm(QWidget* owner, const QString& title, const QString& le
     grid->addWidget(namedLabel(this, QStringLiteral("lblVersion"), versionText), 1, 1, 1, 2);
     grid->addWidget(namedLabel(this, QStringLiteral("lblCopyright"), legalCopyright), 2, 1, 1, 2);
     if (!email.isEmpty()) {
-        grid->addWidget(namedLabel(this, QStringLiteral("lblEmailCaption"), QStringLiteral("Email:")), 3, 1);
+        grid->addWidget(
+            namedLabel(this, QStringLiteral("lblEmailCaption"), QStringLiteral("Email:")), 3, 1);
         m_lblEmail = addressLabel(QStringLiteral("lblEmail"), email);
         grid->addWidget(m_lblEmail, 3, 2);
     }
     if (!web.isEmpty()) {
-        grid->addWidget(namedLabel(this, QStringLiteral("lblWebCaption"), QStringLiteral("Home Page:")), 4, 1);
+        grid->addWidget(
+            namedLabel(this, QStringLiteral("lblWebCaption"), QStringLiteral("Home Page:")), 4, 1);
         m_lblWeb = addressLabel(QStringLiteral("lblWeb"), web);
         grid->addWidget(m_lblWeb, 4, 2);
     }
@@ -96,9 +99,9 @@ QLabel* KsAboutForm::addressLabel(const QString& objectName, const QString& text
 
 bool KsAboutForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
-        && (watched == m_lblEmail || watched == m_lblWeb)) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        (watched == m_lblEmail || watched == m_lblWeb)) {
         // The desktop reports a program it cannot start itself; the box stays open.
         try {
             if (watched == m_lblEmail)

@@ -7,7 +7,8 @@
 
 KS_REGISTER_CLASS(KsTime)
 
-namespace {
+namespace
+{
 
 constexpr int SecondsPerDay = 86400;
 
@@ -18,8 +19,7 @@ double rolledDate(int year, int month, int day, qint64 seconds)
     const int months = year * 12 + (month - 1);
     const int y = months >= 0 ? months / 12 : -((11 - months) / 12);
     const QDate first(y, months - y * 12 + 1, 1);
-    if (!first.isValid())
-        throw std::out_of_range("no such year");
+    if (!first.isValid()) throw std::out_of_range("no such year");
     return DateSerial::AddSeconds(DateSerial::Make(first.addDays(day - 1)), seconds);
 }
 
@@ -55,9 +55,9 @@ double KsTime::SystemTimeToDate(const SYSTEMTIME& st) const
 bool KsTime::SerialToDate(double& d, int16_t anno, int16_t mese, int16_t Giorno, int16_t ora,
                           int16_t minuto, int16_t secondo, bool checkLimiti) const
 {
-    if (checkLimiti
-        && (anno < 1 || anno > 9999 || mese < 1 || mese > 12 || Giorno < 1 || Giorno > 31
-            || ora < 0 || ora > 23 || minuto < 0 || minuto > 59 || secondo < 0 || secondo > 59))
+    if (checkLimiti &&
+        (anno < 1 || anno > 9999 || mese < 1 || mese > 12 || Giorno < 1 || Giorno > 31 || ora < 0 ||
+         ora > 23 || minuto < 0 || minuto > 59 || secondo < 0 || secondo > 59))
         return false;
     try {
         d = rolledDate(anno, mese, Giorno, timeSeconds(ora, minuto, secondo));
@@ -108,7 +108,8 @@ int32_t KsTime::SecondiDaPrimoDelMese(double Data) const
 double KsTime::FineDelMese(double Data) const
 {
     const QDate date = DateSerial::DatePart(Data);
-    return DateSerial::Make(QDate(date.year(), date.month(), date.daysInMonth()), QTime(23, 59, 59));
+    return DateSerial::Make(QDate(date.year(), date.month(), date.daysInMonth()),
+                            QTime(23, 59, 59));
 }
 
 int32_t KsTime::SecondiDelMese(double Data) const

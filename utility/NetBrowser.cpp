@@ -7,7 +7,8 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr int TimeoutMs = 5000;
 const char* const SmbPrefix = "smb://";
@@ -19,15 +20,13 @@ NetBrowser::Lister& lister()
 }
 
 // Browsing asks for no credentials: a server that refuses a guest lists nothing.
-void anonymous(SMBCCTX*, const char*, const char*, char* workgroup, int workgroupLength,
-               char* user, int userLength, char* password, int passwordLength)
+void anonymous(SMBCCTX*, const char*, const char*, char* workgroup, int workgroupLength, char* user,
+               int userLength, char* password, int passwordLength)
 {
     Q_UNUSED(workgroup);
     Q_UNUSED(workgroupLength);
-    if (userLength > 0)
-        user[0] = '\0';
-    if (passwordLength > 0)
-        password[0] = '\0';
+    if (userLength > 0) user[0] = '\0';
+    if (passwordLength > 0) password[0] = '\0';
 }
 
 struct ContextDeleter {
@@ -38,8 +37,7 @@ using Context = std::unique_ptr<SMBCCTX, ContextDeleter>;
 Context newContext()
 {
     Context context(smbc_new_context());
-    if (!context)
-        return nullptr;
+    if (!context) return nullptr;
     smbc_setDebug(context.get(), 0);
     smbc_setTimeout(context.get(), TimeoutMs);
     smbc_setFunctionAuthDataWithContext(context.get(), anonymous);
@@ -58,8 +56,7 @@ QByteArray encodedUrl(const QString& remoteName)
     QByteArray url = SmbPrefix;
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            url += '/';
+        if (i > 0) url += '/';
         url += QUrl::toPercentEncoding(parts.at(i));
     }
     return url;
@@ -69,7 +66,8 @@ NetBrowser::Entry entryFor(const QString& parent, const smbc_dirent& dirent)
 {
     NetBrowser::Entry entry;
     entry.provider = QStringLiteral("SMB");
-    entry.comment = QString::fromUtf8(dirent.comment, int(qstrnlen(dirent.comment, dirent.commentlen)));
+    entry.comment =
+        QString::fromUtf8(dirent.comment, int(qstrnlen(dirent.comment, dirent.commentlen)));
     const QString name = QString::fromUtf8(dirent.name, int(qstrnlen(dirent.name, dirent.namelen)));
     switch (dirent.smbc_type) {
     case SMBC_WORKGROUP:
@@ -98,17 +96,14 @@ QList<NetBrowser::Entry> listSmb(const QString& remoteName)
 {
     QList<NetBrowser::Entry> entries;
     const Context context = newContext();
-    if (!context)
-        return entries;
+    if (!context) return entries;
     const QByteArray url = remoteName.isEmpty() ? QByteArray(SmbPrefix) : encodedUrl(remoteName);
     SMBCFILE* dir = smbc_getFunctionOpendir(context.get())(context.get(), url.constData());
-    if (!dir)
-        return entries;
+    if (!dir) return entries;
     const auto readdir = smbc_getFunctionReaddir(context.get());
     while (const smbc_dirent* dirent = readdir(context.get(), dir)) {
         NetBrowser::Entry entry = entryFor(remoteName, *dirent);
-        if (!entry.remoteName.isEmpty())
-            entries << entry;
+        if (!entry.remoteName.isEmpty()) entries << entry;
     }
     smbc_getFunctionClosedir(context.get())(context.get(), dir);
     return entries;

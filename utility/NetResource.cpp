@@ -7,13 +7,14 @@
 
 KS_REGISTER_CLASS(NetResource)
 
-namespace {
+namespace
+{
 
 // Shares, printers, folders and files hold no further network resources.
 bool isContainer(NetResourceTypes type)
 {
-    return type != share && type != ShareAdmin && type != Printer && type != File
-        && type != Directory;
+    return type != share && type != ShareAdmin && type != Printer && type != File &&
+           type != Directory;
 }
 
 } // namespace
@@ -30,8 +31,7 @@ NetResources* NetResource::Children()
     if (!m_children) {
         m_children = new NetResources;
         m_children->setParent(this);
-        if (!isContainer(m_entry.type))
-            return m_children;
+        if (!isContainer(m_entry.type)) return m_children;
         QList<NetBrowser::Entry> entries = NetBrowser::List(m_entry.remoteName);
         std::stable_partition(entries.begin(), entries.end(),
                               [](const NetBrowser::Entry& e) { return e.type != Printer; });

@@ -6,15 +6,15 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr double TwipsPerInch = 1440.0;
 constexpr double DefaultDpi = 96.0;
 
 const QScreen* screenOf(const QWidget* widget)
 {
-    if (widget && widget->screen())
-        return widget->screen();
+    if (widget && widget->screen()) return widget->screen();
     return QGuiApplication::primaryScreen();
 }
 

@@ -36,16 +36,16 @@ void clsSysTray::setOwnerControl(QWidget* control)
 
 void clsSysTray::setToolTipText(const QString& text)
 {
-    m_toolTip = text.isEmpty() ? QString() : (QLatin1Char(' ') + text + QLatin1Char(' ')).left(MaxToolTipLength);
-    if (m_tray)
-        m_tray->setToolTip(m_toolTip);
+    m_toolTip = text.isEmpty()
+                    ? QString()
+                    : (QLatin1Char(' ') + text + QLatin1Char(' ')).left(MaxToolTipLength);
+    if (m_tray) m_tray->setToolTip(m_toolTip);
 }
 
 void clsSysTray::setIcon(const QIcon& icon)
 {
     m_icon = icon;
-    if (m_tray)
-        m_tray->setIcon(m_icon);
+    if (m_tray) m_tray->setIcon(m_icon);
 }
 
 bool clsSysTray::Remove()
@@ -62,11 +62,13 @@ bool clsSysTray::Add()
         return false;
     }
     if (m_icon.isNull()) {
-        warn(QStringLiteral("Impossibile procedere prima di impostare un'icona da visualizzare (proprietà Icon)."));
+        warn(QStringLiteral(
+            "Impossibile procedere prima di impostare un'icona da visualizzare (proprietà Icon)."));
         return false;
     }
     if (!m_owner) {
-        warn(QStringLiteral("Impossibile visualizzare l'icona prima di impostare un controllo (proprietà OwnerControl)."));
+        warn(QStringLiteral("Impossibile visualizzare l'icona prima di impostare un controllo "
+                            "(proprietà OwnerControl)."));
         return false;
     }
     m_tray = new QSystemTrayIcon(m_icon, this);
@@ -99,8 +101,7 @@ void clsSysTray::forwardActivation(int reason)
     default:
         return;
     }
-    if (!m_owner)
-        return;
+    if (!m_owner) return;
     const QPointF position(code, 0);
     QMouseEvent move(QEvent::MouseMove, position, m_owner->mapToGlobal(position), Qt::NoButton,
                      Qt::NoButton, QApplication::keyboardModifiers());
@@ -108,8 +109,7 @@ void clsSysTray::forwardActivation(int reason)
     const bool tracking = m_owner->hasMouseTracking();
     m_owner->setMouseTracking(true);
     QCoreApplication::sendEvent(m_owner, &move);
-    if (m_owner)
-        m_owner->setMouseTracking(tracking);
+    if (m_owner) m_owner->setMouseTracking(tracking);
 }
 
 void clsSysTray::warn(const QString& text) const

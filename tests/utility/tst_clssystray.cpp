@@ -7,10 +7,12 @@
 #include <QSystemTrayIcon>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // An owner control that keeps the X of every mouse move it receives.
-class MoveRecorder : public QWidget {
+class MoveRecorder : public QWidget
+{
 public:
     QList<int> moves;
 
@@ -33,7 +35,8 @@ QIcon someIcon()
 
 } // namespace
 
-class TestClsSysTray : public QObject {
+class TestClsSysTray : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup() { InitDLL::Default().setLingua(Italiano); }
@@ -50,10 +53,13 @@ void TestClsSysTray::toolTipRule_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stored");
     const QString x62(62, 'x');
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("short") << "Tarnix2" << " Tarnix2 ";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("short") << "Tarnix2"
+                           << " Tarnix2 ";
     QTest::newRow("62 fits with both blanks") << x62 << " " + x62 + " ";
-    QTest::newRow("63 loses the trailing blank") << x62 + "y" << " " + x62 + "y";
+    QTest::newRow("63 loses the trailing blank") << x62 + "y"
+                                                 << " " + x62 + "y";
     QTest::newRow("too long is cut") << QString(100, 'z') << " " + QString(63, 'z');
 }
 

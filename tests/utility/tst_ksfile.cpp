@@ -9,7 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestKsFile : public QObject {
+class TestKsFile : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup();
@@ -53,7 +54,8 @@ void TestKsFile::formatVersion()
     QFETCH(int, revision);
     QFETCH(QString, expected);
     InitDLL::Default().setLingua(EnumLingue(lingua));
-    QCOMPARE(KsFile::Default().FormatVersion(int16_t(major), int16_t(minor), int16_t(revision)), expected);
+    QCOMPARE(KsFile::Default().FormatVersion(int16_t(major), int16_t(minor), int16_t(revision)),
+             expected);
 }
 
 void TestKsFile::shortPath_data()
@@ -63,13 +65,14 @@ void TestKsFile::shortPath_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("short enough") << "/home/a.tnx" << 20 << "/home/a.tnx";
     QTest::newRow("exactly the limit") << "/home/a.tnx" << 11 << "/home/a.tnx";
-    QTest::newRow("loses leading folders") << "/home/user/docs/projects/file.tnx" << 25
-                                           << "/ho.../projects/file.tnx";
-    QTest::newRow("down to the file") << "/home/user/docs/projects/file.tnx" << 20 << "/ho.../file.tnx";
-    QTest::newRow("still too long") << "/home/user/a_very_long_file_name.tnx" << 10
-                                    << "/ho.../a_very_long_file_name.tnx";
-    QTest::newRow("no folder after the head") << "/a_very_long_file_name.tnx" << 10
-                                              << "/a_very_long_file_name.tnx";
+    QTest::newRow("loses leading folders")
+        << "/home/user/docs/projects/file.tnx" << 25 << "/ho.../projects/file.tnx";
+    QTest::newRow("down to the file")
+        << "/home/user/docs/projects/file.tnx" << 20 << "/ho.../file.tnx";
+    QTest::newRow("still too long")
+        << "/home/user/a_very_long_file_name.tnx" << 10 << "/ho.../a_very_long_file_name.tnx";
+    QTest::newRow("no folder after the head")
+        << "/a_very_long_file_name.tnx" << 10 << "/a_very_long_file_name.tnx";
     QTest::newRow("relative") << "docs/a/b/c/report.txt" << 16 << "doc.../report.txt";
 }
 
@@ -102,11 +105,12 @@ void TestKsFile::arraySort_data()
     QTest::addColumn<QVariant>("input");
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("numbers") << QVariant(QVariantList{3, 1, 2}) << QVariant(QVariantList{1, 2, 3});
-    QTest::newRow("repeated") << QVariant(QVariantList{2, 1, 2, 0}) << QVariant(QVariantList{0, 1, 2, 2});
-    QTest::newRow("mixed numbers by value") << QVariant(QVariantList{10, 2.5, -1})
-                                            << QVariant(QVariantList{-1, 2.5, 10});
-    QTest::newRow("numbers before texts") << QVariant(QVariantList{"b", 2, "a", 1.5})
-                                          << QVariant(QVariantList{1.5, 2, "a", "b"});
+    QTest::newRow("repeated") << QVariant(QVariantList{2, 1, 2, 0})
+                              << QVariant(QVariantList{0, 1, 2, 2});
+    QTest::newRow("mixed numbers by value")
+        << QVariant(QVariantList{10, 2.5, -1}) << QVariant(QVariantList{-1, 2.5, 10});
+    QTest::newRow("numbers before texts")
+        << QVariant(QVariantList{"b", 2, "a", 1.5}) << QVariant(QVariantList{1.5, 2, "a", "b"});
     QTest::newRow("texts by characters") << QVariant(QVariantList{"b", "a", "B", "10", "9"})
                                          << QVariant(QVariantList{"10", "9", "B", "a", "b"});
     QTest::newRow("string list") << QVariant(QStringList{"zeta", "Alfa", "alfa"})
@@ -150,9 +154,9 @@ void TestKsFile::aboutBoxShowsAndOpensAddresses()
     });
     KsFile::Default().ShowAboutForm("Utility", "(c) 2024 Kestra", 2, 0, 98, "info@example.com",
                                     "www.example.com");
-    QCOMPARE(seen, (QStringList{" Informazioni su Utility", "Utility", "Versione 2.00   Rev. 98",
-                                "(c) 2024 Kestra", "Email:", "Home Page:", "13.5", "1",
-                                "486x201", "1"}));
+    QCOMPARE(seen,
+             (QStringList{" Informazioni su Utility", "Utility", "Versione 2.00   Rev. 98",
+                          "(c) 2024 Kestra", "Email:", "Home Page:", "13.5", "1", "486x201", "1"}));
     QCOMPARE(desktop.opened(),
              (QList<QUrl>{QUrl("mailto:info@example.com"), QUrl("http://www.example.com")}));
     QCOMPARE(dialogs.requests().size(), 1);
@@ -166,8 +170,7 @@ void TestKsFile::aboutBoxWithoutAddresses()
     dialogs.answerDialog([&](QDialog* box) {
         seen << box->windowTitle() << box->findChild<QLabel*>("lblVersion")->text();
         for (const char* name : {"lblEmailCaption", "lblEmail", "lblWebCaption", "lblWeb"})
-            if (box->findChild<QLabel*>(name))
-                seen << name;
+            if (box->findChild<QLabel*>(name)) seen << name;
         return int(QDialog::Rejected);
     });
     KsFile::Default().ShowAboutForm("Utility", "(c) Kestra", 1, 5);

@@ -7,7 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 double at(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
@@ -26,7 +27,8 @@ QDateTime dt(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 
 } // namespace
 
-class TestKsTime : public QObject {
+class TestKsTime : public QObject
+{
     Q_OBJECT
 private slots:
     void dateValues_data();
@@ -89,8 +91,10 @@ void TestKsTime::dayAndMonthSteps_data()
     QTest::newRow("next month of December") << "MeseSucc" << dt(2024, 12, 5) << dt(2025, 1, 15);
     QTest::newRow("previous month of January") << "MesePrec" << dt(2024, 1, 31) << dt(2023, 12, 15);
     QTest::newRow("previous month of 31 March") << "MesePrec" << dt(2023, 3, 31) << dt(2023, 2, 15);
-    QTest::newRow("end of leap February") << "FineDelMese" << dt(2024, 2, 10) << dt(2024, 2, 29, 23, 59, 59);
-    QTest::newRow("end of February") << "FineDelMese" << dt(2023, 2, 28, 23, 59, 59) << dt(2023, 2, 28, 23, 59, 59);
+    QTest::newRow("end of leap February")
+        << "FineDelMese" << dt(2024, 2, 10) << dt(2024, 2, 29, 23, 59, 59);
+    QTest::newRow("end of February")
+        << "FineDelMese" << dt(2023, 2, 28, 23, 59, 59) << dt(2023, 2, 28, 23, 59, 59);
     QTest::newRow("end of April") << "FineDelMese" << dt(2023, 4, 1) << dt(2023, 4, 30, 23, 59, 59);
 }
 
@@ -115,7 +119,8 @@ void TestKsTime::secondsOfMonth_data()
     QTest::addColumn<int>("ofMonth");
     QTest::newRow("first at midnight") << dt(2024, 3, 1) << 0 << 31 * 86400;
     QTest::newRow("second day plus 10 s") << dt(2024, 3, 2, 0, 0, 10) << 86410 << 31 * 86400;
-    QTest::newRow("leap February, last second") << dt(2024, 2, 29, 23, 59, 59) << 29 * 86400 - 1 << 29 * 86400;
+    QTest::newRow("leap February, last second")
+        << dt(2024, 2, 29, 23, 59, 59) << 29 * 86400 - 1 << 29 * 86400;
     QTest::newRow("February") << dt(2023, 2, 14, 12) << 13 * 86400 + 43200 << 28 * 86400;
 }
 
@@ -136,21 +141,35 @@ void TestKsTime::serialToDate_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QDateTime>("expected"); // invalid: d stays as it was
     const QDateTime unchanged;
-    QTest::newRow("plain") << QList<int>{2024, 2, 29, 13, 45, 10} << true << true << dt(2024, 2, 29, 13, 45, 10);
-    QTest::newRow("month 13 checked") << QList<int>{2024, 13, 1, 0, 0, 0} << true << false << unchanged;
-    QTest::newRow("month 13 rolls over") << QList<int>{2024, 13, 1, 0, 0, 0} << false << true << dt(2025, 1, 1);
-    QTest::newRow("month 0 rolls back") << QList<int>{2024, 0, 10, 0, 0, 0} << false << true << dt(2023, 12, 10);
-    QTest::newRow("month 25") << QList<int>{2024, 25, 1, 0, 0, 0} << false << true << dt(2026, 1, 1);
-    QTest::newRow("30 February within limits") << QList<int>{2023, 2, 30, 0, 0, 0} << true << true << dt(2023, 3, 2);
+    QTest::newRow("plain") << QList<int>{2024, 2, 29, 13, 45, 10} << true << true
+                           << dt(2024, 2, 29, 13, 45, 10);
+    QTest::newRow("month 13 checked")
+        << QList<int>{2024, 13, 1, 0, 0, 0} << true << false << unchanged;
+    QTest::newRow("month 13 rolls over")
+        << QList<int>{2024, 13, 1, 0, 0, 0} << false << true << dt(2025, 1, 1);
+    QTest::newRow("month 0 rolls back")
+        << QList<int>{2024, 0, 10, 0, 0, 0} << false << true << dt(2023, 12, 10);
+    QTest::newRow("month 25") << QList<int>{2024, 25, 1, 0, 0, 0} << false << true
+                              << dt(2026, 1, 1);
+    QTest::newRow("30 February within limits")
+        << QList<int>{2023, 2, 30, 0, 0, 0} << true << true << dt(2023, 3, 2);
     QTest::newRow("day 0") << QList<int>{2024, 3, 0, 0, 0, 0} << false << true << dt(2024, 2, 29);
-    QTest::newRow("day 32 checked") << QList<int>{2024, 1, 32, 0, 0, 0} << true << false << unchanged;
-    QTest::newRow("hour 24 checked") << QList<int>{2024, 1, 1, 24, 0, 0} << true << false << unchanged;
-    QTest::newRow("hour 24 rolls over") << QList<int>{2024, 1, 1, 24, 0, 0} << false << true << dt(2024, 1, 2);
-    QTest::newRow("second -1") << QList<int>{2024, 1, 1, 0, 0, -1} << false << true << dt(2023, 12, 31, 23, 59, 59);
-    QTest::newRow("minute 60 checked") << QList<int>{2024, 1, 1, 0, 60, 0} << true << false << unchanged;
-    QTest::newRow("second 60 checked") << QList<int>{2024, 1, 1, 0, 0, 60} << true << false << unchanged;
-    QTest::newRow("year 10000 checked") << QList<int>{10000, 1, 1, 0, 0, 0} << true << false << unchanged;
-    QTest::newRow("past 9999") << QList<int>{9999, 12, 31, 23, 59, 60} << false << false << unchanged;
+    QTest::newRow("day 32 checked")
+        << QList<int>{2024, 1, 32, 0, 0, 0} << true << false << unchanged;
+    QTest::newRow("hour 24 checked")
+        << QList<int>{2024, 1, 1, 24, 0, 0} << true << false << unchanged;
+    QTest::newRow("hour 24 rolls over")
+        << QList<int>{2024, 1, 1, 24, 0, 0} << false << true << dt(2024, 1, 2);
+    QTest::newRow("second -1") << QList<int>{2024, 1, 1, 0, 0, -1} << false << true
+                               << dt(2023, 12, 31, 23, 59, 59);
+    QTest::newRow("minute 60 checked")
+        << QList<int>{2024, 1, 1, 0, 60, 0} << true << false << unchanged;
+    QTest::newRow("second 60 checked")
+        << QList<int>{2024, 1, 1, 0, 0, 60} << true << false << unchanged;
+    QTest::newRow("year 10000 checked")
+        << QList<int>{10000, 1, 1, 0, 0, 0} << true << false << unchanged;
+    QTest::newRow("past 9999") << QList<int>{9999, 12, 31, 23, 59, 60} << false << false
+                               << unchanged;
     QTest::newRow("year 0") << QList<int>{0, 6, 1, 0, 0, 0} << false << false << unchanged;
 }
 
@@ -162,9 +181,9 @@ void TestKsTime::serialToDate()
     QFETCH(QDateTime, expected);
     const double before = 12345.5;
     double d = before;
-    QCOMPARE(KsTime::Default().SerialToDate(d, int16_t(parts[0]), int16_t(parts[1]), int16_t(parts[2]),
-                                            int16_t(parts[3]), int16_t(parts[4]), int16_t(parts[5]),
-                                            checkLimiti),
+    QCOMPARE(KsTime::Default().SerialToDate(d, int16_t(parts[0]), int16_t(parts[1]),
+                                            int16_t(parts[2]), int16_t(parts[3]), int16_t(parts[4]),
+                                            int16_t(parts[5]), checkLimiti),
              ok);
     if (ok)
         QCOMPARE(when(d), expected);

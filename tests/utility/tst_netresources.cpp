@@ -3,9 +3,11 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
-NetBrowser::Entry entry(NetResourceTypes type, const QString& remoteName, const QString& comment = {})
+NetBrowser::Entry entry(NetResourceTypes type, const QString& remoteName,
+                        const QString& comment = {})
 {
     NetBrowser::Entry e;
     e.type = type;
@@ -25,7 +27,8 @@ QStringList remoteNames(const NetResources* resources)
 
 } // namespace
 
-class TestNetResources : public QObject {
+class TestNetResources : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -49,11 +52,12 @@ void TestNetResources::init()
     m_asked.clear();
     m_network = {
         {"", {entry(Domain, "smb://UFFICIO"), entry(Domain, "smb://OFFICINA")}},
-        {"smb://UFFICIO", {entry(Server, "smb://NAS", "Archivio"), entry(Server, "smb://PC-TECNICO")}},
+        {"smb://UFFICIO",
+         {entry(Server, "smb://NAS", "Archivio"), entry(Server, "smb://PC-TECNICO")}},
         {"smb://NAS",
-         {entry(Printer, "smb://NAS/laser", "Stampante ufficio"), entry(share, "smb://NAS/progetti"),
-          entry(ShareAdmin, "smb://NAS/C$"), entry(share, "smb://NAS/progetti"),
-          entry(Printer, "smb://NAS/etichette")}},
+         {entry(Printer, "smb://NAS/laser", "Stampante ufficio"),
+          entry(share, "smb://NAS/progetti"), entry(ShareAdmin, "smb://NAS/C$"),
+          entry(share, "smb://NAS/progetti"), entry(Printer, "smb://NAS/etichette")}},
     };
     NetBrowser::setLister([this](const QString& remoteName) {
         m_asked << remoteName;
@@ -131,10 +135,10 @@ void TestNetResources::typeNames_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("name");
     const QList<QPair<int, QString>> names{
-        {Generic, "Generic"},   {Domain, "Domain"},         {Server, "Server"},
-        {share, "Share"},       {File, "File"},             {Group, "Group"},
-        {Network, "Network"},   {Root, "Root"},             {ShareAdmin, "AdminShare"},
-        {Directory, "Directory"}, {Tree, "Tree"},           {NDSContainer, "NDSContainer"},
+        {Generic, "Generic"},     {Domain, "Domain"}, {Server, "Server"},
+        {share, "Share"},         {File, "File"},     {Group, "Group"},
+        {Network, "Network"},     {Root, "Root"},     {ShareAdmin, "AdminShare"},
+        {Directory, "Directory"}, {Tree, "Tree"},     {NDSContainer, "NDSContainer"},
         {Printer, "Printer"}};
     for (const auto& [type, name] : names)
         QTest::newRow(qPrintable(name)) << type << name;

@@ -7,7 +7,8 @@
 #include <QScreen>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // A 200 x 100 window: a button, a label scaled in place only, a group box with
 // a box inside.
@@ -31,7 +32,8 @@ struct SmallForm {
 
 } // namespace
 
-class TestResize : public QObject {
+class TestResize : public QObject
+{
     Q_OBJECT
 private slots:
     void tagParts_data();
@@ -146,8 +148,8 @@ void TestResize::sizeFormToScreen()
     QCOMPARE(outer.center(), screen.center());
     const double ratioX = f.form.width() / 200.0;
     const double ratioY = f.form.height() / 100.0;
-    QCOMPARE(f.button->geometry(),
-             QRect(qRound(10 * ratioX), qRound(20 * ratioY), qRound(50 * ratioX), qRound(30 * ratioY)));
+    QCOMPARE(f.button->geometry(), QRect(qRound(10 * ratioX), qRound(20 * ratioY),
+                                         qRound(50 * ratioX), qRound(30 * ratioY)));
 }
 
 QTEST_MAIN(TestResize)

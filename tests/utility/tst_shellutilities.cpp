@@ -5,6 +5,7 @@
 #include "utility/HtmlHelp.h"
 #include "utility/Kernel32.h"
 #include "utility/KsForm.h"
+#include "utility/KsLibrary.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -12,12 +13,16 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <memory>
 #include <stdexcept>
 
 // Pauses, window sizes and what is handed to the desktop.
-class TestShellUtilities : public QObject {
+class TestShellUtilities : public QObject
+{
     Q_OBJECT
 private slots:
+    void createdByName_data();
+    void createdByName();
     void sleepBlocksWithoutEvents();
     void setFormMinSize_data();
     void setFormMinSize();
@@ -30,6 +35,24 @@ private slots:
     void helpOpensOnlyAnExistingFile();
     void browseForFolder();
 };
+
+void TestShellUtilities::createdByName_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name :
+         {"EMail", "HtmlHelp", "NetResources", "NetResource", "KsTime", "KsFile", "clsSysTray",
+          "Resize", "TimerSincronizzato", "BrowseFolder", "KsForm", "Kernel32"})
+        QTest::newRow(name) << QString(name);
+}
+
+void TestShellUtilities::createdByName()
+{
+    QFETCH(QString, name);
+    QVERIFY(KsLibrary::ClassNames().contains(name));
+    const std::unique_ptr<QObject> object(KsLibrary::CreateObject(name));
+    QVERIFY(object);
+    QCOMPARE(QString(object->metaObject()->className()), name);
+}
 
 void TestShellUtilities::sleepBlocksWithoutEvents()
 {
@@ -95,13 +118,20 @@ void TestShellUtilities::gotoWeb_data()
 {
     QTest::addColumn<QString>("web");
     QTest::addColumn<QString>("opened"); // "" when refused
-    QTest::newRow("bare host") << "www.example.com" << "http://www.example.com";
-    QTest::newRow("https with query") << "https://example.org/a?b=c" << "https://example.org/a?b=c";
-    QTest::newRow("blanks around") << "  http://example.org/  " << "http://example.org/";
-    QTest::newRow("local file") << "/etc/passwd" << "";
-    QTest::newRow("file URL") << "file:///usr/bin/xterm" << "";
-    QTest::newRow("other scheme") << "ftp://example.org/x" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("bare host") << "www.example.com"
+                               << "http://www.example.com";
+    QTest::newRow("https with query") << "https://example.org/a?b=c"
+                                      << "https://example.org/a?b=c";
+    QTest::newRow("blanks around") << "  http://example.org/  "
+                                   << "http://example.org/";
+    QTest::newRow("local file") << "/etc/passwd"
+                                << "";
+    QTest::newRow("file URL") << "file:///usr/bin/xterm"
+                              << "";
+    QTest::newRow("other scheme") << "ftp://example.org/x"
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestShellUtilities::gotoWeb()
@@ -122,10 +152,12 @@ void TestShellUtilities::sendEmailKeepsTheAddressAsRecipient_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("encoded");
-    QTest::newRow("plain") << "info@example.com" << "mailto:info@example.com";
+    QTest::newRow("plain") << "info@example.com"
+                           << "mailto:info@example.com";
     QTest::newRow("attachment smuggled in") << "a@b.com?attach=/etc/passwd"
                                             << "mailto:a@b.com%3Fattach=/etc/passwd";
-    QTest::newRow("percent") << "a%20b@c.com" << "mailto:a%2520b@c.com";
+    QTest::newRow("percent") << "a%20b@c.com"
+                             << "mailto:a%2520b@c.com";
 }
 
 void TestShellUtilities::sendEmailKeepsTheAddressAsRecipient()

@@ -6,11 +6,13 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // A wall clock that starts at a chosen moment and runs with real time; jump()
 // moves it on at once.
-class TestClock {
+class TestClock
+{
 public:
     explicit TestClock(const QDateTime& start) : m_start(start) { m_elapsed.start(); }
     QDateTime now() const { return m_start.addMSecs(m_elapsed.elapsed() + m_jumped); }
@@ -43,7 +45,8 @@ int innerWait(const TimerSincronizzato& timer)
 
 } // namespace
 
-class TestTimerSincronizzato : public QObject {
+class TestTimerSincronizzato : public QObject
+{
     Q_OBJECT
 private slots:
     void newTimerIsStopped();
@@ -134,8 +137,9 @@ void TestTimerSincronizzato::lateEventStaysOnTheGrid()
     timer.setInterval(Minuti_1);
     QSignalSpy spy(&timer, &TimerSincronizzato::Timer);
     // The handler of the 12:01:00 event keeps the thread two minutes and five seconds.
-    connect(&timer, &TimerSincronizzato::Timer, this, [&] { clock.jump(125000); },
-            Qt::DirectConnection);
+    connect(
+        &timer, &TimerSincronizzato::Timer, this, [&] { clock.jump(125000); },
+        Qt::DirectConnection);
     timer.setEnabled(true);
     QVERIFY(spy.wait(5000));
     QCOMPARE(tempo(spy, 0), at(12, 1, 0));
@@ -185,12 +189,15 @@ void TestTimerSincronizzato::handlerMayStopOrRealign()
     timer.setClock(clock.clock());
     QSignalSpy spy(&timer, &TimerSincronizzato::Timer);
     int events = 0;
-    connect(&timer, &TimerSincronizzato::Timer, this, [&] {
-        if (++events == 1) // first event: switch to 15 s while running
-            timer.setInterval(15);
-        else
-            timer.setEnabled(false);
-    }, Qt::DirectConnection);
+    connect(
+        &timer, &TimerSincronizzato::Timer, this,
+        [&] {
+            if (++events == 1) // first event: switch to 15 s while running
+                timer.setInterval(15);
+            else
+                timer.setEnabled(false);
+        },
+        Qt::DirectConnection);
     timer.setEnabled(true);
     QVERIFY(spy.wait(5000));
     QCOMPARE(tempo(spy, 0), at(10, 0, 0));
