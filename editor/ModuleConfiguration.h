@@ -11,9 +11,6 @@
 // index of the entry in the editor's choice tables. Initial values are those of
 // a new configuration.
 struct ModuleConfiguration {
-    // Project file key of Fili3o4: a key starting with a digit.
-    static constexpr const char* Fili3o4Key = "3o4_fili";
-
     // GENERALE
     QString NomeModulo = QStringLiteral("R570UNI2");
     QString Descrizione;
@@ -22,7 +19,7 @@ struct ModuleConfiguration {
     int TipoIngresso = 0;       // input-type table, 0 = Volt
     double MinimoIN = -20.0;    // input unit
     double MassimoIN = 20.0;    // input unit
-    int Fili3o4 = 1;            // 0 = no wire choice, 1 = 3 wires, 2 = 4 wires
+    int Fili3o4 = 1;            // key "3o4_fili": 0 = no wire choice, 1 = 3, 2 = 4 wires
     int Reiezione = 0;          // 0 = 50 Hz, 1 = 60 Hz
     int ReiezioneAbilitata = 1; // 1 = mains rejection on
     int Risoluzione = 3;        // 0..3 = 12, 14, 15, 16 bit

@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
@@ -448,9 +449,13 @@ void ctlR570_2::Init()
         {cmbTipoAll2, AlarmMemoryEntries()},   {cmbRele, RelayActionEntries()},
         {cmbRisoluzione, ResolutionEntries()},
     };
+    // Filled without a selection, so that no list's handler runs on a half-filled
+    // editor.
     for (const auto& [combo, entries] : lists) {
+        const QSignalBlocker quiet(combo);
         combo->clear();
         combo->addItems(entries);
+        combo->setCurrentIndex(-1);
     }
     // Selecting runs each list's own handler; the choice tables they read are
     // constant, so they are ready before the first selection.

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -38,6 +39,7 @@ class EditorTest : public QObject {
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
     void listsAfterInit();
+    void initSelectsOnceAllListsAreFilled();
     void captions_data();
     void captions();
     void startUpState();
@@ -67,6 +69,31 @@ void EditorTest::listsAfterInit()
     QCOMPARE(counts, QList<int>({19, 2, 2, 8, 2, 2, 2, 2, 4}));
     QCOMPARE(e->cmbTipo->itemText(15), QStringLiteral("Potentiometer"));
     QCOMPARE(e->cmbRisoluzione->currentIndex(), 3);
+}
+
+// Init selects the start-up entries after every list is filled, and each
+// selection reaches the list's handlers once.
+void EditorTest::initSelectsOnceAllListsAreFilled()
+{
+    ResetAppState();
+    App().LanguageIndex = 1;
+    ctlR570_2 editor;
+    App().CurrentModuleEditor = &editor;
+    editor.show();
+    QList<QPair<int, int>> tipo;
+    connect(editor.cmbTipo, &QComboBox::currentIndexChanged, this,
+            [&](int index) { tipo << qMakePair(index, editor.cmbRisoluzione->count()); });
+    QSignalSpy modo(editor.cmbModo, &QComboBox::currentIndexChanged);
+    QSignalSpy risoluzione(editor.cmbRisoluzione, &QComboBox::currentIndexChanged);
+
+    editor.Init();
+
+    const QList<QPair<int, int>> once = {{0, 4}};
+    QCOMPARE(tipo, once);
+    QCOMPARE(modo.count(), 1);
+    QCOMPARE(risoluzione.count(), 1);
+    QCOMPARE(risoluzione.first().first().toInt(), 3);
+    ResetAppState();
 }
 
 void EditorTest::captions_data()
