@@ -192,8 +192,6 @@ public:
         return label(parent, name, text, x, y, width, height, EditorFont(9));
     }
 
-    qreal dpi() const { return m_dpi; }
-
 private:
     qreal m_dpi;
     QColor m_text;
