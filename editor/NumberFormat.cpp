@@ -1,0 +1,88 @@
+#include "editor/NumberFormat.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace NumberFormat {
+
+namespace {
+
+// Count of decimals of a pattern: the characters after its point.
+int decimalsOf(const QString& pattern)
+{
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(pattern.size() - point - 1);
+}
+
+// The magnitude written in decimal (C locale digits), rounded to the given
+// decimals with a half going away from zero.
+QString roundedDigits(double magnitude, int decimals)
+{
+    QString digits = QString::number(magnitude, 'f', QLocale::FloatingPointShortest);
+    qsizetype point = digits.indexOf(QLatin1Char('.'));
+    if (point < 0) {
+        point = digits.size();
+        digits += QLatin1Char('.');
+    }
+    const qsizetype cut = point + 1 + decimals;
+    if (digits.size() <= cut)
+        return digits;
+    const bool up = digits.at(cut) >= QLatin1Char('5');
+    digits.truncate(cut);
+    for (qsizetype i = digits.size() - 1; up && i >= 0; --i) {
+        if (digits.at(i) == QLatin1Char('.'))
+            continue;
+        if (digits.at(i) != QLatin1Char('9')) {
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+            return digits;
+        }
+        digits[i] = QLatin1Char('0');
+    }
+    return up ? QLatin1Char('1') + digits : digits;
+}
+
+QLocale ungrouped()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+} // namespace
+
+QString Format(double value, const QString& pattern)
+{
+    const QLocale locale = ungrouped();
+    if (pattern.isEmpty() || !std::isfinite(value))
+        return locale.toString(value + 0.0, 'f', QLocale::FloatingPointShortest);
+    const int decimals = decimalsOf(pattern);
+    // The rounded decimal text reads back as the double nearest to it, which the
+    // locale then writes with exactly these decimals.
+    const double rounded = roundedDigits(std::abs(value), decimals).toDouble();
+    const double shown = rounded == 0.0 ? 0.0 : std::copysign(rounded, value);
+    return locale.toString(shown, 'f', decimals);
+}
+
+std::optional<double> Read(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int64_t> ReadWhole(const QString& text)
+{
+    const std::optional<double> value = Read(text);
+    if (!value)
+        return std::nullopt;
+    // The default rounding mode takes a half to the even neighbour.
+    const double whole = std::nearbyint(*value);
+    if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0)
+        return std::nullopt;
+    return int64_t(whole);
+}
+
+} // namespace NumberFormat

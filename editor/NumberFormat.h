@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Numbers as the editor shows and reads them, by the rules of QLocale().
+namespace NumberFormat {
+
+// The value in a number pattern: "##0.000", "##0.00", "##0.0" (the count of
+// zeros after the point is the count of decimals), or an empty pattern for the
+// plain number. An optional minus sign, at least one integer digit, no grouping
+// and the locale's decimal separator. The value is rounded to the pattern's
+// decimals as written in decimal, a half away from zero (2.675 gives 2.68), and
+// a value that rounds to zero carries no minus sign. The plain number is the
+// shortest text that reads back as the same value.
+QString Format(double value, const QString& pattern);
+
+// The text as a number by the locale's rules (Italian: "1.000,5" is one thousand
+// and a half); nothing when it is not a finite number.
+std::optional<double> Read(const QString& text);
+
+// The text read as a number, rounded to the nearest whole number, a half to the
+// even one (2.5 gives 2, 3.5 gives 4); nothing when it is not a number or lies
+// beyond a 64-bit integer.
+std::optional<int64_t> ReadWhole(const QString& text);
+
+} // namespace NumberFormat

@@ -1,0 +1,144 @@
+#include "editor/NumberFormat.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <optional>
+
+using NumberFormat::Format;
+using NumberFormat::Read;
+using NumberFormat::ReadWhole;
+
+namespace {
+
+const QLocale Italian(QLocale::Italian, QLocale::Italy);
+const QLocale English(QLocale::English, QLocale::UnitedStates);
+
+// Each expected text is written with a point; the Italian rows expect a comma.
+QString inLocale(const char* text, const QLocale& locale)
+{
+    return QString::fromLatin1(text).replace(QLatin1Char('.'), locale.decimalPoint());
+}
+
+} // namespace
+
+class NumberFormatTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QLocale::setDefault(English); }
+    void format_data();
+    void format();
+    void read_data();
+    void read();
+    void readWhole_data();
+    void readWhole();
+};
+
+void NumberFormatTest::format_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("expected"); // with a point for the separator
+
+    const struct {
+        const char* name;
+        double value;
+        const char* pattern;
+        const char* expected;
+    } rows[] = {
+        {"pads the decimals", 10.5, "##0.000", "10.500"},
+        {"leading zero", 0.25, "##0.000", "0.250"},
+        {"negative", -20, "##0.000", "-20.000"},
+        {"no grouping", 123456.7, "##0.0", "123456.7"},
+        {"two decimals", 300, "##0.00", "300.00"},
+        {"half up as written", 2.675, "##0.00", "2.68"},
+        {"half of a negative", -2.675, "##0.00", "-2.68"},
+        {"half at three decimals", 1.0005, "##0.000", "1.001"},
+        {"below a half", 0.0004999, "##0.000", "0.000"},
+        {"carry into the integer", 9.9996, "##0.000", "10.000"},
+        {"carry into a new digit", 999.95, "##0.0", "1000.0"},
+        {"tiny negative shows no sign", -0.0001, "##0.000", "0.000"},
+        {"negative zero", -0.0, "##0.000", "0.000"},
+        {"binary noise", 0.1 + 0.2, "##0.000", "0.300"},
+        {"plain whole", 20000, "", "20000"},
+        {"plain fraction", 150.5, "", "150.5"},
+        {"plain negative", -30000, "", "-30000"},
+        {"plain negative zero", -0.0, "", "0"},
+    };
+    for (const QLocale& locale : {Italian, English})
+        for (const auto& row : rows)
+            QTest::addRow("%s %s", qPrintable(QLocale::languageToString(locale.language())),
+                          row.name)
+                << row.value << QString::fromLatin1(row.pattern) << inLocale(row.expected, locale);
+}
+
+void NumberFormatTest::format()
+{
+    QFETCH(double, value);
+    QFETCH(QString, pattern);
+    QFETCH(QString, expected);
+    QLocale::setDefault(QString(QTest::currentDataTag()).startsWith("Italian") ? Italian
+                                                                                 : English);
+    QCOMPARE(Format(value, pattern), expected);
+}
+
+void NumberFormatTest::read_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<double>>("expected");
+
+    QTest::newRow("it comma") << Italian << "1,5" << std::optional(1.5);
+    QTest::newRow("it point groups thousands") << Italian << "1.000" << std::optional(1000.0);
+    QTest::newRow("it minus") << Italian << "-20,000" << std::optional(-20.0);
+    QTest::newRow("it exponent") << Italian << "1e3" << std::optional(1000.0);
+    QTest::newRow("en point") << English << "1.5" << std::optional(1.5);
+    QTest::newRow("en comma groups thousands") << English << "1,000" << std::optional(1000.0);
+    QTest::newRow("en plus") << English << "+7" << std::optional(7.0);
+    QTest::newRow("en empty") << English << "" << std::optional<double>();
+    QTest::newRow("en letters") << English << "abc" << std::optional<double>();
+    QTest::newRow("en n/a") << English << "n/a" << std::optional<double>();
+    QTest::newRow("en infinity") << English << "inf" << std::optional<double>();
+    QTest::newRow("en not a number") << English << "nan" << std::optional<double>();
+    QTest::newRow("en overflow") << English << "1e999" << std::optional<double>();
+}
+
+void NumberFormatTest::read()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(std::optional<double>, expected);
+    QLocale::setDefault(locale);
+    QCOMPARE(Read(text), expected);
+}
+
+void NumberFormatTest::readWhole_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<int64_t>>("expected");
+
+    QTest::newRow("whole") << English << "255" << std::optional<int64_t>(255);
+    QTest::newRow("half to even down") << English << "2.5" << std::optional<int64_t>(2);
+    QTest::newRow("half to even up") << English << "3.5" << std::optional<int64_t>(4);
+    QTest::newRow("negative half") << English << "-0.5" << std::optional<int64_t>(0);
+    QTest::newRow("negative half up") << English << "-1.5" << std::optional<int64_t>(-2);
+    QTest::newRow("above a half") << English << "12.51" << std::optional<int64_t>(13);
+    QTest::newRow("italian half") << Italian << "12,5" << std::optional<int64_t>(12);
+    QTest::newRow("italian thousands") << Italian << "1.000" << std::optional<int64_t>(1000);
+    QTest::newRow("big") << English << "40000" << std::optional<int64_t>(40000);
+    QTest::newRow("beyond 64 bits") << English << "1e19" << std::optional<int64_t>();
+    QTest::newRow("not a number") << English << "n/a" << std::optional<int64_t>();
+}
+
+void NumberFormatTest::readWhole()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(std::optional<int64_t>, expected);
+    QLocale::setDefault(locale);
+    QCOMPARE(ReadWhole(text), expected);
+}
+
+QTEST_GUILESS_MAIN(NumberFormatTest)
+#include "tst_numberformat.moc"
