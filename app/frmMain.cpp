@@ -54,6 +54,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     BuildToolbar();
     BuildStatusBar();
 
+    m_comm = new SerialPortControl(this);
+    m_comm->setObjectName(QStringLiteral("MSComm"));
+
     auto* central = new QWidget(this);
     m_moduleList = new QComboBox(central);
     m_moduleList->setObjectName(QStringLiteral("cmbListaModuli"));

@@ -10,6 +10,7 @@ class QLabel;
 class QTimer;
 class QToolBar;
 class ctlR570_2;
+class SerialPortControl;
 
 // The program's document window: menus, toolbar, the module editor and the
 // status bar with the project path, date and time.
@@ -23,6 +24,8 @@ public:
     void InitMainWindow();
 
     ctlR570_2* ModuleEditor() const { return m_editor; }
+    // The serial-port control that the editor's channel drives.
+    SerialPortControl* MSComm() const { return m_comm; }
     void ShowProjectPath(const QString& path);
     QString StatusPath() const;
 
@@ -70,6 +73,7 @@ private:
     void UpdateClock();
 
     ctlR570_2* m_editor = nullptr;
+    SerialPortControl* m_comm = nullptr;
     QComboBox* m_moduleList = nullptr;
     QToolBar* m_toolbar = nullptr;
     QLabel* m_pathPanel = nullptr;
