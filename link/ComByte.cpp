@@ -1,0 +1,237 @@
+#include "link/ComByte.h"
+
+#include "link/CommControl.h"
+#include "utility/objTimer.h"
+
+#include <algorithm>
+
+namespace {
+
+QString lineErrorText(int16_t event)
+{
+    switch (event) {
+    case CommControl::EventBreak:
+        return QStringLiteral("A Break was received");
+    case CommControl::EventFrame:
+        return QStringLiteral("Framing Error");
+    case CommControl::EventOverrun:
+        return QStringLiteral("Data Lost");
+    case CommControl::EventRxOver:
+        return QStringLiteral("Receive buffer overflow");
+    case CommControl::EventRxParity:
+        return QStringLiteral("Parity Error");
+    case CommControl::EventTxFull:
+        return QStringLiteral("Transmit buffer full");
+    case CommControl::EventDCB:
+        return QStringLiteral("Unexpected error retrieving DCB");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+ComByte::ComByte(QObject* parent) : QObject(parent) {}
+
+ComByte::~ComByte() = default;
+
+void ComByte::Init(CommControl* ctlCom, const QString& Setting, int16_t CommPort, int32_t Timeout)
+{
+    if (m_com)
+        PortOpen(false);
+    if (m_com)
+        disconnect(m_com, nullptr, this, nullptr);
+    m_com = ctlCom;
+    connect(m_com, &CommControl::OnComm, this, &ComByte::m_com_OnComm);
+
+    RxBuffer = QByteArray(BufferSize, '\0');
+    m_rxCount = 0;
+    m_window = false;
+
+    // Both timers exist before the port is configured, so a failing Init leaves a
+    // channel whose members still work.
+    releaseTimers();
+    tmrTimeout = new objTimer;
+    tmrTimeout->setParent(this);
+    tmrTimeout->setInterval(Timeout);
+    connect(tmrTimeout, &objTimer::Timer, this, &ComByte::tmrTimeout_Timer);
+    tmrRicezione = new objTimer;
+    tmrRicezione->setParent(this);
+    tmrRicezione->setInterval(EndOfAnswerPause);
+    connect(tmrRicezione, &objTimer::Timer, this, &ComByte::tmrRicezione_Timer);
+
+    m_com->setSettings(Setting);
+    m_com->setCommPort(CommPort);
+    PortOpen(true);
+}
+
+void ComByte::PortOpen(bool Stato)
+{
+    if (!m_com)
+        return;
+    if (!Stato) {
+        // No answer can come on a closed port: a pending time-out or end of answer
+        // would only report a stale exchange later, and an open window would refuse
+        // the first send after the port is opened again.
+        if (tmrTimeout)
+            tmrTimeout->setEnabled(false);
+        if (tmrRicezione)
+            tmrRicezione->setEnabled(false);
+        m_window = false;
+    }
+    try {
+        m_com->setInputLen(0);
+        m_com->setRThreshold(1);
+        m_com->setSThreshold(0);
+        m_com->setInputMode(1);
+        if (m_com->PortOpen() != Stato)
+            m_com->setPortOpen(Stato);
+    } catch (const CommError& error) {
+        emit Errore(ErroreLinea, QStringLiteral("Porta Seriale: ") +
+                                     QString::number(m_com->CommPort()) + QLatin1Char('\r') +
+                                     QStringLiteral("Errore n. ") +
+                                     QString::number(error.Number()) + QStringLiteral(": ") +
+                                     error.Description());
+    }
+}
+
+void ComByte::PortClose()
+{
+    if (tmrTimeout)
+        tmrTimeout->setEnabled(false);
+    if (tmrRicezione)
+        tmrRicezione->setEnabled(false);
+    PortOpen(false);
+    releaseTimers();
+    if (m_com)
+        disconnect(m_com, nullptr, this, nullptr);
+    m_com = nullptr;
+}
+
+void ComByte::releaseTimers()
+{
+    // deleteLater: PortClose may run inside a timer's own event.
+    for (objTimer* timer : {tmrTimeout, tmrRicezione}) {
+        if (timer) {
+            timer->setEnabled(false);
+            disconnect(timer, nullptr, this, nullptr);
+            timer->deleteLater();
+        }
+    }
+    tmrTimeout = nullptr;
+    tmrRicezione = nullptr;
+}
+
+void ComByte::Invia(const QByteArray& bbyte, bool Risposta)
+{
+    if (!PortIsOpen())
+        return;
+    if (m_window) {
+        emit Errore(ErroreSequenza, QStringLiteral("Invio non abilitato, in attesa di ricezione"));
+        return;
+    }
+    m_com->setOutput(bbyte);
+    if (Risposta) {
+        tmrTimeout->setEnabled(true);
+        m_rxCount = 0;
+        setRicezione(true);
+    }
+}
+
+bool ComByte::PortIsOpen() const
+{
+    return m_com && m_com->PortOpen();
+}
+
+void ComByte::setRicezione(bool bNewValue)
+{
+    if (!PortIsOpen())
+        return;
+    m_window = bNewValue;
+    if (bNewValue) {
+        m_com->setInBufferCount(0);
+        m_rxCount = 0;
+    } else {
+        tmrRicezione->setEnabled(false);
+    }
+}
+
+int32_t ComByte::Timeout() const
+{
+    return tmrTimeout ? tmrTimeout->Interval() : 0;
+}
+
+void ComByte::setTimeout(int32_t lNewValue)
+{
+    if (tmrTimeout)
+        tmrTimeout->setInterval(lNewValue);
+}
+
+int16_t ComByte::CommPort() const
+{
+    return m_com ? m_com->CommPort() : 0;
+}
+
+void ComByte::setCommPort(int16_t iNewValue)
+{
+    if (m_com)
+        m_com->setCommPort(iNewValue);
+}
+
+void ComByte::setSettings(const QString& settings)
+{
+    if (m_com)
+        m_com->setSettings(settings);
+}
+
+void ComByte::m_com_OnComm()
+{
+    const int16_t event = m_com->CommEvent();
+    if (event == CommControl::EvReceive) {
+        try {
+            receive();
+        } catch (const CommError& error) {
+            emit Errore(ErroreLinea, error.Description());
+        }
+        return;
+    }
+    const QString text = lineErrorText(event);
+    if (!text.isEmpty())
+        emit Errore(ErroreLinea, text);
+}
+
+void ComByte::receive()
+{
+    if (!m_window) {
+        m_com->setInBufferCount(0);
+        emit Errore(ErroreSequenza, QStringLiteral("Ricevuti caratteri non in Ricezione"));
+        return;
+    }
+    tmrTimeout->setEnabled(false);
+    tmrRicezione->setEnabled(false);
+    const QByteArray bytes = m_com->Input();
+    // Bytes beyond the buffer's end are dropped.
+    const int room = BufferSize - m_rxCount;
+    const int taken = std::min<int>(room, bytes.size());
+    RxBuffer.replace(m_rxCount, taken, bytes.constData(), taken);
+    m_rxCount = static_cast<int16_t>(m_rxCount + taken);
+    tmrRicezione->setInterval(EndOfAnswerPause);
+    tmrRicezione->setEnabled(true);
+}
+
+void ComByte::tmrRicezione_Timer()
+{
+    // Stopped here too: the setter does nothing once the port has gone.
+    tmrRicezione->setEnabled(false);
+    setRicezione(false);
+    // A copy: the owner may release the channel while it handles the answer.
+    const QByteArray buffer = RxBuffer;
+    emit Ricezione(buffer, m_rxCount);
+}
+
+void ComByte::tmrTimeout_Timer()
+{
+    tmrTimeout->setEnabled(false);
+    setRicezione(false);
+    emit Errore(ErroreTimeout, QStringLiteral("Timeout"));
+}

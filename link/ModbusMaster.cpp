@@ -1,0 +1,27 @@
+#include "link/ModbusMaster.h"
+
+#include "link/ComByte.h"
+#include "link/ModbusFrame.h"
+
+ModbusMaster::ModbusMaster(LogSink log) : m_log(std::move(log)) {}
+
+void ModbusMaster::ReadRegisters(ComByte* comm, uint8_t address, int16_t firstRegister,
+                                 int16_t count)
+{
+    m_expectWriteReply = false;
+    const QByteArray frame = ModbusFrame::ReadRequest(address, firstRegister, count);
+    m_log(ModbusFrame::SentLogLine(frame));
+    if (comm)
+        comm->Invia(frame, true);
+}
+
+void ModbusMaster::WriteRegister(ComByte* comm, uint8_t address, int16_t reg,
+                                 const QByteArray& data, bool Risposta)
+{
+    m_expectWriteReply = true;
+    const QByteArray frame = ModbusFrame::WriteRequest(address, reg, data);
+    if (Risposta)
+        m_log(ModbusFrame::SentLogLine(frame));
+    if (comm)
+        comm->Invia(frame, Risposta);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class ComByte;
+
+// Sends the program's Modbus requests over a serial channel and remembers which
+// kind of reply the last one expects (ExpectWriteReply), for the reply check.
+// Each request is written to the log before it is sent; a missing or closed
+// channel drops the frame after the log line.
+class ModbusMaster {
+public:
+    using LogSink = std::function<void(const QString&)>;
+
+    explicit ModbusMaster(LogSink log);
+
+    bool ExpectWriteReply() const { return m_expectWriteReply; }
+
+    // Read request; always logged and always expecting an answer.
+    void ReadRegisters(ComByte* comm, uint8_t address, int16_t firstRegister, int16_t count);
+    // Write request with the data bytes as given; logged only when Risposta is true.
+    void WriteRegister(ComByte* comm, uint8_t address, int16_t reg, const QByteArray& data,
+                       bool Risposta);
+
+private:
+    LogSink m_log;
+    bool m_expectWriteReply = false;
+};

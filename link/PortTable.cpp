@@ -1,0 +1,28 @@
+#include "link/PortTable.h"
+
+#include "app/AppPaths.h"
+#include "utility/Ini.h"
+
+namespace PortTable {
+
+QString FixedDevice(int16_t port)
+{
+    if (port >= 1 && port <= 4)
+        return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+    if (port >= 5 && port <= 12)
+        return QStringLiteral("/dev/ttyUSB%1").arg(port - 5);
+    if (port >= 13 && port <= LastFixedPort)
+        return QStringLiteral("/dev/ttyACM%1").arg(port - 13);
+    return QString();
+}
+
+QString Device(int16_t port)
+{
+    Ini settings;
+    settings.setFile(AppPaths::SettingsFile());
+    settings.setSezione(QStringLiteral("PORTS"));
+    const QString mapped = settings.LeggiChiave(QStringLiteral("COM%1").arg(port)).trimmed();
+    return mapped.isEmpty() ? FixedDevice(port) : mapped;
+}
+
+} // namespace PortTable

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// Which device a port number names: COM1-COM4 are /dev/ttyS0-3, COM5-COM12
+// /dev/ttyUSB0-7 and COM13-COM20 /dev/ttyACM0-7, unless the settings file's
+// [PORTS] section maps the port elsewhere (COM7=/dev/serial/by-id/...).
+namespace PortTable {
+
+constexpr int16_t FirstPort = 1;
+constexpr int16_t LastPort = 255;
+constexpr int16_t LastFixedPort = 20;
+
+// The fixed table's device of the port, "" outside COM1-COM20.
+QString FixedDevice(int16_t port);
+// The device of the port: the settings file's [PORTS] entry, else the fixed table.
+QString Device(int16_t port);
+
+} // namespace PortTable

@@ -1,0 +1,248 @@
+#include "link/SerialPortControl.h"
+
+#include "link/PortTable.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+CommError invalidValue()
+{
+    return CommError(CommControl::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+}
+} // namespace
+
+SerialPortControl::SerialPortControl(QObject* parent) : CommControl(parent)
+{
+    connect(&m_serial, &QSerialPort::readyRead, this, &SerialPortControl::onReadyRead);
+    // Queued: a failing device is handled (and closed) outside QSerialPort's own
+    // read notification.
+    connect(&m_serial, &QSerialPort::errorOccurred, this, &SerialPortControl::onError,
+            Qt::QueuedConnection);
+}
+
+SerialPortControl::~SerialPortControl()
+{
+    m_serial.close();
+}
+
+void SerialPortControl::setCommPort(int16_t port)
+{
+    if (m_serial.isOpen())
+        throw CommError(PortAlreadyOpen, QStringLiteral("Port already open"));
+    if (port < PortTable::FirstPort || port > PortTable::LastPort)
+        throw CommError(InvalidPortNumber, QStringLiteral("Invalid port number"));
+    m_port = port;
+}
+
+QString SerialPortControl::Device() const
+{
+    return PortTable::Device(m_port);
+}
+
+SerialPortControl::LineSettings SerialPortControl::parseSettings(const QString& settings)
+{
+    const QStringList parts = settings.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        throw invalidValue();
+    LineSettings line;
+    bool ok = false;
+    line.baud = parts[0].trimmed().toInt(&ok);
+    if (!ok || line.baud <= 0)
+        throw invalidValue();
+    const QString parity = parts[1].trimmed().toUpper();
+    if (parity == QLatin1String("N"))
+        line.parity = QSerialPort::NoParity;
+    else if (parity == QLatin1String("E"))
+        line.parity = QSerialPort::EvenParity;
+    else if (parity == QLatin1String("O"))
+        line.parity = QSerialPort::OddParity;
+    else if (parity == QLatin1String("M"))
+        line.parity = QSerialPort::MarkParity;
+    else if (parity == QLatin1String("S"))
+        line.parity = QSerialPort::SpaceParity;
+    else
+        throw invalidValue();
+    const int dataBits = parts[2].trimmed().toInt(&ok);
+    if (!ok || dataBits < 5 || dataBits > 8)
+        throw invalidValue();
+    line.dataBits = static_cast<QSerialPort::DataBits>(dataBits);
+    const QString stop = parts[3].trimmed();
+    if (stop == QLatin1String("1"))
+        line.stopBits = QSerialPort::OneStop;
+    else if (stop == QLatin1String("1.5"))
+        line.stopBits = QSerialPort::OneAndHalfStop;
+    else if (stop == QLatin1String("2"))
+        line.stopBits = QSerialPort::TwoStop;
+    else
+        throw invalidValue();
+    return line;
+}
+
+void SerialPortControl::setSettings(const QString& settings)
+{
+    m_settings = parseSettings(settings);
+    if (m_serial.isOpen() && !applySettings())
+        throw CommError(SettingsRefused, QStringLiteral("Could not set comm state: ") +
+                                             m_serial.errorString());
+}
+
+bool SerialPortControl::applySettings()
+{
+    return m_serial.setBaudRate(m_settings.baud) && m_serial.setParity(m_settings.parity) &&
+           m_serial.setDataBits(m_settings.dataBits) && m_serial.setStopBits(m_settings.stopBits);
+}
+
+bool SerialPortControl::PortOpen() const
+{
+    return m_serial.isOpen();
+}
+
+void SerialPortControl::setPortOpen(bool open)
+{
+    if (open == m_serial.isOpen())
+        return;
+    if (open)
+        this->open();
+    else
+        m_serial.close();
+}
+
+void SerialPortControl::open()
+{
+    const QString device = Device();
+    if (device.isEmpty())
+        throw CommError(InvalidPortNumber,
+                        QStringLiteral("Invalid port number: COM%1 names no device").arg(m_port));
+    m_serial.setPortName(device);
+    if (!m_serial.open(QIODevice::ReadWrite)) {
+        const CommError error = openError(device);
+        m_serial.clearError();
+        throw error;
+    }
+    if (!applySettings()) {
+        const QString reason = m_serial.errorString();
+        m_serial.close();
+        m_serial.clearError();
+        throw CommError(SettingsRefused,
+                        QStringLiteral("Could not set comm state on %1: %2").arg(device, reason));
+    }
+}
+
+CommError SerialPortControl::openError(const QString& device) const
+{
+    const QString port = QStringLiteral("COM%1 (%2)").arg(m_port).arg(device);
+    switch (m_serial.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return CommError(DeviceNotAvailable, QStringLiteral("Device not found: %1").arg(port));
+    case QSerialPort::PermissionError: {
+        const QByteArray path = QFileInfo(device).canonicalFilePath().toLocal8Bit();
+        if (!path.isEmpty() && ::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES)
+            return CommError(AccessDenied,
+                             QStringLiteral("Permission denied on %1: add your user to the "
+                                            "dialout group (sudo usermod -aG dialout $USER), "
+                                            "then log in again")
+                                 .arg(port));
+        return CommError(PortAlreadyOpen,
+                         QStringLiteral("Port already open: %1 is in use by another program")
+                             .arg(port));
+    }
+    default:
+        return CommError(DeviceNotAvailable,
+                         QStringLiteral("%1: %2").arg(port, m_serial.errorString()));
+    }
+}
+
+void SerialPortControl::setInputLen(int16_t length)
+{
+    if (length < 0)
+        throw invalidValue();
+    m_inputLen = length;
+}
+
+void SerialPortControl::setRThreshold(int16_t threshold)
+{
+    if (threshold < 0)
+        throw invalidValue();
+    m_rThreshold = threshold;
+}
+
+void SerialPortControl::setSThreshold(int16_t threshold)
+{
+    if (threshold < 0)
+        throw invalidValue();
+}
+
+void SerialPortControl::setInputMode(int16_t mode)
+{
+    // Input() always hands back bytes; both modes are accepted.
+    if (mode != 0 && mode != 1)
+        throw invalidValue();
+}
+
+void SerialPortControl::requireOpen() const
+{
+    if (!m_serial.isOpen())
+        throw CommError(PortNotOpen, QStringLiteral("Port not open"));
+}
+
+void SerialPortControl::setInBufferCount(int16_t count)
+{
+    requireOpen();
+    if (count != 0)
+        throw invalidValue();
+    m_serial.clear(QSerialPort::Input);
+}
+
+void SerialPortControl::setOutput(const QByteArray& bytes)
+{
+    requireOpen();
+    // Queued in QSerialPort and written from the event loop; a failing write comes
+    // back as a line event.
+    m_serial.write(bytes);
+}
+
+QByteArray SerialPortControl::Input()
+{
+    requireOpen();
+    return m_inputLen > 0 ? m_serial.read(m_inputLen) : m_serial.readAll();
+}
+
+void SerialPortControl::raise(int16_t event)
+{
+    m_event = event;
+    emit OnComm();
+}
+
+void SerialPortControl::onReadyRead()
+{
+    if (m_rThreshold > 0 && m_serial.bytesAvailable() >= m_rThreshold)
+        raise(EvReceive);
+}
+
+void SerialPortControl::onError(QSerialPort::SerialPortError error)
+{
+    if (!m_serial.isOpen())
+        return;
+    switch (error) {
+    case QSerialPort::ResourceError:
+        m_serial.close();
+        raise(EventOverrun);
+        break;
+    case QSerialPort::WriteError:
+        m_serial.clearError();
+        raise(EventTxFull);
+        break;
+    case QSerialPort::UnknownError:
+        m_serial.clearError();
+        raise(EventDCB);
+        break;
+    default:
+        // A read error without a failing device (seen on ptys after a discard), a
+        // modem-line call a pty refuses, and open failures (thrown by open()).
+        m_serial.clearError();
+        break;
+    }
+}
