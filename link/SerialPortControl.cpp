@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -222,10 +223,21 @@ void SerialPortControl::onReadyRead()
         raise(EvReceive);
 }
 
+bool SerialPortControl::hungUp()
+{
+    pollfd line{static_cast<int>(m_serial.handle()), POLLIN, 0};
+    return ::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 void SerialPortControl::onError(QSerialPort::SerialPortError error)
 {
     if (!m_serial.isOpen())
         return;
+    // A device that goes away reports a failing read (an end of file on a pty whose
+    // other side closed) or a resource error; a read error on a live line does not
+    // count.
+    if (error == QSerialPort::ReadError && hungUp())
+        error = QSerialPort::ResourceError;
     switch (error) {
     case QSerialPort::ResourceError:
         m_serial.close();
@@ -240,8 +252,8 @@ void SerialPortControl::onError(QSerialPort::SerialPortError error)
         raise(EventDCB);
         break;
     default:
-        // A read error without a failing device (seen on ptys after a discard), a
-        // modem-line call a pty refuses, and open failures (thrown by open()).
+        // A read error on a live line (seen on ptys after a discard), a modem-line
+        // call a pty refuses, and open failures (thrown by open()).
         m_serial.clearError();
         break;
     }

@@ -11,8 +11,8 @@
 //                                               port is closed
 //   write failure                            -> EventTxFull
 //   unknown failure                          -> EventDCB
-// A read error without a failing device (a pty after a discard raises one) is not
-// a line event. Transmit events are not raised.
+// A read error on a line that has not hung up (a pty after a discard raises one)
+// is not a line event. Transmit events are not raised.
 class SerialPortControl : public CommControl {
     Q_OBJECT
 public:
@@ -52,6 +52,7 @@ private:
     void raise(int16_t event);
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
+    bool hungUp();
 
     QSerialPort m_serial;
     int16_t m_port = 1;

@@ -1,0 +1,86 @@
+#include "support/VirtualModule.h"
+
+#include "app/AppPaths.h"
+#include "utility/Ini.h"
+
+#include <QDeadlineTimer>
+
+namespace {
+QString program()
+{
+#ifdef TARNIX2_VIRTUAL_MODULE
+    return QStringLiteral(TARNIX2_VIRTUAL_MODULE);
+#else
+    return QString();
+#endif
+}
+} // namespace
+
+bool VirtualModule::isAvailable()
+{
+    return !program().isEmpty();
+}
+
+VirtualModule::VirtualModule(const QStringList& arguments)
+    : m_arguments(arguments + QStringList{QStringLiteral("--verbose")})
+{
+}
+
+VirtualModule::~VirtualModule()
+{
+    stop();
+}
+
+bool VirtualModule::start()
+{
+    if (!isAvailable()) {
+        m_error = QStringLiteral("the virtual module is not built");
+        return false;
+    }
+    m_process.start(program(), m_arguments);
+    if (!m_process.waitForStarted(5000)) {
+        m_error = m_process.errorString();
+        return false;
+    }
+    QDeadlineTimer deadline(5000);
+    while (!m_process.canReadLine() && !deadline.hasExpired() &&
+           m_process.state() == QProcess::Running)
+        m_process.waitForReadyRead(int(deadline.remainingTime()));
+    if (!m_process.canReadLine()) {
+        m_error = QStringLiteral("no pty path from the virtual module: ") + standardError();
+        stop();
+        return false;
+    }
+    m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    return true;
+}
+
+void VirtualModule::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+}
+
+bool VirtualModule::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+QString VirtualModule::standardError()
+{
+    m_stderr += m_process.readAllStandardError();
+    return QString::fromLocal8Bit(m_stderr);
+}
+
+bool VirtualModule::mapPort(int16_t port) const
+{
+    Ini settings;
+    settings.setFile(AppPaths::SettingsFile());
+    settings.setSezione(QStringLiteral("PORTS"));
+    return settings.ScriviChiave(QStringLiteral("COM%1").arg(port), m_path) != 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// Runs the virtual module (tools/virtual_module.c) on a fresh pseudo-terminal of its
+// own for one test, and stops it again.
+//
+//     VirtualModule module({"--fault", "silent@3"});
+//     QVERIFY2(module.start(), qPrintable(module.errorString()));
+//     port.setPortName(module.path());        // or module.mapPort(7) for COM7
+//
+// Its options (see `tarnix2-virtual-module --help`): --dip MASK, --firmware N,
+// --offset N, --measured N, --input-fault, --fault KIND[@WHEN] with KIND silent,
+// badcrc, exception, address, chunks, partial, unsolicited, flood or close and WHEN
+// a request number from 1 or rN for requests starting at register N,
+// --chunk-size N, --chunk-pause MS, --unsolicited-delay MS. --verbose is always on:
+// standardError() holds its frame trace.
+class VirtualModule {
+public:
+    // False when the build has no virtual module (skip the test then).
+    static bool isAvailable();
+
+    explicit VirtualModule(const QStringList& arguments = {});
+    ~VirtualModule();
+    VirtualModule(const VirtualModule&) = delete;
+    VirtualModule& operator=(const VirtualModule&) = delete;
+
+    // Starts the module and waits up to 5 s for its pty path.
+    bool start();
+    // Stops the module (SIGTERM, then kill after 3 s).
+    void stop();
+    bool isRunning() const;
+
+    // The pty the module plays on; "" before start().
+    QString path() const { return m_path; }
+    QString errorString() const { return m_error; }
+    QString standardError();
+
+    // Writes COM<port>=<pty> in the [PORTS] section of AppPaths::SettingsFile(), so
+    // the program's port number names this module. Point AppPaths at a temporary
+    // folder first (AppPaths::Override).
+    bool mapPort(int16_t port) const;
+
+private:
+    QStringList m_arguments;
+    QProcess m_process;
+    QString m_path;
+    QString m_error;
+    QByteArray m_stderr;
+};
