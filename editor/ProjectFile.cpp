@@ -2,6 +2,7 @@
 // their indexes, in four sections.
 
 #include "editor/ctlR570_2.h"
+#include "editor/NumberFormat.h"
 #include "utility/Ini.h"
 
 #include <QCheckBox>
@@ -10,10 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QTemporaryFile>
 
-#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -29,19 +28,6 @@ QString checkValue(const QCheckBox* box)
     return QString::number(box->checkState() == Qt::Checked          ? 1
                            : box->checkState() == Qt::PartiallyChecked ? 2
                                                                        : 0);
-}
-
-// A key's text as a 16-bit whole number, a fraction rounded half to even.
-std::optional<int> wholeNumber(const QString& text)
-{
-    bool ok = false;
-    double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    value = std::nearbyint(value);
-    if (value < -32768 || value > 32767)
-        return std::nullopt;
-    return int(value);
 }
 
 // A file without any write permission bit is read-only, also for a user (root)
@@ -134,14 +120,14 @@ bool ctlR570_2::Carica(Ini& ini)
         box->setText(ini.LeggiChiave(QString::fromLatin1(key)));
     };
     const auto index = [&](const char* key, QComboBox* list) {
-        const auto value = wholeNumber(ini.LeggiChiave(QString::fromLatin1(key)));
+        const auto value = NumberFormat::ReadWhole(ini.LeggiChiave(QString::fromLatin1(key)));
         if (!value || *value < 0 || *value >= list->count())
             return false;
-        list->setCurrentIndex(*value);
+        list->setCurrentIndex(int(*value));
         return true;
     };
     const auto check = [&](const char* key, QCheckBox* box) {
-        const auto value = wholeNumber(ini.LeggiChiave(QString::fromLatin1(key)));
+        const auto value = NumberFormat::ReadWhole(ini.LeggiChiave(QString::fromLatin1(key)));
         if (!value || *value < 0 || *value > 2)
             return false;
         box->setCheckState(*value == 1 ? Qt::Checked : *value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
@@ -182,13 +168,16 @@ bool ctlR570_2::Carica(Ini& ini)
         return false;
 
     const auto number = [](const QLineEdit* box, double& copy) {
-        bool ok = false;
-        const double value = QLocale().toDouble(box->text().trimmed(), &ok);
-        if (ok)
-            copy = value;
-        return ok;
+        const std::optional<double> value = NumberFormat::Read(box->text());
+        if (value)
+            copy = *value;
+        return value.has_value();
     };
-    return number(txtMaxINModulo, MassimoIN) && number(txtMinINModulo, MinimoIN) &&
-           number(txtMaxOUTModulo, MassimoOUT) && number(txtMinOUTModulo, MinimoOUT) &&
-           number(txtFault, ValoreFAULT);
+    if (!number(txtMaxINModulo, MassimoIN) || !number(txtMinINModulo, MinimoIN) ||
+        !number(txtMaxOUTModulo, MassimoOUT) || !number(txtMinOUTModulo, MinimoOUT) ||
+        !number(txtFault, ValoreFAULT))
+        return false;
+    RefreshInputSection(false);
+    RefreshOutputSection(false);
+    return true;
 }

@@ -220,6 +220,8 @@ ctlR570_2::ctlR570_2(QWidget* parent) : QWidget(parent)
     chkLinearizzazione =
         p.check(gbR570UNI2, "chkLinearizzazione", QStringLiteral("1132"), 5640, 4440, 2535, 240);
     chkLinearizzazione->setLayoutDirection(Qt::RightToLeft);
+    ConnectInputRules();
+    ConnectOutputRules();
 }
 
 void ctlR570_2::BuildOuterFrame()
@@ -485,6 +487,8 @@ void ctlR570_2::Nuovo()
     ShowDipSwitches(defaults.StatoDipSwitch);
 
     SetNumericCopies();
+    RefreshInputSection(false);
+    RefreshOutputSection(false);
     SetProjectModified(true);
 }
 

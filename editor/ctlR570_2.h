@@ -46,6 +46,22 @@ public:
     // Project-file code of the wires list (1 = 3 wires, 2 = 4 wires, 0 = no choice).
     int WiresCode() const;
 
+    // Applies the chosen input type (units, limits, enabled extras, number
+    // pattern), then clamps the scale into the limits and the alarm values and
+    // delays into theirs. EditedUpper: the scale end was edited last, so the
+    // start gives way when it lies above the end.
+    void RefreshInputSection(bool EditedUpper);
+    // Applies the chosen output mode, clamps the output scale, clip limits and
+    // FAULT value, and shows the warnings of spans narrower than MinOutputSpan.
+    // EditedUpper: an upper box was edited last, so the lower clip limit gives way.
+    void RefreshOutputSection(bool EditedUpper);
+
+    // Test mode's manual output (0 Off, 1 OnRequested, 2 On, 3 OffRequested) and
+    // the command it sends at the next reply (0 none, 1 the value of txtOUT,
+    // 2 the alarm toggle).
+    int ManualOutputState = 0;
+    int PendingTestCommand = 0;
+
     // SW2's first six switches: the module ignores the written configuration
     // unless they are all OFF.
     static constexpr int ConfigurationSwitches = 0xFC;
@@ -199,6 +215,19 @@ private:
     void BuildTestFrame();
     void BuildDipFrame();
     void SetNumericCopies();
+    // Handlers of the input, output and alarm controls.
+    void ConnectInputRules();
+    void ConnectOutputRules();
+    // Clamp the numeric copies; false (nothing clamped) when a value to check is
+    // not a number, its caption then shown red.
+    bool CheckInputRange(bool EditedUpper);
+    bool CheckOutputRange(bool EditedUpper);
+    // Change rule of a box with a numeric copy: the copy takes the text while it
+    // is a number, and the project is marked modified.
+    void KeepCopy(QLineEdit* box, double& copy);
+    // Colours the caption black when the box holds a number, red when it does not;
+    // true for a number.
+    static bool MarkNumberCaption(const QLineEdit* box, QLabel* caption);
 
     bool m_testMode = false;
 };

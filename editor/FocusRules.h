@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QKeyEvent;
+class QLineEdit;
+
+// The key, validate and lost-focus rules of one box, watched on the box itself.
+//
+// Key: each key press that types a printable character is offered to the key
+// rule, which drops it by returning true; keys that type no character (arrows,
+// Delete, Tab, Enter, shortcuts) reach the box unchecked unless the rule says
+// otherwise.
+//
+// Focus: when the focus leaves the box for another control of the same window,
+// the validate rule runs first. When it refuses (returns true) the focus goes
+// back to the box and nothing else runs, not even the rules of the control that
+// had the focus for that moment. Otherwise the lost-focus rule runs. A window
+// losing activation, a popup, or a box that is hidden or disabled runs neither.
+class FocusRules : public QObject {
+    Q_OBJECT
+public:
+    using KeyRule = std::function<bool(const QKeyEvent&)>;
+    using ValidateRule = std::function<bool()>;
+    using LostFocusRule = std::function<void()>;
+
+    // The rules live as long as the box. Any of them may be empty.
+    static void Install(QLineEdit* box, KeyRule key, ValidateRule validate,
+                        LostFocusRule lostFocus);
+
+    // Key rules of the numeric boxes: the character filter for real numbers, and
+    // the same with the locale's decimal separator dropped for whole numbers.
+    static bool DropsRealNumberKey(const QKeyEvent& event);
+    static bool DropsWholeNumberKey(const QKeyEvent& event);
+    // True for a key press that types a printable character, without a Control
+    // or Meta shortcut.
+    static bool TypesCharacter(const QKeyEvent& event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FocusRules(QLineEdit* box, KeyRule key, ValidateRule validate, LostFocusRule lostFocus);
+
+    QLineEdit* m_box;
+    KeyRule m_key;
+    ValidateRule m_validate;
+    LostFocusRule m_lostFocus;
+
+    // Set while a refused box takes the focus back.
+    static bool s_refusing;
+};
