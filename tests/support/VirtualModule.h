@@ -38,6 +38,8 @@ public:
     // The pty the module plays on; "" before start().
     QString path() const { return m_path; }
     QString errorString() const { return m_error; }
+    // What the module has written on standard error so far (delivered by the event
+    // loop: wait with QTRY_* for a line to appear).
     QString standardError();
 
     // Writes COM<port>=<pty> in the [PORTS] section of AppPaths::SettingsFile(), so
