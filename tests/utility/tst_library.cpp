@@ -1,0 +1,104 @@
+#include "support/ScriptedDialogs.h"
+#include "utility/InitDLL.h"
+#include "utility/KsByte.h"
+#include "utility/KsLibrary.h"
+
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+class LibraryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyClassIsCreatedByName();
+    void unknownClass();
+    void languageResetByNewObject();
+    void libraryTexts_data();
+    void libraryTexts();
+    void warningTitleFollowsLanguage();
+    void languageIsPerThread();
+};
+
+void LibraryTest::everyClassIsCreatedByName()
+{
+    const QStringList names = KsLibrary::ClassNames();
+    QCOMPARE(names.size(), 19);
+    QCOMPARE(names.first(), QStringLiteral("KsByte"));
+    QCOMPARE(names.last(), QStringLiteral("Kernel32"));
+    for (const QString& name : names) {
+        std::unique_ptr<QObject> object(KsLibrary::CreateObject(name));
+        QVERIFY2(object, qPrintable(name));
+        QCOMPARE(QString::fromLatin1(object->metaObject()->className()), name);
+    }
+}
+
+void LibraryTest::unknownClass()
+{
+    QCOMPARE(KsLibrary::CreateObject(QStringLiteral("ksbyte")), nullptr);
+    QCOMPARE(KsLibrary::CreateObject(QStringLiteral("Nothing")), nullptr);
+}
+
+void LibraryTest::languageResetByNewObject()
+{
+    InitDLL::Default().setLingua(English);
+    QCOMPARE(InitDLL::Default().Lingua(), English);
+    InitDLL fresh;
+    QCOMPARE(fresh.Lingua(), Italiano);
+    QCOMPARE(InitDLL::Default().Lingua(), Italiano);
+}
+
+void LibraryTest::libraryTexts_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Italian about") << 0 << 0 << " Informazioni su ";
+    QTest::newRow("English about") << 1 << 0 << " About ";
+    QTest::newRow("Italian error") << 0 << 1 << "Errore!";
+    QTest::newRow("English error") << 1 << 1 << "Error!";
+    QTest::newRow("Italian version") << 0 << 2 << "Versione";
+    QTest::newRow("English version") << 1 << 2 << "Version";
+    QTest::newRow("unknown number") << 1 << 3 << "";
+    QTest::newRow("negative number") << 0 << -1 << "";
+    QTest::newRow("unknown language") << 5 << 1 << "";
+}
+
+void LibraryTest::libraryTexts()
+{
+    QFETCH(int, language);
+    QFETCH(int, number);
+    QFETCH(QString, text);
+    InitDLL::Default().setLingua(EnumLingue(language));
+    QCOMPARE(TestoLibreria(number), text);
+    InitDLL reset;
+}
+
+void LibraryTest::warningTitleFollowsLanguage()
+{
+    ScriptedDialogs dialogs;
+    const QByteArray bytes(8, '\0');
+    InitDLL::Default().setLingua(English);
+    KsByte::Default().ByteArrayToDouble(bytes, 1);
+    InitDLL::Default().setLingua(Italiano);
+    KsByte::Default().ByteArrayToDouble(bytes, 1);
+    QCOMPARE(dialogs.requests().size(), 2);
+    QCOMPARE(dialogs.requests()[0].title, QStringLiteral("Error!"));
+    QCOMPARE(dialogs.requests()[1].title, QStringLiteral("Errore!"));
+    QCOMPARE(dialogs.requests()[0].text, QStringLiteral("Wrong Array size"));
+}
+
+void LibraryTest::languageIsPerThread()
+{
+    InitDLL::Default().setLingua(English);
+    EnumLingue seen = English;
+    std::unique_ptr<QThread> thread(QThread::create([&] { seen = InitDLL::Default().Lingua(); }));
+    thread->start();
+    thread->wait();
+    QCOMPARE(seen, Italiano);
+    QCOMPARE(InitDLL::Default().Lingua(), English);
+    InitDLL reset;
+}
+
+QTEST_MAIN(LibraryTest)
+#include "tst_library.moc"
