@@ -1,0 +1,361 @@
+#include "app/frmMain.h"
+#include "app/modMain.h"
+#include "editor/ctlR570_2.h"
+#include "support/ProgramFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "utility/Ini.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+void makeReadOnly(const QString& path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser |
+                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+// The texts of the log entries written so far, in order.
+QStringList logEntries(const ProgramFixture& program)
+{
+    QStringList entries;
+    const QList<QByteArray> lines =
+        readFile(QDir(program.folder()).filePath(QStringLiteral("Tarnix2.log"))).split('\n');
+    for (const QByteArray& line : lines)
+        if (line.size() > 21)
+            entries << QString::fromLatin1(line.mid(21)).trimmed();
+    return entries;
+}
+
+const QByteArray NewProjectFile = "[GENERALE]\r\n"
+                                  "NomeModulo=R570UNI2\r\n"
+                                  "Descrizione=\r\n"
+                                  "[INGRESSO]\r\n"
+                                  "TipoIngresso=0\r\n"
+                                  "MinimoIN=-20.000\r\n"
+                                  "MassimoIN=20.000\r\n"
+                                  "3o4_fili=0\r\n"
+                                  "Reiezione=0\r\n"
+                                  "ReiezioneAbilitata=1\r\n"
+                                  "Risoluzione=3\r\n"
+                                  "R25=n/a\r\n"
+                                  "ParB=n/a\r\n"
+                                  "[USCITA]\r\n"
+                                  "ModoUscita=0\r\n"
+                                  "FS_OUT=10.500\r\n"
+                                  "IS_OUT=0.000\r\n"
+                                  "MinimoOUT=0.000\r\n"
+                                  "MassimoOUT=10.500\r\n"
+                                  "ValoreFAULT=0.000\r\n"
+                                  "FiltroUscita=0\r\n"
+                                  "Linearizzazione=0\r\n"
+                                  "[ALLARME]\r\n"
+                                  "SogliaAllarme=0.000\r\n"
+                                  "IsteresiAllarme=0.000\r\n"
+                                  "ScattoAllarme=0\r\n"
+                                  "RientroAllarme=0\r\n"
+                                  "TipoAllarme1=0\r\n"
+                                  "TipoAllarme2=0\r\n";
+
+} // namespace
+
+class ProjectTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void newProjectFile();
+    void saveOverKeepsOtherSections();
+    void saveFailures_data();
+    void saveFailures();
+    void newCommand_data();
+    void newCommand();
+    void saveCommandFlow();
+    void untitledUnderItsOwnName();
+    void openOtherModel();
+    void openStopsAtBadKey();
+    void openRoundTrip();
+    void unsavedWorkIsKept_data();
+    void unsavedWorkIsKept();
+};
+
+void ProjectTest::newProjectFile()
+{
+    ProgramFixture program;
+    program.start();
+    const QString path = QDir(program.home()).filePath("new.tnx");
+    QVERIFY(App().CurrentModuleEditor->Salva(path));
+    QCOMPARE(readFile(path), NewProjectFile);
+}
+
+void ProjectTest::saveOverKeepsOtherSections()
+{
+    ProgramFixture program;
+    program.start();
+    const QString path = QDir(program.home()).filePath("old.tnx");
+    writeFile(path, "[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=5.000\r\nExtra=1\r\n");
+    QVERIFY(App().CurrentModuleEditor->Salva(path));
+    const QByteArray saved = readFile(path);
+    QVERIFY(saved.startsWith("[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=10.500\r\nExtra=1\r\nModoUscita=0\r\n"));
+    QVERIFY(saved.contains("[GENERALE]\r\nNomeModulo=R570UNI2\r\n"));
+}
+
+void ProjectTest::saveFailures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing folder") << "missing";
+    QTest::newRow("read-only file") << "readonly";
+    QTest::newRow("a folder of that name") << "folder";
+}
+
+void ProjectTest::saveFailures()
+{
+    QFETCH(QString, kind);
+    ProgramFixture program;
+    program.start();
+    QString path = QDir(program.home()).filePath("p.tnx");
+    const QByteArray before = "[GENERALE]\r\nNomeModulo=R570UNI2\r\n";
+    if (kind == "missing")
+        path = QDir(program.home()).filePath("no/such/p.tnx");
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
+    else {
+        writeFile(path, before);
+        makeReadOnly(path);
+    }
+    QVERIFY(!App().CurrentModuleEditor->Salva(path));
+    if (kind == "readonly")
+        QCOMPARE(readFile(path), before);
+    QCOMPARE(QDir(program.home()).entryList(QDir::Files | QDir::Hidden).filter(".p.tnx"), QStringList{});
+}
+
+void ProjectTest::newCommand_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("No") << int(QMessageBox::No) << true;
+}
+
+void ProjectTest::newCommand()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    frmMain* window = program.start();
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    const QString path = QDir(program.home()).filePath("kept.tnx");
+    SetCurrentProjectPath(path);
+    editor->txtDescrizione->setText("pump 3");
+    SetProjectModified(true);
+    dialogs.answer(QMessageBox::StandardButton(answer));
+    window->MenuItem("mnuFileNuovo")->trigger();
+    QCOMPARE(dialogs.messages(), QStringList{"Save before close this project?"});
+    if (replaced) {
+        QCOMPARE(window->StatusPath(), UntitledPath());
+        QCOMPARE(editor->txtDescrizione->text(), QString());
+    } else {
+        QCOMPARE(window->StatusPath(), path);
+        QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("pump 3"));
+    }
+    QVERIFY(IsProjectModified());
+    QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2 *"));
+}
+
+void ProjectTest::saveCommandFlow()
+{
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString existing = QDir(program.home()).filePath("plant.tnx");
+    writeFile(existing, "[GENERALE]\r\n");
+    SetProjectModified(true);
+
+    dialogs.answerPath(existing);
+    dialogs.answer(QMessageBox::Ok);
+    window->ToolbarButton("Save")->trigger();
+    QCOMPARE(dialogs.requests().size(), 2);
+    QCOMPARE(dialogs.requests()[0].kind, DialogSeam::Kind::SaveFile);
+    QCOMPARE(dialogs.requests()[0].directory, program.home() + "/Untitled.tnx");
+    QCOMPARE(dialogs.requests()[0].filter, QStringLiteral("File tnx (*.tnx)"));
+    QCOMPARE(dialogs.requests()[1].text, QStringLiteral("File exists! Overwrite it?"));
+    QCOMPARE(dialogs.requests()[1].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(window->StatusPath(), existing);
+    QVERIFY(!IsProjectModified());
+    QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
+    QCOMPARE(logEntries(program).last(), QStringLiteral("Project correctly saved."));
+    QCOMPARE(readFile(existing), NewProjectFile);
+
+    // A titled project saves at once, without dialog or question.
+    dialogs.clear();
+    App().CurrentModuleEditor->txtDescrizione->setText("line 2");
+    window->MenuItem("mnuFileSalva")->trigger();
+    QVERIFY(dialogs.requests().isEmpty());
+    QVERIFY(readFile(existing).contains("Descrizione=line 2\r\n"));
+
+    // Save As cancelled: nothing changes.
+    window->MenuItem("mnuFileSalvaNome")->trigger();
+    QCOMPARE(dialogs.requests().size(), 1);
+    QCOMPARE(dialogs.requests()[0].directory, existing);
+    QCOMPARE(window->StatusPath(), existing);
+}
+
+void ProjectTest::untitledUnderItsOwnName()
+{
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString untitled = UntitledPath();
+    dialogs.answerPath(untitled);
+    window->MenuItem("mnuFileSalva")->trigger();
+    QVERIFY(QFile::exists(untitled));
+    dialogs.clear();
+    window->MenuItem("mnuFileSalva")->trigger();
+    QCOMPARE(dialogs.requests().size(), 1);
+    QCOMPARE(dialogs.requests()[0].kind, DialogSeam::Kind::SaveFile);
+}
+
+void ProjectTest::openOtherModel()
+{
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString path = QDir(program.home()).filePath("other.tnx");
+    writeFile(path, QByteArray(NewProjectFile).replace("NomeModulo=R570UNI2", "NomeModulo=R570UNI3")
+                        .replace("Descrizione=", "Descrizione=other"));
+    dialogs.answerPath(path);
+    window->MenuItem("mnuFileApri")->trigger();
+    QCOMPARE(logEntries(program).last(),
+             QStringLiteral("An error has occured while opening the file!"));
+    QCOMPARE(window->StatusPath(), UntitledPath());
+    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString());
+    QVERIFY(!window->OpenProject(QDir(program.home()).filePath("missing.tnx")));
+}
+
+void ProjectTest::openStopsAtBadKey()
+{
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString path = QDir(program.home()).filePath("bad.tnx");
+    writeFile(path, QByteArray(NewProjectFile)
+                        .replace("FiltroUscita=0\r\n", "")
+                        .replace("Descrizione=", "Descrizione=  boiler")
+                        .replace("FS_OUT=10.500", "FS_OUT=8.000")
+                        .replace("ValoreFAULT=0.000", "ValoreFAULT=1.000"));
+    QVERIFY(!window->OpenProject(path));
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("boiler"));
+    QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("8.000"));
+    QCOMPARE(logEntries(program).last(),
+             QStringLiteral("An error has occured while opening the file!"));
+    QCOMPARE(window->StatusPath(), UntitledPath());
+}
+
+void ProjectTest::openRoundTrip()
+{
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString path = QDir(program.home()).filePath("wires.tnx");
+    writeFile(path, QByteArray(NewProjectFile)
+                        .replace("3o4_fili=0", "3o4_fili=2")
+                        .replace("MassimoOUT=10.500", "MassimoOUT=10.5"));
+    App().CurrentModuleEditor->cmbRele->setCurrentIndex(1);
+    QVERIFY(window->OpenProject(path));
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    QCOMPARE(editor->cmbFili->currentIndex(), 1);
+    QCOMPARE(editor->MassimoOUT, 10.5);
+    QCOMPARE(editor->cmbRele->currentIndex(), 1);
+    QCOMPARE(window->StatusPath(), path);
+    QCOMPARE(logEntries(program).last(), QStringLiteral("Project correctly opened."));
+}
+
+void ProjectTest::unsavedWorkIsKept_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("save"); // cancel, readonly, good
+    for (const char* command : {"new", "open", "close"})
+        for (const char* save : {"cancel", "readonly", "good"})
+            QTest::addRow("%s, save %s", command, save) << command << save;
+}
+
+void ProjectTest::unsavedWorkIsKept()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, save);
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString other = QDir(program.home()).filePath("other.tnx");
+    writeFile(other, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=from file"));
+    const QString target = QDir(program.home()).filePath("mine.tnx");
+    App().CurrentModuleEditor->txtDescrizione->setText("unsaved work");
+    SetProjectModified(true);
+
+    dialogs.answer(QMessageBox::Yes);
+    if (save == "cancel") {
+        dialogs.answerPath(QString());
+    } else {
+        if (save == "readonly") {
+            writeFile(target, "[GENERALE]\r\n");
+            makeReadOnly(target);
+        }
+        dialogs.answerPath(target);
+        if (save == "readonly")
+            dialogs.answer(QMessageBox::Ok); // overwrite question
+    }
+    if (command == "open")
+        dialogs.answerPath(other);
+
+    bool closed = false;
+    if (command == "new")
+        window->MenuItem("mnuFileNuovo")->trigger();
+    else if (command == "open")
+        window->MenuItem("mnuFileApri")->trigger();
+    else
+        closed = program.close();
+
+    const bool goesOn = save == "good";
+    if (save == "readonly")
+        QVERIFY(dialogs.messages().contains("Unable to save file!"));
+    if (command == "close") {
+        QCOMPARE(closed, goesOn);
+        QCOMPARE(program.settingsExist(), goesOn);
+        if (goesOn)
+            QVERIFY(readFile(target).contains("Descrizione=unsaved work"));
+        return;
+    }
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    if (!goesOn) {
+        QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("unsaved work"));
+        QVERIFY(IsProjectModified());
+        QCOMPARE(window->StatusPath(), UntitledPath());
+        QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2 *"));
+    } else {
+        QVERIFY(readFile(target).contains("Descrizione=unsaved work"));
+        QCOMPARE(editor->txtDescrizione->text(),
+                 command == "new" ? QString() : QStringLiteral("from file"));
+    }
+}
+
+QTEST_MAIN(ProjectTest)
+#include "tst_project.moc"
