@@ -8,6 +8,7 @@
 #include "app/modMain.h"
 #include "editor/ctlR570_2.h"
 #include "link/SerialPortControl.h"
+#include "report/ReportPrinter.h"
 #include "utility/DesktopSeam.h"
 #include "utility/DialogSeam.h"
 #include "utility/TwipsScale.h"
@@ -124,6 +125,11 @@ void frmMain::BuildMenus()
     connect(MenuItem("mnuManuale"), &QAction::triggered, this, &frmMain::Manual);
     connect(MenuItem("mnuAbout"), &QAction::triggered, this, &frmMain::About);
     connect(MenuItem("mnuImpostazioni"), &QAction::triggered, this, &frmMain::Settings);
+
+    auto* printer = new ReportPrinter(this);
+    connect(MenuItem("mnuFileStampa"), &QAction::triggered, printer, &ReportPrinter::Print);
+    connect(MenuItem("mnuFileStampaProprieta"), &QAction::triggered, printer,
+            [printer] { printer->Setup(); });
 }
 
 void frmMain::BuildToolbar()
@@ -250,6 +256,8 @@ void frmMain::ToolbarClick(const QString& key)
         Open();
     else if (key == QLatin1String("Save"))
         Save();
+    else if (key == QLatin1String("Print"))
+        findChild<ReportPrinter*>()->Print();
     else if (key == QLatin1String("Exit"))
         Exit();
 }

@@ -36,6 +36,10 @@ public:
     // Shows a freshly read DIP switch mask, with the warning when any of SW2's
     // first six switches is ON.
     void ShowDipSwitches(int mask);
+    // The body of the configuration report, after the header that the Print
+    // command has drawn: the rows of the configuration and the switch
+    // positions; then sends the page. A failure shows and logs text 70.
+    void Stampa();
     // Writes the configuration to a project file; true when every key was written.
     // An existing file keeps its other sections and keys, and is left as it was
     // when the save fails.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "report/ReportPage.h"
+
+#include <QObject>
+#include <QPrinter>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// The program's printer: the printer and settings chosen in the printer setup,
+// the configuration report's header, and the page the report composes until it
+// is sent whole. One per main window, which owns it.
+class ReportPrinter : public QObject {
+    Q_OBJECT
+public:
+    explicit ReportPrinter(QWidget* window);
+    ~ReportPrinter() override;
+
+    // The printer of the program's main window; none before it exists.
+    static ReportPrinter* Current();
+    QPrinter& Printer() { return m_printer; }
+
+    // The Print command: asks to go on, draws the page template, the title and
+    // the date line, then has the current module editor draw the body.
+    void Print();
+    // The Printer Setup command, over the printers installed on this machine.
+    void Setup();
+    void Setup(const QStringList& installedPrinters);
+
+    // The page being composed, begun when none is.
+    ReportPage& Page();
+    enum class Outcome { Sent, Cancelled, Failed };
+    // Ends the job: sends the composed page whole to the printer, or with no
+    // printer to a PDF file that the user chooses. The page is dropped whatever
+    // the outcome.
+    Outcome EndDoc();
+    // Drops the page being composed; nothing is sent.
+    void KillDoc();
+
+    // The report's failure: text 70 in a message box and in the log.
+    static void ReportFailure();
+
+private:
+    ReportPage& BeginPage();
+    bool Send(const ReportPage& page);
+    Outcome SendToPdfFile(const ReportPage& page);
+    void Warn(const QString& text);
+
+    QWidget* m_window;
+    QPrinter m_printer{QPrinter::HighResolution};
+    std::optional<ReportPage> m_page;
+};
