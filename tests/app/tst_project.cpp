@@ -94,6 +94,10 @@ private slots:
     void openOtherModel();
     void openStopsAtBadKey();
     void openRoundTrip();
+    void openFailures_data();
+    void openFailures();
+    void longDescription();
+    void oldUntitledPathIsTitled();
     void unsavedWorkIsKept_data();
     void unsavedWorkIsKept();
 };
@@ -287,6 +291,63 @@ void ProjectTest::openRoundTrip()
     QCOMPARE(editor->cmbRele->currentIndex(), 1);
     QCOMPARE(window->StatusPath(), path);
     QCOMPARE(logEntries(program).last(), QStringLiteral("Project correctly opened."));
+}
+
+void ProjectTest::openFailures_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("loadedDescription");
+    QTest::newRow("type beyond the list") << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=19") << "x";
+    QTest::newRow("type not a number") << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=volt") << "x";
+    QTest::newRow("check box 3") << QByteArray("Linearizzazione=0") << QByteArray("Linearizzazione=3") << "x";
+    QTest::newRow("scale end empty") << QByteArray("MassimoIN=20.000") << QByteArray("MassimoIN=") << "x";
+    QTest::newRow("FAULT not a number") << QByteArray("ValoreFAULT=0.000") << QByteArray("ValoreFAULT=abc") << "x";
+    QTest::newRow("no model name") << QByteArray("NomeModulo=R570UNI2") << QByteArray("Nome=R570UNI2") << "";
+}
+
+void ProjectTest::openFailures()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, loadedDescription);
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString path = QDir(program.home()).filePath("bad.tnx");
+    writeFile(path, QByteArray(NewProjectFile).replace(from, to).replace("Descrizione=", "Descrizione=x"));
+    QVERIFY(!window->OpenProject(path));
+    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), loadedDescription);
+    QCOMPARE(window->StatusPath(), UntitledPath());
+    QCOMPARE(logEntries(program).last(), QStringLiteral("An error has occured while opening the file!"));
+}
+
+void ProjectTest::longDescription()
+{
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString path = QDir(program.home()).filePath("long.tnx");
+    const QByteArray description = QByteArray(300, 'd');
+    writeFile(path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=  " + description));
+    QVERIFY(window->OpenProject(path));
+    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString(QByteArray(254, 'd')));
+}
+
+void ProjectTest::oldUntitledPathIsTitled()
+{
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString oldUntitled = GetCurrentProjectPath();
+    App().WorkDir = QDir(program.home()).filePath("elsewhere");
+    window->MenuItem("mnuFileSalva")->trigger();
+    QVERIFY(dialogs.requests().isEmpty());
+    QCOMPARE(readFile(oldUntitled), NewProjectFile);
+
+    // Untitled is recognised without regard to case.
+    SetCurrentProjectPath(UntitledPath().toUpper());
+    window->MenuItem("mnuFileSalva")->trigger();
+    QCOMPARE(dialogs.requests().size(), 1);
+    QCOMPARE(dialogs.requests()[0].kind, DialogSeam::Kind::SaveFile);
 }
 
 void ProjectTest::unsavedWorkIsKept_data()
