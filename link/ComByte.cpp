@@ -33,14 +33,12 @@ QString lineErrorText(int16_t event)
 
 ComByte::ComByte(QObject* parent) : QObject(parent) {}
 
-ComByte::~ComByte() = default;
-
 void ComByte::Init(CommControl* ctlCom, const QString& Setting, int16_t CommPort, int32_t Timeout)
 {
-    if (m_com)
+    if (m_com) {
         PortOpen(false);
-    if (m_com)
         disconnect(m_com, nullptr, this, nullptr);
+    }
     m_com = ctlCom;
     connect(m_com, &CommControl::OnComm, this, &ComByte::m_com_OnComm);
 

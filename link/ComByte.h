@@ -33,7 +33,6 @@ public:
     enum TipoErrore : int32_t { ErroreTimeout = 0, ErroreLinea = 1, ErroreSequenza = 2 };
 
     explicit ComByte(QObject* parent = nullptr);
-    ~ComByte() override;
 
     // Attaches the port, creates the timers and the buffer, configures and opens the
     // port. A failure to open is raised as Errore before Init returns; a CommError
@@ -54,8 +53,6 @@ public:
     int16_t CommPort() const;
     void setCommPort(int16_t iNewValue);
     void setSettings(const QString& settings);
-
-    int16_t RxCount() const { return m_rxCount; }
 
 signals:
     void Ricezione(const QByteArray& bbyte, int16_t dimensione);
