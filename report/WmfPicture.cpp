@@ -21,7 +21,7 @@ namespace {
 // What one play of the metafile draws on and what it found.
 struct Player {
     QPainter* painter = nullptr; // none while checking
-    QRectF target;               // where the bounding box goes, in painter units
+    QRectF target;               // where the header's frame goes, in painter units
     QTransform map;              // metafile device units to painter units
     double scale = 1.0;          // lengths: metafile device units to painter units
     bool refused = false;
@@ -250,9 +250,10 @@ void SetUp(wmfAPI* api)
     api->font_data = fonts;
 }
 
-// Plays data with player; the bounding box of the metafile in its device units
-// goes to bounds. False when libwmf fails or a refused record kind is met.
-bool Play(QByteArray data, Player& player, wmfD_Rect& bounds, QSizeF* sizeMm)
+// Plays data with player: the frame of the placeable header, in millimetres,
+// goes to frameMm. With a placeable header libwmf hands over points. False when
+// libwmf fails or a refused record kind is met.
+bool Play(QByteArray data, Player& player, QRectF& frameMm)
 {
     wmfAPI_Options options{};
     options.function = SetUp;
@@ -265,26 +266,28 @@ bool Play(QByteArray data, Player& player, wmfD_Rect& bounds, QSizeF* sizeMm)
         return false;
     }
     api->device_data = &player;
+    wmfD_Rect bounds{};
     bool ok = wmf_mem_open(api, reinterpret_cast<unsigned char*>(data.data()), data.size()) ==
                   wmf_E_None &&
               wmf_scan(api, 0, &bounds) == wmf_E_None && api->File->placeable &&
               api->File->pmh->Inch > 0;
-    if (ok && sizeMm) {
+    if (ok) {
         const wmfPlaceableMetaHeader* header = api->File->pmh;
-        *sizeMm = QSizeF(std::abs(header->Right - header->Left) * 25.4 / header->Inch,
-                         std::abs(header->Bottom - header->Top) * 25.4 / header->Inch);
+        const double mmPerUnit = 25.4 / header->Inch;
+        frameMm = QRectF(QPointF(header->Left * mmPerUnit, header->Top * mmPerUnit),
+                         QPointF(header->Right * mmPerUnit, header->Bottom * mmPerUnit))
+                      .normalized();
+        ok = !frameMm.isEmpty();
     }
     if (ok && player.painter) {
-        const double width = bounds.BR.x - bounds.TL.x;
-        const double height = bounds.BR.y - bounds.TL.y;
-        ok = width > 0 && height > 0;
-        if (ok) {
-            const QRectF& target = player.target;
-            player.map = QTransform::fromTranslate(-bounds.TL.x, -bounds.TL.y) *
-                         QTransform::fromScale(target.width() / width, target.height() / height) *
-                         QTransform::fromTranslate(target.left(), target.top());
-            player.scale = target.width() / width;
-        }
+        constexpr double pointsPerMm = 72 / 25.4;
+        const QRectF& target = player.target;
+        player.scale = target.width() / (frameMm.width() * pointsPerMm);
+        player.map = QTransform::fromTranslate(-frameMm.left() * pointsPerMm,
+                                               -frameMm.top() * pointsPerMm) *
+                     QTransform::fromScale(player.scale,
+                                           target.height() / (frameMm.height() * pointsPerMm)) *
+                     QTransform::fromTranslate(target.left(), target.top());
     }
     ok = ok && wmf_play(api, 0, &bounds) == wmf_E_None && !player.refused;
     wmf_mem_close(api);
@@ -303,12 +306,11 @@ bool WmfPicture::Load(const QString& path)
         return false;
     const QByteArray data = file.readAll();
     Player checker;
-    wmfD_Rect bounds{};
-    QSizeF size;
-    if (data.isEmpty() || !Play(data, checker, bounds, &size) || size.isEmpty())
+    QRectF frame;
+    if (data.isEmpty() || !Play(data, checker, frame))
         return false;
     m_data = data;
-    m_sizeMm = size;
+    m_sizeMm = frame.size();
     return true;
 }
 
@@ -319,9 +321,9 @@ bool WmfPicture::Draw(QPainter& painter, const QRectF& target) const
     Player player;
     player.painter = &painter;
     player.target = target;
-    wmfD_Rect bounds{};
+    QRectF frame;
     painter.save();
-    const bool ok = Play(m_data, player, bounds, nullptr);
+    const bool ok = Play(m_data, player, frame);
     painter.restore();
     return ok;
 }

@@ -17,10 +17,9 @@ public:
     // unreadable, not a placeable metafile or uses a refused record kind.
     bool Load(const QString& path);
     bool IsLoaded() const { return !m_data.isEmpty(); }
-    // The natural size in millimetres: the header's bounding box over its units
-    // per inch.
+    // The natural size in millimetres: the header's frame over its units per inch.
     QSizeF SizeMm() const { return m_sizeMm; }
-    // Plays the picture so that its bounding box fills target (painter units).
+    // Plays the picture so that the header's frame fills target (painter units).
     // False when the player fails.
     bool Draw(QPainter& painter, const QRectF& target) const;
 

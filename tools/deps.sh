@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-gtk-platformtheme
   libgl-dev libmodbus-dev mbpoll libwmf-dev libsmbclient-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

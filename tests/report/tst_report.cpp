@@ -1,0 +1,596 @@
+#include "app/frmMain.h"
+#include "app/modMain.h"
+#include "editor/ctlDIP_Integer.h"
+#include "editor/ctlR570_2.h"
+#include "report/ReportPage.h"
+#include "report/ReportPrinter.h"
+#include "support/ProgramFixture.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+constexpr double PointsPerMm = 72 / 25.4;
+
+// One word of a PDF page as poppler's text extractor sees it, in millimetres
+// from the top-left corner of the printable area.
+struct Word {
+    QString text;
+    double left, top, right, bottom;
+};
+
+// A line of the page: the words that share a top edge, left to right.
+struct Line {
+    QList<Word> words;
+    QString text() const
+    {
+        QStringList texts;
+        for (const Word& w : words)
+            texts << w.text;
+        return texts.join(QLatin1Char(' '));
+    }
+    double top() const { return words.first().top; }
+    double left() const { return words.first().left; }
+    double right() const { return words.last().right; }
+};
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList logEntries(const ProgramFixture& program)
+{
+    QFile file(QDir(program.folder()).filePath(QStringLiteral("Tarnix2.log")));
+    QStringList entries;
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.size() > 21)
+            entries << QString::fromLatin1(line.mid(21)).trimmed();
+    return entries;
+}
+
+const QStringList AllPictures = {QStringLiteral("report_Veltra.wmf"), QStringLiteral("dipon.bmp"),
+                                 QStringLiteral("dipoff.bmp")};
+
+// The program started in a folder of its own with the report's pictures next to
+// it, in English unless told.
+class ReportProgram {
+public:
+    explicit ReportProgram(const QStringList& pictures = AllPictures, int language = 1)
+    {
+        for (const QString& name : pictures)
+            QFile::copy(QDir(QStringLiteral(TARNIX2_BIN_DIR)).filePath(name),
+                        QDir(program.folder()).filePath(name));
+        program.writeSettings("[SETTINGS]\r\nLanguage=" + QByteArray::number(language) +
+                              "\r\nComPort=2\r\nWorkDir=" + program.home().toLocal8Bit() +
+                              "\r\n");
+        window = program.start();
+        editor = App().CurrentModuleEditor;
+    }
+
+    QString pdf() const { return QDir(program.home()).filePath(QStringLiteral("sheet.pdf")); }
+
+    // Print command answered OK, the page written to pdf().
+    void print(ScriptedDialogs& dialogs)
+    {
+        dialogs.answer(QMessageBox::Ok);
+        dialogs.answerPath(pdf());
+        window->MenuItem(QStringLiteral("mnuFileStampa"))->trigger();
+    }
+
+    // Margins of the printable area, in millimetres.
+    QMarginsF margins() const
+    {
+        return ReportPrinter::Current()->Printer().pageLayout().margins(QPageLayout::Millimeter);
+    }
+
+    QList<Line> lines() const
+    {
+        const QString html = run(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-bbox"), pdf(), QStringLiteral("-")});
+        static const QRegularExpression word(QString::fromLatin1(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+        const QMarginsF m = margins();
+        QList<Line> lines;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto match = it.next();
+            Word w{match.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                   match.captured(1).toDouble() / PointsPerMm - m.left(),
+                   match.captured(2).toDouble() / PointsPerMm - m.top(),
+                   match.captured(3).toDouble() / PointsPerMm - m.left(),
+                   match.captured(4).toDouble() / PointsPerMm - m.top()};
+            auto line = std::find_if(lines.begin(), lines.end(), [&](const Line& l) {
+                return std::abs(l.top() - w.top) < 0.3;
+            });
+            if (line == lines.end())
+                lines.append(Line{{w}});
+            else
+                line->words.append(w);
+        }
+        for (Line& line : lines)
+            std::sort(line.words.begin(), line.words.end(),
+                      [](const Word& a, const Word& b) { return a.left < b.left; });
+        std::sort(lines.begin(), lines.end(),
+                  [](const Line& a, const Line& b) { return a.top() < b.top(); });
+        return lines;
+    }
+
+    ProgramFixture program;
+    frmMain* window = nullptr;
+    ctlR570_2* editor = nullptr;
+};
+
+// A row of the body as the design lays it out: caption, value, top edge in mm.
+struct Row {
+    QString caption;
+    QString value;
+    double top;
+    bool section = false;
+};
+
+// The body's rows for the editor's fields as they stand, with the conditional
+// rows where the input type asks for them.
+QList<Row> expectedRows(const ctlR570_2* e)
+{
+    const int type = e->cmbTipo->currentIndex();
+    const bool wires = type >= 3 && type <= 6;
+    const bool root = type == 0 || type == 2;
+    QList<Row> rows = {
+        {QStringLiteral("MODULE INFORMATION"), {}, 42, true},
+        {QStringLiteral("Module type"), QStringLiteral("R570UNI2"), 48},
+        {QStringLiteral("Firmware Vers.:"), e->lblVersFirmwareModulo->text(), 54},
+        {QStringLiteral("Description:"), e->txtDescrizione->text(), 60},
+        {QStringLiteral("File Name:"), GetCurrentProjectPath(), 66},
+        {QStringLiteral("INPUT"), {}, 72, true},
+        {QStringLiteral("Input type"), e->cmbTipo->currentText(), 78},
+        {QStringLiteral("Min Input:"), e->lblMinRangeModulo->text(), 84},
+        {QStringLiteral("Max Input:"), e->lblMaxRangeModulo->text(), 90},
+        {QStringLiteral("Min Value:"), e->txtMinINModulo->text(), 96},
+        {QStringLiteral("Max Value:"), e->txtMaxINModulo->text(), 102},
+    };
+    double shift = 0;
+    if (wires) {
+        rows << Row{QStringLiteral("Measure:"),
+                    e->cmbFili->currentIndex() == 0 ? QStringLiteral("Wire Number 3")
+                                                    : QStringLiteral("Wire Number 4"),
+                    108};
+        shift = 6;
+    }
+    const QList<Row> middle = {
+        {QStringLiteral("Rejection:"),
+         e->chkReiezione->isChecked() ? e->cmbReiezione->currentText() : QStringLiteral("NO"),
+         108},
+        {QStringLiteral("ADC Resol.:"), e->cmbRisoluzione->currentText() + QStringLiteral(" bit"),
+         114},
+        {QStringLiteral("OUTPUT"), {}, 120, true},
+        {QStringLiteral("Type Output:"), e->cmbModo->currentText(), 126},
+        {QStringLiteral("Min Input:"), e->txtMinRangeOUTModulo->text(), 132},
+        {QStringLiteral("Max Input:"), e->txtMaxRangeOUTModulo->text(), 138},
+        {QStringLiteral("Min Output:"), e->txtMinOUTModulo->text(), 144},
+        {QStringLiteral("Max Output:"), e->txtMaxOUTModulo->text(), 150},
+        {QStringLiteral("FAULT Output value:"), e->txtFault->text(), 156},
+        {QStringLiteral("Filter:"), e->cmbFiltro->currentText() + QStringLiteral(" sec"), 162},
+        {QStringLiteral("ALARM"), {}, 168, true},
+        {QStringLiteral("Alarm ON value:"), e->txtSoglia->text(), 174},
+        {QStringLiteral("Alarm OFF value:"), e->txtIsteresi->text(), 180},
+        {QStringLiteral("Delay ON:"), e->txtScatto->text() + QStringLiteral(" sec"), 186},
+        {QStringLiteral("Delay OFF:"), e->txtRientro->text() + QStringLiteral(" sec"), 192},
+        {QStringLiteral("Type Alarm:"), e->cmbTipoAll1->currentText(), 198},
+        {QStringLiteral("Alarm memory:"), e->cmbTipoAll2->currentText(), 204},
+        {QStringLiteral("FAULT alarm action:"), e->cmbRele->currentText(), 210},
+    };
+    for (Row row : middle) {
+        row.top += shift;
+        rows << row;
+    }
+    if (root) {
+        rows << Row{QStringLiteral("Root:"),
+                    e->chkLinearizzazione->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO"),
+                    216 + shift};
+        shift += 6;
+    }
+    rows << Row{QStringLiteral("DIP SWITCHES STATUS"), {}, 216 + shift, true};
+    return rows;
+}
+
+// Mean darkness (0 white .. 1 black) of a box of the rendered page, in mm of the
+// printable area.
+double darkness(const QImage& page, const QMarginsF& margins, double dotsPerMm, QRectF box)
+{
+    box.translate(margins.left(), margins.top());
+    const QRect pixels(QPoint(qRound(box.left() * dotsPerMm), qRound(box.top() * dotsPerMm)),
+                       QPoint(qRound(box.right() * dotsPerMm), qRound(box.bottom() * dotsPerMm)));
+    double sum = 0;
+    int count = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x, ++count)
+            sum += 1.0 - qGray(page.pixel(x, y)) / 255.0;
+    return count ? sum / count : 0;
+}
+
+} // namespace
+
+class tst_Report : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void rowsInPlace_data();
+    void rowsInPlace();
+    void titleAndDateLine();
+    void longValuesFitted_data();
+    void longValuesFitted();
+    void templateAndSwitchesInPlace();
+    void failures_data();
+    void failures();
+    void nothingPrinted_data();
+    void nothingPrinted();
+    void setupWithoutPrinters();
+    void setupCancelledIsSilent();
+    void landscapeSetupStillPrintsPortrait();
+};
+
+void tst_Report::initTestCase()
+{
+    for (const char* tool : {"pdftotext", "pdftoppm", "pdfinfo"})
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                 "poppler-utils is needed (tools/deps.sh)");
+    QVERIFY(QFile::exists(QStringLiteral(TARNIX2_BIN_DIR "/report_Veltra.wmf")));
+}
+
+void tst_Report::rowsInPlace_data()
+{
+    QTest::addColumn<int>("inputType");
+    QTest::addColumn<int>("wires");
+    QTest::addColumn<bool>("rejection");
+    QTest::addColumn<bool>("root");
+    QTest::newRow("Volt: square root row, off") << 0 << 0 << true << false;
+    QTest::newRow("mA: square root row, on") << 2 << 0 << true << true;
+    QTest::newRow("Pt100 4 wires, rejection off") << 4 << 1 << false << false;
+    QTest::newRow("Ni100 3 wires") << 3 << 0 << true << false;
+    QTest::newRow("thermocouple J: no conditional row") << 7 << 0 << true << false;
+}
+
+void tst_Report::rowsInPlace()
+{
+    QFETCH(int, inputType);
+    QFETCH(int, wires);
+    QFETCH(bool, rejection);
+    QFETCH(bool, root);
+    ReportProgram report;
+    ctlR570_2* e = report.editor;
+    e->cmbTipo->setCurrentIndex(inputType);
+    e->cmbFili->setCurrentIndex(wires);
+    e->chkReiezione->setChecked(rejection);
+    e->chkLinearizzazione->setChecked(root);
+    e->txtDescrizione->setText(QStringLiteral("Boiler 2 return"));
+    ScriptedDialogs dialogs;
+    report.print(dialogs);
+
+    QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Procede printing?")});
+    QVERIFY(run(QStringLiteral("pdfinfo"), {report.pdf()})
+                .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    const QList<Row> rows = expectedRows(e);
+    QList<Line> body;
+    for (const Line& line : report.lines())
+        if (line.top() > 40 && line.top() < 230)
+            body << line;
+    QCOMPARE(body.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const Line& line = body[i];
+        const QString where = row.caption + QStringLiteral(" at ") + QString::number(row.top);
+        QVERIFY2(std::abs(line.top() - row.top) < 0.1, qPrintable(where));
+        if (row.section) {
+            QCOMPARE(line.text(), row.caption);
+            QVERIFY2(line.left() >= 41.9 && line.left() < 43.5, qPrintable(where));
+            continue;
+        }
+        QCOMPARE(line.text(), (row.caption + QLatin1Char(' ') + row.value).trimmed());
+        QVERIFY2(std::abs(line.left() - 32) < 0.05, qPrintable(where));
+        if (!row.value.isEmpty())
+            QVERIFY2(std::abs(line.right() - 155) < 0.05, qPrintable(where));
+    }
+}
+
+void tst_Report::titleAndDateLine()
+{
+    ReportProgram report;
+    ScriptedDialogs dialogs;
+    const QDate today = QDate::currentDate();
+    report.print(dialogs);
+    const QList<Line> lines = report.lines();
+    auto title = std::find_if(lines.begin(), lines.end(), [](const Line& l) {
+        return l.text() == QLatin1String("MODULE CONFIGURATION SHEET");
+    });
+    QVERIFY(title != lines.end());
+    // Centred by its width in the report font: its left edge at 70 mm less half that width.
+    const QFont font = ReportPage::InstalledFont(App().ReportFont);
+    const double width10 =
+        QFontMetricsF(font, &ReportPrinter::Current()->Printer())
+            .horizontalAdvance(QStringLiteral("MODULE CONFIGURATION SHEET")) * 25.4 /
+        ReportPrinter::Current()->Printer().logicalDpiX();
+    QVERIFY(std::abs(title->top() - 23) < 0.1);
+    QVERIFY(std::abs(title->left() - (70 - width10 / 2)) < 0.05);
+    // Printed in 14 points: 1.4 times as tall and wider than in 10 points.
+    const Line& row = lines.last();
+    const double height = title->words.first().bottom - title->words.first().top;
+    const double rowHeight = row.words.first().bottom - row.words.first().top;
+    QVERIFY(std::abs(height / rowHeight - 1.4) < 0.02);
+    QVERIFY(title->right() - title->left() > width10 * 1.4);
+
+    auto date = std::find_if(lines.begin(), lines.end(),
+                             [](const Line& l) { return std::abs(l.top() - 36) < 0.1; });
+    QVERIFY(date != lines.end());
+    QVERIFY(std::abs(date->left() - 32) < 0.05);
+    QVERIFY(date->text().startsWith(QStringLiteral("Date/Time: ")));
+    QVERIFY(date->text().contains(QLocale().toString(today, QLocale::ShortFormat)));
+}
+
+void tst_Report::longValuesFitted_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<double>("expectedSize");
+    QTest::addColumn<bool>("cut");
+    const QString medium =
+        QStringLiteral("Boiler house 2, return water temperature after the mixer, loop TT-2041");
+    QTest::newRow("fits in 10 points") << QStringLiteral("Boiler 2 return") << 10.0 << false;
+    QTest::newRow("8 points") << medium << 8.0 << false;
+    QTest::newRow("8 points and cut") << medium + medium << 8.0 << true;
+}
+
+void tst_Report::longValuesFitted()
+{
+    QFETCH(QString, description);
+    QFETCH(double, expectedSize);
+    QFETCH(bool, cut);
+    ReportProgram report;
+    // The cases stand as named in the fonts of this machine.
+    QFont font = ReportPage::InstalledFont(App().ReportFont);
+    const QPrinter& printer = ReportPrinter::Current()->Printer();
+    auto widthMm = [&](double size) {
+        font.setPointSizeF(size);
+        return QFontMetricsF(font, &printer).horizontalAdvance(description) * 25.4 /
+               printer.logicalDpiX();
+    };
+    QCOMPARE(widthMm(10) > 95, expectedSize == 8.0);
+    QCOMPARE(widthMm(8) > 95, cut);
+
+    report.editor->txtDescrizione->setText(description);
+    ScriptedDialogs dialogs;
+    report.print(dialogs);
+    const QList<Line> lines = report.lines();
+    auto row = std::find_if(lines.begin(), lines.end(),
+                            [](const Line& l) { return std::abs(l.top() - 60) < 0.1; });
+    QVERIFY(row != lines.end());
+    QCOMPARE(row->words.first().text, QStringLiteral("Description:"));
+    const QList<Word> valueWords = row->words.mid(1);
+    QStringList texts;
+    for (const Word& w : valueWords)
+        texts << w.text;
+    const QString printed = texts.join(QLatin1Char(' '));
+    const double right = valueWords.last().right;
+    const double left = valueWords.first().left;
+    QVERIFY(std::abs(right - 155) < 0.05);
+    QVERIFY(right - left < 95);
+    if (cut) {
+        QVERIFY(printed.size() < description.size());
+        QVERIFY(description.startsWith(printed));
+        // One more character would not have been below 95 mm.
+        QVERIFY(widthMm(8) > 95);
+        const QString longer = description.left(description.indexOf(printed) + printed.size() + 1);
+        font.setPointSizeF(8);
+        QVERIFY(QFontMetricsF(font, &printer).horizontalAdvance(longer) * 25.4 /
+                    printer.logicalDpiX() >= 95);
+    } else {
+        QCOMPARE(printed, description);
+    }
+    const double height = valueWords.first().bottom - valueWords.first().top;
+    const double captionHeight = row->words.first().bottom - row->words.first().top;
+    QVERIFY(std::abs(height / captionHeight - expectedSize / 10) < 0.02);
+}
+
+void tst_Report::templateAndSwitchesInPlace()
+{
+    ReportProgram report;
+    // SW2 positions 1..8 are bits 7..0, SW1 positions 1..4 bits 11..8.
+    const int mask = 0b1010'0110'1001;
+    report.editor->DipSwitches->setStato(mask);
+    ScriptedDialogs dialogs;
+    report.print(dialogs);
+
+    const QString prefix = QDir(report.program.home()).filePath(QStringLiteral("page"));
+    const double dotsPerMm = 10;
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"),
+                                     QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+                                     report.pdf(), prefix});
+    const QImage page(prefix + QStringLiteral(".pgm"));
+    QVERIFY(!page.isNull());
+    const QMarginsF m = report.margins();
+
+    // The template's frame: 195 x 270 mm from (5, 10).
+    for (QPointF corner : {QPointF(5, 10), QPointF(200, 10), QPointF(5, 280), QPointF(200, 280)})
+        QVERIFY(darkness(page, m, dotsPerMm, QRectF(corner - QPointF(0.1, 0.1), QSizeF(0.2, 0.2))) >
+                0.8);
+    QVERIFY(darkness(page, m, dotsPerMm, QRectF(100, 100, 1, 1)) < 0.05);
+
+    // A switch picture is 4.2 x 8.5 mm: ON is black in its upper part, OFF in its lower.
+    auto isOn = [&](double x, double y) {
+        const double upper = darkness(page, m, dotsPerMm, QRectF(x + 1.0, y + 1.2, 2.2, 2.0));
+        const double lower = darkness(page, m, dotsPerMm, QRectF(x + 1.0, y + 5.4, 2.2, 1.8));
+        return upper > 0.8 && lower < 0.2 ? 1 : (lower > 0.8 && upper < 0.2 ? 0 : -1);
+    };
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(isOn(75 + 5 * i, 253), (mask >> (7 - i)) & 1);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(isOn(85 + 5 * i, 235), (mask >> (8 + i)) & 1);
+
+    const QList<Line> lines = report.lines();
+    QCOMPARE(lines.at(lines.size() - 2).text(), QStringLiteral("SW1:"));
+    QVERIFY(std::abs(lines.at(lines.size() - 2).top() - 236) < 0.1);
+    QCOMPARE(lines.last().text(), QStringLiteral("SW2:"));
+    QVERIFY(std::abs(lines.last().top() - 254) < 0.1);
+    QVERIFY(std::abs(lines.last().left() - 32) < 0.05);
+}
+
+void tst_Report::failures_data()
+{
+    QTest::addColumn<QStringList>("pictures");
+    QTest::addColumn<QByteArray>("templateBytes");
+    QTest::addColumn<bool>("targetFolderExists");
+    QTest::addColumn<bool>("fileAsked");
+    QStringList noTemplate = AllPictures;
+    noTemplate.removeOne(QStringLiteral("report_Veltra.wmf"));
+    QStringList noSwitch = AllPictures;
+    noSwitch.removeOne(QStringLiteral("dipoff.bmp"));
+    QTest::newRow("template missing") << noTemplate << QByteArray() << true << false;
+    QTest::newRow("template not a metafile")
+        << noTemplate << QByteArray("not a metafile at all") << true << false;
+    QTest::newRow("switch picture missing") << noSwitch << QByteArray() << true << false;
+    QTest::newRow("PDF file cannot be written") << AllPictures << QByteArray() << false << true;
+}
+
+void tst_Report::failures()
+{
+    QFETCH(QStringList, pictures);
+    QFETCH(QByteArray, templateBytes);
+    QFETCH(bool, targetFolderExists);
+    QFETCH(bool, fileAsked);
+    ReportProgram report(pictures);
+    if (!templateBytes.isEmpty()) {
+        QFile file(QDir(report.program.folder()).filePath(QStringLiteral("report_Veltra.wmf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(templateBytes);
+    }
+    // A sheet printed before stays as it was.
+    const QString target = targetFolderExists
+                               ? report.pdf()
+                               : QDir(report.program.home()).filePath(QStringLiteral("gone/s.pdf"));
+    if (targetFolderExists) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier sheet");
+    }
+    ScriptedDialogs dialogs;
+    dialogs.answer(QMessageBox::Ok);
+    dialogs.answerPath(target);
+    report.window->MenuItem(QStringLiteral("mnuFileStampa"))->trigger();
+
+    const QString failure = QStringLiteral("Error printing data sheet!");
+    QCOMPARE(dialogs.messages(), (QStringList{QStringLiteral("Procede printing?"), failure}));
+    QCOMPARE(dialogs.requests().last().icon, QMessageBox::Critical);
+    QVERIFY(logEntries(report.program).contains(failure));
+    const bool asked = std::any_of(dialogs.requests().begin(), dialogs.requests().end(),
+                                   [](const DialogSeam::Request& r) {
+                                       return r.kind == DialogSeam::Kind::SaveFile;
+                                   });
+    QCOMPARE(asked, fileAsked);
+    QFile file(target);
+    if (targetFolderExists) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("earlier sheet"));
+    } else {
+        QVERIFY(!file.exists());
+    }
+}
+
+void tst_Report::nothingPrinted_data()
+{
+    QTest::addColumn<bool>("fromToolbar");
+    QTest::addColumn<QMessageBox::StandardButton>("confirmation");
+    QTest::addColumn<bool>("fileAsked");
+    QTest::newRow("confirmation cancelled") << false << QMessageBox::Cancel << false;
+    QTest::newRow("toolbar, confirmation cancelled") << true << QMessageBox::Cancel << false;
+    QTest::newRow("file choice cancelled") << false << QMessageBox::Ok << true;
+}
+
+void tst_Report::nothingPrinted()
+{
+    QFETCH(bool, fromToolbar);
+    QFETCH(QMessageBox::StandardButton, confirmation);
+    QFETCH(bool, fileAsked);
+    ReportProgram report;
+    const QStringList logBefore = logEntries(report.program);
+    ScriptedDialogs dialogs;
+    dialogs.answer(confirmation);
+    if (fromToolbar)
+        report.window->ToolbarClick(QStringLiteral("Print"));
+    else
+        report.window->MenuItem(QStringLiteral("mnuFileStampa"))->trigger();
+
+    QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Procede printing?")});
+    QCOMPARE(dialogs.requests().first().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(dialogs.requests().size(), fileAsked ? 2 : 1);
+    QCOMPARE(logEntries(report.program), logBefore);
+    QCOMPARE(QDir(report.program.home()).entryList(QDir::Files), QStringList());
+}
+
+void tst_Report::setupWithoutPrinters()
+{
+    ReportProgram report(AllPictures, 0);
+    ScriptedDialogs dialogs;
+    ReportPrinter::Current()->Setup(QStringList());
+    const QString text = QStringLiteral("Nessun dispositivo disponibile!");
+    QCOMPARE(dialogs.messages(), QStringList{text});
+    QCOMPARE(dialogs.requests().first().icon, QMessageBox::Warning);
+    QCOMPARE(logEntries(report.program).last(), text);
+}
+
+void tst_Report::setupCancelledIsSilent()
+{
+    ReportProgram report;
+    const QStringList logBefore = logEntries(report.program);
+    ScriptedDialogs dialogs;
+    bool printDialog = false;
+    dialogs.answerDialog([&](QDialog* dialog) {
+        printDialog = qobject_cast<QPrintDialog*>(dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    ReportPrinter::Current()->Setup({QStringLiteral("Office")});
+    QVERIFY(printDialog);
+    QCOMPARE(dialogs.requests().size(), 1);
+    QCOMPARE(logEntries(report.program), logBefore);
+}
+
+void tst_Report::landscapeSetupStillPrintsPortrait()
+{
+    ReportProgram report;
+    ScriptedDialogs dialogs;
+    dialogs.answerDialog([](QDialog* dialog) {
+        auto* setup = qobject_cast<QPrintDialog*>(dialog);
+        setup->printer()->setPageOrientation(QPageLayout::Landscape);
+        return int(QDialog::Accepted);
+    });
+    ReportPrinter::Current()->Setup({QStringLiteral("Office")});
+    QCOMPARE(dialogs.messages(), QStringList());
+    QCOMPARE(ReportPrinter::Current()->Printer().pageLayout().orientation(),
+             QPageLayout::Landscape);
+
+    report.print(dialogs);
+    const QString info = run(QStringLiteral("pdfinfo"), {report.pdf()});
+    QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595[.\\d]* x 84[12]"))),
+             qPrintable(info));
+}
+
+QTEST_MAIN(tst_Report)
+#include "tst_report.moc"
