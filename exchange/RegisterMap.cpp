@@ -1,0 +1,210 @@
+// The module's configuration registers: a download reply decoded into the
+// editor's fields, and the register value of each upload write coded from them.
+// Fields are written through the controls, so their change rules run as after an
+// edit by hand.
+
+#include "editor/ctlR570_2.h"
+
+#include "editor/ChoiceTables.h"
+#include "editor/NumberFormat.h"
+#include "editor/ctlDIP_Integer.h"
+#include "exchange/RegisterCoding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+namespace {
+
+// First register of the configuration block (download step 3) and of the
+// thermistor block (step 4).
+constexpr int ConfigurationBlock = 14;
+constexpr int ThermistorBlock = 26;
+constexpr int UploadProgressStep = 7;
+
+// Selects the entry when the list has it; an index beyond the list leaves the
+// selection as it is.
+void selectEntry(QComboBox* list, int index)
+{
+    if (index < list->count())
+        list->setCurrentIndex(index);
+}
+
+bool typeHas(int inputType, bool ChoiceTables::InputType::*feature)
+{
+    return inputType >= 0 && inputType < ChoiceTables::InputTypeCount &&
+           ChoiceTables::InputTypes()[size_t(inputType)].*feature;
+}
+
+// A number box's value times the factor, as a register.
+std::optional<uint16_t> scaledBox(const QLineEdit* box, double factor)
+{
+    const std::optional<double> value = NumberFormat::Read(box->text());
+    if (!value)
+        return std::nullopt;
+    const std::optional<int16_t> raw = RegisterCoding::Scaled(*value, factor);
+    return raw ? std::optional<uint16_t>(uint16_t(*raw)) : std::nullopt;
+}
+
+// R25 and B: the whole number of the box, or 0 when the box holds none ("n/a").
+std::optional<uint16_t> thermistorBox(const QLineEdit* box)
+{
+    if (!NumberFormat::Read(box->text()))
+        return uint16_t(0);
+    return scaledBox(box, 1);
+}
+
+} // namespace
+
+void ctlR570_2::GetParams(const QByteArray& params)
+{
+    using namespace RegisterCoding;
+    // Register n of a block starting at register first.
+    const auto reg = [&params](int n, int first) { return Word(params, n - first); };
+
+    switch (DownloadStep) {
+    case 0:
+        if (const auto firmware = Word(params, 0))
+            lblVersFirmwareModulo->setText(FirmwareText(*firmware));
+        break;
+    case 1:
+        if (const auto offset = Word(params, 0))
+            lblOffset->setText(QString::number(int16_t(*offset)));
+        break;
+    case 2:
+        if (const auto switches = Word(params, 0)) {
+            m_dipMask = DipMask(*switches);
+            DipSwitches->setStato(m_dipMask);
+        }
+        break;
+    case 3: {
+        const auto block = [&](int n) { return reg(n, ConfigurationBlock); };
+        // The input type first: it chooses the divisor and pattern of the input
+        // values, and its rules run when it changes.
+        if (const auto typeAndFilter = block(21)) {
+            const TypeAndFilter decoded = DecodeTypeAndFilter(*typeAndFilter);
+            selectEntry(cmbFiltro, decoded.filter);
+            selectEntry(cmbTipo, decoded.inputType);
+        }
+        const auto outputBox = [&](int n, QLineEdit* box) {
+            if (const auto raw = block(n))
+                box->setText(NumberFormat::Format(int16_t(*raw) / double(OutputCountsPerUnit),
+                                                  ChoiceTables::OutputFormat));
+        };
+        const auto inputBox = [&](int n, QLineEdit* box, double& copy) {
+            if (const auto raw = block(n)) {
+                box->setText(NumberFormat::Format(int16_t(*raw) / double(InputDivisor),
+                                                  InputFormat));
+                copy = *NumberFormat::Read(box->text());
+            }
+        };
+        outputBox(16, txtMaxRangeOUTModulo);
+        outputBox(17, txtMinRangeOUTModulo);
+        inputBox(14, txtMaxINModulo, MassimoIN);
+        inputBox(15, txtMinINModulo, MinimoIN);
+        outputBox(18, txtMaxOUTModulo);
+        outputBox(19, txtMinOUTModulo);
+        outputBox(20, txtFault);
+
+        const int inputType = cmbTipo->currentIndex();
+        if (const auto bits = block(22)) {
+            const Options options = DecodeOptions(*bits);
+            if (typeHas(inputType, &ChoiceTables::InputType::wires))
+                selectEntry(cmbFili, options.wires);
+            chkReiezione->setChecked(options.rejectionOn);
+            selectEntry(cmbReiezione, options.rejection);
+            selectEntry(cmbRisoluzione, options.resolution);
+            chkLinearizzazione->setChecked(options.squareRoot);
+            selectEntry(cmbTipoAll1, options.alarmLevel);
+            selectEntry(cmbTipoAll2, options.alarmMemory);
+            selectEntry(cmbRele, options.faultAction);
+        }
+        const auto alarmBox = [&](int n, QLineEdit* box) {
+            if (const auto raw = block(n))
+                box->setText(NumberFormat::Format(
+                    DecodeAlarm(int16_t(*raw), inputType, MinimoIN, MassimoIN), InputFormat));
+        };
+        alarmBox(23, txtSoglia);
+        alarmBox(24, txtIsteresi);
+        if (const auto delays = block(25)) {
+            txtScatto->setText(QString::number(*delays >> 8));
+            txtRientro->setText(QString::number(*delays & 0xFF));
+        }
+        break;
+    }
+    case 4:
+        if (typeHas(cmbTipo->currentIndex(), &ChoiceTables::InputType::thermistor)) {
+            if (const auto r25 = reg(26, ThermistorBlock))
+                txtR25->setText(QString::number(int16_t(*r25)));
+            if (const auto b = reg(27, ThermistorBlock))
+                txtParB->setText(QString::number(int16_t(*b)));
+        } else {
+            txtR25->setText(QStringLiteral("n/a"));
+            txtParB->setText(QStringLiteral("n/a"));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<QByteArray> ctlR570_2::SetParams()
+{
+    using namespace RegisterCoding;
+    const auto alarm = [this](const QLineEdit* box) -> std::optional<uint16_t> {
+        const std::optional<double> value = NumberFormat::Read(box->text());
+        const std::optional<double> minimum = NumberFormat::Read(txtMinINModulo->text());
+        const std::optional<double> maximum = NumberFormat::Read(txtMaxINModulo->text());
+        if (!value || !minimum || !maximum)
+            return std::nullopt;
+        const auto raw = EncodeAlarm(*value, cmbTipo->currentIndex(), *minimum, *maximum);
+        return raw ? std::optional<uint16_t>(uint16_t(*raw)) : std::nullopt;
+    };
+
+    std::optional<uint16_t> value;
+    switch (UploadStep) {
+    case 0: value = scaledBox(txtMaxINModulo, InputDivisor); break;
+    case 1: value = scaledBox(txtMinINModulo, InputDivisor); break;
+    case 2: value = scaledBox(txtMaxRangeOUTModulo, OutputCountsPerUnit); break;
+    case 3: value = scaledBox(txtMinRangeOUTModulo, OutputCountsPerUnit); break;
+    case 4: value = scaledBox(txtMaxOUTModulo, OutputCountsPerUnit); break;
+    case 5: value = scaledBox(txtMinOUTModulo, OutputCountsPerUnit); break;
+    case 6: value = scaledBox(txtFault, OutputCountsPerUnit); break;
+    case 7:
+        value = EncodeTypeAndFilter(cmbFiltro->currentIndex(), cmbTipo->currentIndex());
+        break;
+    case 8: {
+        Options options;
+        options.wires = cmbFili->currentIndex();
+        options.rejectionOn = chkReiezione->isChecked();
+        options.rejection = cmbReiezione->currentIndex();
+        options.resolution = std::max(cmbRisoluzione->currentIndex(), 0);
+        options.squareRoot = chkLinearizzazione->isChecked();
+        options.alarmLevel = cmbTipoAll1->currentIndex();
+        options.alarmMemory = cmbTipoAll2->currentIndex();
+        options.faultAction = cmbRele->currentIndex();
+        value = EncodeOptions(options);
+        break;
+    }
+    case 9: value = alarm(txtSoglia); break;
+    case 10: value = alarm(txtIsteresi); break;
+    case 11: {
+        const std::optional<int64_t> trip = NumberFormat::ReadWhole(txtScatto->text());
+        const std::optional<int64_t> release = NumberFormat::ReadWhole(txtRientro->text());
+        if (trip && release)
+            value = EncodeDelays(*trip, *release);
+        break;
+    }
+    case 12: value = thermistorBox(txtR25); break;
+    case 13: value = thermistorBox(txtParB); break;
+    case 14: value = 0x0001; break;
+    default: break;
+    }
+    if (!value)
+        return std::nullopt;
+    if (UploadStep < 14)
+        pb->setValue(UploadProgressStep * (UploadStep + 1));
+    return Bytes(*value);
+}
