@@ -125,6 +125,14 @@ void frmMain::BuildMenus()
     connect(MenuItem("mnuManuale"), &QAction::triggered, this, &frmMain::Manual);
     connect(MenuItem("mnuAbout"), &QAction::triggered, this, &frmMain::About);
     connect(MenuItem("mnuImpostazioni"), &QAction::triggered, this, &frmMain::Settings);
+    connect(MenuItem("mnuDownload"), &QAction::triggered, this, [] {
+        if (App().CurrentModuleEditor)
+            App().CurrentModuleEditor->Download();
+    });
+    connect(MenuItem("mnuUpload"), &QAction::triggered, this, [] {
+        if (App().CurrentModuleEditor)
+            App().CurrentModuleEditor->Upload();
+    });
 
     auto* printer = new ReportPrinter(this);
     connect(MenuItem("mnuFileStampa"), &QAction::triggered, printer, &ReportPrinter::Print);
@@ -258,6 +266,13 @@ void frmMain::ToolbarClick(const QString& key)
         Save();
     else if (key == QLatin1String("Print"))
         findChild<ReportPrinter*>()->Print();
+    else if (key == QLatin1String("Download")) {
+        EnableDeviceCommands(false);
+        App().CurrentModuleEditor->Download();
+    } else if (key == QLatin1String("Upload")) {
+        EnableDeviceCommands(false);
+        App().CurrentModuleEditor->Upload();
+    }
     else if (key == QLatin1String("Exit"))
         Exit();
 }

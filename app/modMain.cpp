@@ -108,6 +108,11 @@ void SaveSettings()
 void SetComPort(int16_t port)
 {
     state.ComPort = port;
+    // The next exchange opens a new channel on the new port.
+    if (state.CurrentModuleEditor && state.CurrentModuleEditor->Comm) {
+        state.CurrentModuleEditor->Comm->PortClose();
+        state.CurrentModuleEditor->Comm.reset();
+    }
 }
 
 int16_t GetComPort()

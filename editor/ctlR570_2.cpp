@@ -222,6 +222,7 @@ ctlR570_2::ctlR570_2(QWidget* parent) : QWidget(parent)
     chkLinearizzazione->setLayoutDirection(Qt::RightToLeft);
     ConnectInputRules();
     ConnectOutputRules();
+    ConnectTestMode();
 }
 
 void ctlR570_2::BuildOuterFrame()

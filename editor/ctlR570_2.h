@@ -1,7 +1,14 @@
 #pragma once
 
+#include "app/modMain.h"
+#include "link/ComByte.h"
+#include "link/ModbusMaster.h"
+
 #include <QString>
 #include <QWidget>
+
+#include <memory>
+#include <optional>
 
 class Ini;
 class ctlDIP_Integer;
@@ -65,6 +72,36 @@ public:
     // 2 the alarm toggle).
     int ManualOutputState = 0;
     int PendingTestCommand = 0;
+
+    // Device exchange: the configuration read from the module block by block
+    // (Download) and written to it register by register (Upload); each accepted
+    // reply sends the next request. A failed job ends in AbortJob; every job ends
+    // with LavoroFinito.
+    void Download();
+    void Upload();
+    // Creates the serial channel on the port of the settings and opens it.
+    void InitCom();
+    // Decodes the reply of the current DownloadStep into the fields; a field that
+    // does not decode keeps its value.
+    void GetParams(const QByteArray& params);
+    // The register value of the current UploadStep, high byte first; nothing when
+    // a field cannot be coded.
+    std::optional<QByteArray> SetParams();
+    void Comm_Ricezione(const QByteArray& bbyte, int16_t dimensione);
+    void Comm_Errore(int32_t TipoErrore, const QString& str);
+
+    std::unique_ptr<ComByte> Comm;
+    int DownloadStep = 0;
+    int16_t UploadStep = 0;
+    bool DipCheckPending = false;
+    // A request is out and its reply not yet handled.
+    bool ExchangeBusy = false;
+    // Test mode: the next poll reads the status word (else the values), the last
+    // status word read, and the stop sequence (0 running, 1 stop requested,
+    // 2 switching manual output off before stopping).
+    bool PollStatusNext = false;
+    uint16_t LastStatusWord = 0;
+    int StopState = 0;
 
     // SW2's first six switches: the module ignores the written configuration
     // unless they are all OFF.
@@ -233,5 +270,32 @@ private:
     // true for a number.
     static bool MarkNumberCaption(const QLineEdit* box, QLabel* caption);
 
+    // Device exchange.
+    // Creates or reopens the channel; true when its port is open.
+    bool OpenChannel();
+    // Text 56 shown and logged, then AbortJob.
+    void FailedStart();
+    void RequestDownloadBlock();
+    void SendUploadStep();
+    void CheckDipSwitches(const QByteArray& bbyte);
+    void RejectReply();
+    void EndOfJob();
+    void AbortJob();
+    // Test mode.
+    void ConnectTestMode();
+    void StartTest();
+    void StopTest();
+    void SetTestMode(bool on);
+    void SetManualOutput(bool on);
+    void PollTestValues();
+    void TestReply(const QByteArray& bbyte, int16_t dimensione);
+    void SendManualOutput();
+    void SendAlarmToggle();
+    void ClearTestIndicators();
+    void BlinkTestCaption();
+
     bool m_testMode = false;
+    ModbusMaster m_master{LogText};
+    // The DIP switch mask of the download under way.
+    int m_dipMask = 0;
 };
