@@ -29,7 +29,7 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { REGISTER_COUNT = 92, MAX_FAULTS = 32, FRAME_MAX = 512, FLOOD_LENGTH = 300 };
+enum { REGISTER_COUNT = 92, MAX_FAULTS = 32, MAX_PRESETS = 32, FRAME_MAX = 512, FLOOD_LENGTH = 300 };
 
 enum fault_kind {
     FAULT_SILENT,
@@ -41,12 +41,14 @@ enum fault_kind {
     FAULT_UNSOLICITED,
     FAULT_FLOOD,
     FAULT_CLOSE,
+    FAULT_FUNCTION3,
     FAULT_NONE
 };
 
 static const char* const fault_names[] = {"silent",  "badcrc",      "exception",
                                           "address", "chunks",      "partial",
-                                          "unsolicited", "flood",   "close"};
+                                          "unsolicited", "flood",   "close",
+                                          "function3"};
 
 struct fault {
     enum fault_kind kind;
@@ -97,8 +99,10 @@ static void usage(FILE* out)
             "                       slave 2), chunks, partial (first half only),\n"
             "                       unsolicited (extra bytes after the reply), flood\n"
             "                       (reply padded to %d bytes), close (half a reply, then\n"
-            "                       the line closes); WHEN: request number from 1, or rN\n"
+            "                       the line closes), function3 (reply with function 3\n"
+            "                       and a right CRC); WHEN: request number from 1, or rN\n"
             "                       for requests starting at register N; repeatable\n"
+            "  --register N=V       holding register N starts at V (repeatable)\n"
             "  --chunk-size N       bytes per chunk (default 3)\n"
             "  --chunk-pause MS     pause between chunks (default 30)\n"
             "  --unsolicited-delay MS  pause before unsolicited bytes (default 300)\n"
@@ -139,6 +143,19 @@ static int parse_fault(const char* text, struct fault* fault)
     if (at[1] == 'r')
         return parse_int(at + 2, &fault->reg) == 0 && fault->reg >= 0 ? 0 : -1;
     return parse_int(at + 1, &fault->request) == 0 && fault->request > 0 ? 0 : -1;
+}
+
+/* CRC-16/MODBUS, low byte sent first. */
+static void put_crc(uint8_t* frame, int length)
+{
+    uint16_t crc = 0xFFFF;
+    for (int k = 0; k < length; ++k) {
+        crc ^= frame[k];
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 1) ? (uint16_t)((crc >> 1) ^ 0xA001) : (uint16_t)(crc >> 1);
+    }
+    frame[length] = (uint8_t)(crc & 0xFF);
+    frame[length + 1] = (uint8_t)(crc >> 8);
 }
 
 static void sleep_ms(int ms)
@@ -373,6 +390,11 @@ static int serve(struct module* m, uint8_t* req, int length)
     case FAULT_CLOSE:
         send_bytes(m, reply, size / 2);
         return 1;
+    case FAULT_FUNCTION3:
+        reply[1] = MODBUS_FC_READ_HOLDING_REGISTERS;
+        put_crc(reply, size - 2);
+        send_bytes(m, reply, size);
+        break;
     default:
         send_bytes(m, reply, size);
         break;
@@ -428,6 +450,7 @@ int main(int argc, char** argv)
         {"measured", required_argument, NULL, 'm'},
         {"input-fault", no_argument, NULL, 'i'},
         {"fault", required_argument, NULL, 'F'},
+        {"register", required_argument, NULL, 'r'},
         {"chunk-size", required_argument, NULL, 's'},
         {"chunk-pause", required_argument, NULL, 'p'},
         {"unsolicited-delay", required_argument, NULL, 'u'},
@@ -456,6 +479,8 @@ int main(int argc, char** argv)
     int dip = 0;
     int firmware = 12;
     int offset = 0;
+    int presets[MAX_PRESETS][2];
+    int preset_count = 0;
     m.chunk_size = 3;
     m.chunk_pause_ms = 30;
     m.unsolicited_delay_ms = 300;
@@ -475,6 +500,21 @@ int main(int argc, char** argv)
         case 'F':
             ok = m.fault_count < MAX_FAULTS ? parse_fault(optarg, &m.faults[m.fault_count++]) : -1;
             break;
+        case 'r': {
+            char* equals = strchr(optarg, '=');
+            ok = -1;
+            if (equals && preset_count < MAX_PRESETS) {
+                *equals = '\0';
+                int* preset = presets[preset_count];
+                ok = parse_int(optarg, &preset[0]) == 0 && preset[0] >= 0 &&
+                             preset[0] < REGISTER_COUNT && parse_int(equals + 1, &preset[1]) == 0
+                         ? 0
+                         : -1;
+                *equals = '=';
+                preset_count += ok == 0;
+            }
+            break;
+        }
         case 's': ok = parse_int(optarg, &m.chunk_size) == 0 && m.chunk_size > 0 ? 0 : -1; break;
         case 'p': ok = parse_int(optarg, &m.chunk_pause_ms) == 0 && m.chunk_pause_ms >= 0 ? 0 : -1; break;
         case 'u': ok = parse_int(optarg, &m.unsolicited_delay_ms) == 0 && m.unsolicited_delay_ms >= 0 ? 0 : -1; break;
@@ -509,6 +549,8 @@ int main(int argc, char** argv)
     regs[13] = (uint16_t)dip;
     memcpy(&regs[14], configuration, sizeof configuration);
     memcpy(&regs[78], configuration, sizeof configuration);
+    for (int k = 0; k < preset_count; ++k)
+        regs[presets[k][0]] = (uint16_t)presets[k][1];
 
     /* libmodbus waits again after a signal: wake up now and then to see a stop. */
     modbus_set_indication_timeout(m.ctx, 0, 200000);
