@@ -288,11 +288,12 @@ void EditorTest::nuovoKeepsResolutionAndMarks()
     QCOMPARE(e->txtMinINModulo->text(), QStringLiteral("-20.000"));
     QCOMPARE(e->txtMaxINModulo->text(), QStringLiteral("20.000"));
     QCOMPARE(e->txtMinRangeOUTModulo->text(), QStringLiteral("0.000"));
-    QCOMPARE(e->txtMaxRangeOUTModulo->text(), QStringLiteral("10.5"));
+    QCOMPARE(e->txtMaxRangeOUTModulo->text(), QStringLiteral("10.500"));
     QCOMPARE(e->txtMinOUTModulo->text(), QStringLiteral("0.000"));
-    QCOMPARE(e->txtMaxOUTModulo->text(), QStringLiteral("10.5"));
-    for (QLineEdit* zero :
-         {e->txtFault, e->txtSoglia, e->txtScatto, e->txtIsteresi, e->txtRientro, e->txtOUT})
+    QCOMPARE(e->txtMaxOUTModulo->text(), QStringLiteral("10.500"));
+    for (QLineEdit* zero : {e->txtFault, e->txtSoglia, e->txtIsteresi})
+        QCOMPARE(zero->text(), QStringLiteral("0.000"));
+    for (QLineEdit* zero : {e->txtScatto, e->txtRientro, e->txtOUT})
         QCOMPARE(zero->text(), QStringLiteral("0"));
     QVERIFY(e->chkReiezione->isChecked());
     QVERIFY(!e->chkLinearizzazione->isChecked());
@@ -314,7 +315,7 @@ void EditorTest::nuovoWritesTheLocalesSeparator()
     Editor e(0);
     e->Nuovo();
     QCOMPARE(e->txtMinINModulo->text(), QStringLiteral("-20,000"));
-    QCOMPARE(e->txtMaxRangeOUTModulo->text(), QStringLiteral("10,5"));
+    QCOMPARE(e->txtMaxRangeOUTModulo->text(), QStringLiteral("10,500"));
     bool ok = false;
     QCOMPARE(QLocale().toDouble(e->txtMaxOUTModulo->text(), &ok), 10.5);
     QVERIFY(ok);
@@ -323,6 +324,7 @@ void EditorTest::nuovoWritesTheLocalesSeparator()
 void EditorTest::wiresCodeFollowsTheList()
 {
     Editor e;
+    e->cmbTipo->setCurrentIndex(4); // Pt100: the wires list is enabled
     e->cmbFili->setCurrentIndex(1);
     QCOMPARE(e->WiresCode(), 2);
     e->cmbFili->setEnabled(false);
