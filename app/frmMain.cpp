@@ -67,12 +67,16 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_editor->move(0, 0);
     m_editor->resize(TwipsScale::ToPixels(0, 0, 10635, 9135, this).size());
     m_editor->hide();
+    central->setMinimumSize(m_editor->size());
     setCentralWidget(central);
     connect(m_moduleList, &QComboBox::currentIndexChanged, this, &frmMain::ModuleListChanged);
     connect(m_editor, &ctlR570_2::TestModeChanged, this, &frmMain::EnableDeviceCommands);
     connect(m_editor, &ctlR570_2::LavoroFinito, this, [this] { EnableDeviceCommands(true); });
 
-    resize(TwipsScale::ToPixels(0, 0, 10620, 9930, this).size());
+    // The window's size counts its frame and caption as well: it grows where the
+    // menus, toolbar and status bar of this platform need more room than that, so
+    // the whole editor is always in view.
+    resize(TwipsScale::ToPixels(0, 0, 10620, 9930, this).size().expandedTo(sizeHint()));
 }
 
 frmMain::~frmMain()
