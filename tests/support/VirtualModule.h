@@ -14,11 +14,11 @@
 //     port.setPortName(module.path());        // or module.mapPort(7) for COM7
 //
 // Its options (see `tarnix2-virtual-module --help`): --dip MASK, --firmware N,
-// --offset N, --measured N, --input-fault, --fault KIND[@WHEN] with KIND silent,
-// badcrc, exception, address, chunks, partial, unsolicited, flood or close and WHEN
-// a request number from 1 or rN for requests starting at register N,
-// --chunk-size N, --chunk-pause MS, --unsolicited-delay MS. --verbose is always on:
-// standardError() holds its frame trace.
+// --offset N, --measured N, --input-fault, --register N=V, --fault KIND[@WHEN] with
+// KIND silent, badcrc, exception, address, chunks, partial, unsolicited, flood,
+// close or function3 and WHEN a request number from 1 or rN for requests starting
+// at register N, --chunk-size N, --chunk-pause MS, --unsolicited-delay MS.
+// --verbose is always on: standardError() holds its frame trace.
 class VirtualModule {
 public:
     // False when the build has no virtual module (skip the test then).
