@@ -29,7 +29,7 @@ cleanup() { [ -n "$module_pid" ] && kill "$module_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
 if ! own_ports && ! ls /dev/ttyUSB* /dev/ttyACM* >/dev/null 2>&1; then
-  "$bin/tarnix2-virtual-module" --link "$link" &
+  "$bin/r570uni2-sim" --link "$link" &
   module_pid=$!
   for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
   port=2

@@ -1,5 +1,5 @@
 /*
- * tarnix2-virtual-module: plays an R570UNI2 module (Modbus RTU slave 1, 9600 8N1)
+ * r570uni2-sim: plays an R570UNI2 module (Modbus RTU slave 1, 9600 8N1)
  * on a pseudo-terminal it creates, so the configurator can be tried and tested
  * without hardware. The first line of standard output is the pty's path.
  *
@@ -88,7 +88,7 @@ static void on_signal(int sig)
 static void usage(FILE* out)
 {
     fprintf(out,
-            "Usage: tarnix2-virtual-module [options]\n"
+            "Usage: r570uni2-sim [options]\n"
             "  --link PATH          also make PATH a symlink to the pty\n"
             "  --dip MASK           register 13, the DIP switches (default 0)\n"
             "  --firmware N         register 0, firmware number in the low byte (default 12)\n"

@@ -13,7 +13,7 @@
 //     QVERIFY2(module.start(), qPrintable(module.errorString()));
 //     port.setPortName(module.path());        // or module.mapPort(7) for COM7
 //
-// Its options (see `tarnix2-virtual-module --help`): --dip MASK, --firmware N,
+// Its options (see `r570uni2-sim --help`): --dip MASK, --firmware N,
 // --offset N, --measured N, --input-fault, --register N=V, --fault KIND[@WHEN] with
 // KIND silent, badcrc, exception, address, chunks, partial, unsolicited, flood,
 // close or function3 and WHEN a request number from 1 or rN for requests starting
