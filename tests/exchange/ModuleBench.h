@@ -1,0 +1,139 @@
+#pragma once
+
+#include "app/modMain.h"
+#include "editor/ctlR570_2.h"
+#include "editor/ctlDIP_Integer.h"
+#include "support/ProgramFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/VirtualModule.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <memory>
+
+// The whole program in a folder of its own, its message boxes answered by a
+// script, with the virtual module on a fresh pty behind the program's port.
+class ModuleBench {
+public:
+    ModuleBench() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // Starts the program, then the module with these options on the program's port.
+    bool start(const QStringList& moduleArguments)
+    {
+        program.start();
+        editor = App().CurrentModuleEditor;
+        return editor && startModule(moduleArguments);
+    }
+
+    // A new module (the old one stopped) on the same port number.
+    bool startModule(const QStringList& moduleArguments)
+    {
+        module = std::make_unique<VirtualModule>(moduleArguments);
+        if (!module->start() || !module->mapPort(GetComPort())) {
+            qWarning() << module->errorString();
+            return false;
+        }
+        return true;
+    }
+
+    // The texts of the program's log entries so far, each line as written.
+    QStringList log() const
+    {
+        QFile file(QDir(program.folder()).filePath(QStringLiteral("Tarnix2.log")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList entries;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.size() > 21)
+                entries << QString::fromLatin1(line.mid(21)).remove(QLatin1Char('\r'));
+        return entries;
+    }
+
+    // The log entries after the last one equal to `marker`.
+    QStringList logAfter(const QString& marker) const
+    {
+        const QStringList all = log();
+        return all.mid(all.lastIndexOf(marker) + 1);
+    }
+
+    // Requests the module received, in its own trace: "01 06 00 4E 4E 20 DD A5".
+    QStringList moduleRequests() const
+    {
+        QStringList requests;
+        static const QRegularExpression received(QStringLiteral("^<- (.*)$"),
+                                                 QRegularExpression::MultilineOption);
+        auto matches = received.globalMatch(module->standardError());
+        while (matches.hasNext())
+            requests << matches.next().captured(1);
+        return requests;
+    }
+
+    // The registers written by function 6, as "register=value" in hexadecimal.
+    QStringList moduleWrites() const
+    {
+        QStringList writes;
+        for (const QString& request : moduleRequests()) {
+            const QStringList bytes = request.split(QLatin1Char(' '));
+            if (bytes.size() == 8 && bytes.at(1) == QLatin1String("06"))
+                writes << QStringLiteral("%1=%2%3")
+                              .arg((bytes.at(2) + bytes.at(3)).toInt(nullptr, 16))
+                              .arg(bytes.at(4), bytes.at(5));
+        }
+        return writes;
+    }
+
+    // Every field a download fills, as "name=value" in the order the registers
+    // are decoded.
+    QString fields() const
+    {
+        QStringList parts;
+        const auto text = [&](QLabel* label) { parts << label->objectName() + "=" + label->text(); };
+        const auto box = [&](QLineEdit* edit) { parts << edit->objectName() + "=" + edit->text(); };
+        const auto list = [&](QComboBox* combo) {
+            parts << combo->objectName() + "=" + QString::number(combo->currentIndex());
+        };
+        const auto check = [&](QCheckBox* check) {
+            parts << check->objectName() + "=" + (check->isChecked() ? "1" : "0");
+        };
+        ctlR570_2* e = editor;
+        text(e->lblVersFirmwareModulo);
+        text(e->lblOffset);
+        parts << "dip=" + QString::number(e->DipSwitches->Stato(), 16);
+        list(e->cmbFiltro);
+        list(e->cmbTipo);
+        box(e->txtMaxRangeOUTModulo);
+        box(e->txtMinRangeOUTModulo);
+        box(e->txtMaxINModulo);
+        box(e->txtMinINModulo);
+        box(e->txtMaxOUTModulo);
+        box(e->txtMinOUTModulo);
+        box(e->txtFault);
+        list(e->cmbFili);
+        check(e->chkReiezione);
+        list(e->cmbReiezione);
+        list(e->cmbRisoluzione);
+        check(e->chkLinearizzazione);
+        list(e->cmbTipoAll1);
+        list(e->cmbTipoAll2);
+        list(e->cmbRele);
+        box(e->txtSoglia);
+        box(e->txtIsteresi);
+        box(e->txtScatto);
+        box(e->txtRientro);
+        box(e->txtR25);
+        box(e->txtParB);
+        return parts.join(QLatin1Char(' '));
+    }
+
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    std::unique_ptr<VirtualModule> module;
+    ctlR570_2* editor = nullptr;
+};
