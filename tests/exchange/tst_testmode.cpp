@@ -1,0 +1,302 @@
+#include "ModuleBench.h"
+
+#include "app/AppPaths.h"
+#include "app/frmMain.h"
+#include "editor/IndicatorDot.h"
+#include "link/SerialPortControl.h"
+#include "utility/Ini.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QString StartMark = QStringLiteral("Test ---> START");
+const QColor Red(255, 0, 0);
+const QColor Grey(128, 128, 128);
+const QColor Green(0, 255, 0);
+const QColor White(255, 255, 255);
+
+// The module's input as Volt on -20..20 V.
+const QStringList VoltModule{"--register", "21=0x0001", "--register", "14=20000",
+                             "--register", "15=0xB1E0"};
+
+QColor manualIndicator(const ctlR570_2* editor)
+{
+    return editor->lblManOut->palette().color(QPalette::Window);
+}
+
+bool download(ModuleBench& bench)
+{
+    QSignalSpy finished(bench.editor, &ctlR570_2::LavoroFinito);
+    bench.editor->Download();
+    return finished.wait(5000);
+}
+
+} // namespace
+
+// Test mode end to end against the virtual module: the polling chain, the values
+// shown, manual output and the alarm toggle, and every way it ends.
+class tst_TestMode : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void startAndStop();
+    void values_data();
+    void values();
+    void manualOutput();
+    void failures_data();
+    void failures();
+    void outputValueThatIsNotANumber();
+};
+
+void tst_TestMode::init()
+{
+    if (!VirtualModule::isAvailable())
+        QSKIP("the virtual module is not built");
+}
+
+void tst_TestMode::startAndStop()
+{
+    ModuleBench bench;
+    QVERIFY(bench.start({"--measured", "750"}));
+    ctlR570_2* editor = bench.editor;
+    frmMain* window = App().MainWindow;
+    QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
+
+    editor->btnTestON->click();
+    QCOMPARE(testMode.count(), 1);
+    QCOMPARE(testMode.at(0).at(0).toBool(), false);
+    QVERIFY(editor->IsInTestMode());
+    for (const char* command : {"mnuDownload", "mnuUpload", "mnuImpostazioni"})
+        QVERIFY(!window->MenuItem(QString::fromLatin1(command))->isEnabled());
+    QVERIFY(!window->ToolbarButton(QStringLiteral("Download"))->isEnabled());
+    QVERIFY(editor->btnManOut->isEnabled());
+    QVERIFY(!editor->btnTestON->isEnabled());
+    QVERIFY(editor->btnTestOFF->isEnabled());
+
+    // Values first, then the status word, in turn.
+    QTRY_VERIFY(bench.logAfter(StartMark).size() >= 5);
+    const QStringList polls = bench.logAfter(StartMark).filter(QRegularExpression("^=> "));
+    QCOMPARE(polls.mid(0, 3), (QStringList{"=> 1-3-0-9-0-2-14-9", "=> 1-3-0-1-0-1-D5-CA",
+                                           "=> 1-3-0-9-0-2-14-9"}));
+    QTRY_COMPARE(editor->lblValoreMis->text(), QStringLiteral("-17.000"));
+    QCOMPARE(editor->txtOUT->text(), QStringLiteral("0.750"));
+    // 750 is under neither end of the range, with no FAULT; the alarm trips at
+    // register 23 (800 on a module's first start) and is still off.
+    QTRY_COMPARE(editor->shUnderflow->Colour(), Grey);
+    QCOMPARE(editor->shOverflow->Colour(), Grey);
+    QCOMPARE(editor->shFault->Colour(), Grey);
+    QCOMPARE(editor->shAllarme->Colour(), Grey);
+    QTRY_COMPARE(editor->gbTest->palette().color(QPalette::WindowText), Red);
+
+    // Download and Upload refuse to run and send nothing.
+    editor->Download();
+    editor->Upload();
+    QCOMPARE(bench.dialogs.messages(), (QStringList{LocalText(76), LocalText(76)}));
+    QCOMPARE(bench.dialogs.requests().first().icon, QMessageBox::Information);
+    QVERIFY(!bench.log().contains(QStringLiteral(" <--- Download")));
+    QVERIFY(!bench.log().contains(QStringLiteral(" ---> Upload")));
+
+    editor->btnTestOFF->click();
+    QVERIFY(testMode.wait(5000));
+    QCOMPARE(testMode.last().at(0).toBool(), true);
+    QVERIFY(!editor->IsInTestMode());
+    QCOMPARE(bench.log().last(), QStringLiteral("Test ---> STOP"));
+    QVERIFY(!window->MSComm()->PortOpen());
+    QVERIFY(editor->Comm); // kept, its port closed
+    QVERIFY(window->MenuItem(QStringLiteral("mnuImpostazioni"))->isEnabled());
+    QVERIFY(editor->btnTestON->isEnabled());
+    QVERIFY(!editor->btnTestOFF->isEnabled());
+    QVERIFY(!editor->btnManOut->isEnabled());
+    QVERIFY(!editor->tmrTestMode->isActive());
+    QCOMPARE(editor->gbTest->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    QCOMPARE(editor->ManualOutputState, 0);
+}
+
+void tst_TestMode::values_data()
+{
+    QTest::addColumn<QStringList>("module");
+    QTest::addColumn<bool>("downloadFirst");
+    QTest::addColumn<int>("inputType");
+    QTest::addColumn<QString>("measured");
+    QTest::addColumn<QString>("output");
+
+    // The editor starts at Volt -20.000..20.000. The module's output register is its
+    // offset plus 0.8 counts per count of the measured value within 0..10000.
+    QTest::newRow("Volt 0 is the scale start") << QStringList{"--measured", "0"} << false << 0
+                                               << "-20.000" << "0.000";
+    QTest::newRow("Volt -10000 without limits") << QStringList{"--measured", "-10000"} << false
+                                                << 0 << "-60.000" << "0.000";
+    QTest::newRow("Pt100 1234") << QStringList{"--measured", "1234"} << false << 4 << "123.4"
+                                << "";
+    QTest::newRow("potentiometer 5000 in tenths") << QStringList{"--measured", "5000"} << false
+                                                  << 15 << "500.00" << "5.000";
+    QTest::newRow("output 4000 with the module offset 40")
+        << (VoltModule + QStringList{"--measured", "4950", "--offset", "40"}) << true << 0
+        << "-0.200" << "4.950";
+}
+
+void tst_TestMode::values()
+{
+    QFETCH(QStringList, module);
+    QFETCH(bool, downloadFirst);
+    QFETCH(int, inputType);
+    QFETCH(QString, measured);
+    QFETCH(QString, output);
+    ModuleBench bench;
+    QVERIFY(bench.start(module));
+    ctlR570_2* editor = bench.editor;
+    if (downloadFirst)
+        QVERIFY(download(bench));
+    editor->cmbTipo->setCurrentIndex(inputType);
+
+    editor->btnTestON->click();
+    QTRY_COMPARE(editor->lblValoreMis->text(), measured);
+    if (!output.isEmpty())
+        QCOMPARE(editor->txtOUT->text(), output);
+    QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
+    editor->btnTestOFF->click();
+    QVERIFY(testMode.wait(5000));
+}
+
+void tst_TestMode::manualOutput()
+{
+    ModuleBench bench;
+    // The alarm trips at 800 counts: with 1000 measured it is on until the relay
+    // comes under manual control.
+    QVERIFY(bench.start(VoltModule + QStringList{"--measured", "1000", "--offset", "40"}));
+    ctlR570_2* editor = bench.editor;
+    QVERIFY(download(bench));
+    editor->btnTestON->click();
+    QTRY_COMPARE(editor->LastStatusWord & 0x20, 0x20);
+
+    editor->btnManOut->click();
+    QCOMPARE(manualIndicator(editor), Green);
+    QVERIFY(!editor->btnSetOut->isHidden());
+    QVERIFY(!editor->btnSetFault->isHidden());
+    QTRY_COMPARE(bench.moduleWrites(), QStringList{"1=4000"});
+    QTRY_COMPARE(editor->LastStatusWord & 0x20, 0);
+
+    // "S": the value limited to the Volt full scale, 800 counts a volt plus the offset.
+    editor->txtOUT->setText(QStringLiteral("12"));
+    editor->btnSetOut->click();
+    QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("10=1F68"));
+    QCOMPARE(editor->txtOUT->text(), QStringLiteral("10"));
+    // Enter in the box sends too.
+    editor->txtOUT->setText(QStringLiteral("5"));
+    QTest::keyClick(editor->txtOUT, Qt::Key_Return);
+    QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("10=0FC8"));
+
+    // The alarm toggle sets bit 5 opposite to the last status read.
+    editor->btnSetFault->click();
+    QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("1=4020"));
+    QTRY_COMPARE(editor->LastStatusWord & 0x20, 0x20);
+    QCOMPARE(editor->shAllarme->Colour(), Red);
+    editor->btnSetFault->click();
+    QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("1=4000"));
+
+    // STOP with manual output on: normal operation written, one more read, the end.
+    QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
+    editor->btnTestOFF->click();
+    QVERIFY(testMode.wait(5000));
+    QCOMPARE(testMode.last().at(0).toBool(), true);
+    QCOMPARE(bench.moduleWrites().last(), QStringLiteral("1=0000"));
+    const QStringList log = bench.log();
+    QCOMPARE(log.last(), QStringLiteral("Test ---> STOP"));
+    const int normal = log.lastIndexOf(QStringLiteral("=> 1-6-0-1-0-0-D8-A"));
+    QVERIFY(normal > 0);
+    QCOMPARE(log.mid(normal + 1).filter(QRegularExpression("^=> 1-3-")).size(), 1);
+    QCOMPARE(editor->ManualOutputState, 0);
+    QCOMPARE(manualIndicator(editor), Grey);
+    QVERIFY(!App().MainWindow->MSComm()->PortOpen());
+}
+
+void tst_TestMode::failures_data()
+{
+    QTest::addColumn<QStringList>("module");
+    QTest::addColumn<bool>("brokenPort");
+    // The start of the channel's message; "" for a rejected reply, which logs text
+    // 63 and shows nothing.
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("status reply with a bad CRC") << QStringList{"--fault", "badcrc@r1"} << false
+                                                 << "";
+    QTest::newRow("values reply from an exception") << QStringList{"--fault", "exception@3"}
+                                                    << false << "";
+    QTest::newRow("line closed") << QStringList{"--fault", "close@2"} << false << "Data Lost";
+    QTest::newRow("port that does not open") << QStringList{} << true << "Porta Seriale: ";
+}
+
+void tst_TestMode::failures()
+{
+    QFETCH(QStringList, module);
+    QFETCH(bool, brokenPort);
+    QFETCH(QString, message);
+    ModuleBench bench;
+    QVERIFY(bench.start(module));
+    if (brokenPort) {
+        Ini ports;
+        ports.setFile(AppPaths::SettingsFile());
+        ports.setSezione(QStringLiteral("PORTS"));
+        ports.ScriviChiave(QStringLiteral("COM%1").arg(GetComPort()),
+                           QDir(bench.program.home()).filePath(QStringLiteral("missing-tty")));
+    }
+    ctlR570_2* editor = bench.editor;
+    QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
+    QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
+
+    editor->btnTestON->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
+
+    QCOMPARE(testMode.count(), 2);
+    QCOMPARE(testMode.last().at(0).toBool(), true);
+    QVERIFY(!editor->IsInTestMode());
+    const QStringList messages = bench.dialogs.messages();
+    if (message.isEmpty()) {
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(bench.log().last(), LocalText(63));
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(message), qPrintable(messages.first()));
+        QVERIFY(bench.log().join(QChar()).contains(QString(messages.first()).remove('\r')));
+    }
+    if (brokenPort) {
+        QVERIFY(!bench.log().contains(StartMark));
+    } else {
+        for (IndicatorDot* dot : {editor->shUnderflow, editor->shOverflow, editor->shFault,
+                                  editor->shAllarme})
+            QCOMPARE(dot->Colour(), White);
+        QCOMPARE(editor->lblValoreMis->text(), QStringLiteral("#ERROR"));
+    }
+    QVERIFY(!App().MainWindow->MSComm()->PortOpen());
+    QVERIFY(editor->btnTestON->isEnabled());
+    QVERIFY(!editor->btnSetFault->isVisible());
+    QVERIFY(App().MainWindow->MenuItem(QStringLiteral("mnuDownload"))->isEnabled());
+}
+
+void tst_TestMode::outputValueThatIsNotANumber()
+{
+    ModuleBench bench;
+    QVERIFY(bench.start({"--measured", "1000"}));
+    ctlR570_2* editor = bench.editor;
+    QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
+    editor->btnTestON->click();
+    editor->btnManOut->click();
+    QTRY_COMPARE(bench.moduleWrites(), QStringList{"1=4000"});
+
+    editor->txtOUT->setText(QStringLiteral("abc"));
+    editor->btnSetOut->click();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(bench.log().last(), LocalText(63));
+    QVERIFY(!editor->IsInTestMode());
+    QCOMPARE(bench.moduleWrites(), QStringList{"1=4000"});
+    QVERIFY(bench.dialogs.messages().isEmpty());
+    QVERIFY(!App().MainWindow->MSComm()->PortOpen());
+}
+
+QTEST_MAIN(tst_TestMode)
+#include "tst_testmode.moc"
