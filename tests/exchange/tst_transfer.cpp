@@ -60,6 +60,8 @@ private slots:
     void dipSwitchQuestion();
     void failures_data();
     void failures();
+    void fieldThatCannotBeCoded_data();
+    void fieldThatCannotBeCoded();
     void portThatDoesNotOpenThenANewPort();
 };
 
@@ -404,6 +406,37 @@ void tst_Transfer::failures()
     QCOMPARE(next.first(), QStringLiteral("=> 1-3-0-0-0-1-84-A"));
     QVERIFY(bench.dialogs.messages().isEmpty());
     QCOMPARE(finished.count(), 1);
+}
+
+void tst_Transfer::fieldThatCannotBeCoded_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("written"); // registers written before the bad one
+
+    QTest::newRow("FAULT value not a number") << QStringList{"txtFault=abc"} << 6;
+    QTest::newRow("R25 beyond 16 bits") << QStringList{"cmbTipo=18", "txtR25=40000"} << 12;
+}
+
+void tst_Transfer::fieldThatCannotBeCoded()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(int, written);
+    ModuleBench bench;
+    QVERIFY(bench.start({}));
+    ctlR570_2* editor = bench.editor;
+    applySteps(editor, fields);
+    QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
+
+    editor->Upload();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QCOMPARE(bench.log().last(), LocalText(63));
+    QVERIFY(bench.dialogs.messages().isEmpty());
+    // Nothing is written for the field, and the module is not told to apply.
+    QTRY_COMPARE(bench.moduleWrites().size(), written);
+    QVERIFY(bench.moduleWrites().last().startsWith(QString::number(78 + written - 1) + "="));
+    QVERIFY(!App().MainWindow->MSComm()->PortOpen());
+    QCOMPARE(editor->UploadStep, int16_t(0));
+    QCOMPARE(editor->pb->value(), 0);
 }
 
 void tst_Transfer::portThatDoesNotOpenThenANewPort()
