@@ -6,8 +6,6 @@
 
 #include "app/frmMain.h"
 #include "app/modMain.h"
-#include "editor/IndicatorDot.h"
-#include "editor/ctlDIP_Integer.h"
 #include "link/ModbusFrame.h"
 #include "link/SerialPortControl.h"
 #include "utility/DialogSeam.h"
@@ -17,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
