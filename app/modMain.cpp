@@ -53,7 +53,7 @@ void ResetAppState()
     state = AppState();
 }
 
-frmMain* Main()
+frmMain* Main(std::optional<int16_t> language)
 {
     state.StartingUp = true;
     state.ReportFont = QFont(QStringLiteral("Tahoma"), 10);
@@ -62,6 +62,8 @@ frmMain* Main()
     auto* window = new frmMain;
     state.MainWindow = window;
     LoadSettings();
+    if (language)
+        state.LanguageIndex = *language;
     window->InitMainWindow();
     window->show();
     state.StartingUp = false;
@@ -188,6 +190,8 @@ void LogText(const QString& text)
 {
     if (state.Log)
         state.Log->AddDataTesto(text);
+    if (state.LogEcho)
+        state.LogEcho(text);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 class ctlR570_2;
 class frmMain;
@@ -24,6 +26,8 @@ struct AppState {
     QFont ReportFont;
     int ReportColumn = 0;
     int16_t ReportLine = 0;
+    // Also handed every log entry, when set (the command-line program's --verbose).
+    std::function<void(const QString&)> LogEcho;
 };
 
 AppState& App();
@@ -32,7 +36,8 @@ void ResetAppState();
 
 // Start-up: creates the main window, reads the settings and shows the window.
 // Returns the main window (owned by the caller; it deletes itself on close).
-frmMain* Main();
+// A language given here replaces the settings' one for this run.
+frmMain* Main(std::optional<int16_t> language = std::nullopt);
 void LoadSettings();
 void SaveSettings();
 

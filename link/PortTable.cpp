@@ -3,7 +3,13 @@
 #include "app/AppPaths.h"
 #include "utility/Ini.h"
 
+#include <QHash>
+
 namespace PortTable {
+
+namespace {
+QHash<int16_t, QString> processDevices;
+} // namespace
 
 QString FixedDevice(int16_t port)
 {
@@ -18,11 +24,18 @@ QString FixedDevice(int16_t port)
 
 QString Device(int16_t port)
 {
+    if (const auto set = processDevices.constFind(port); set != processDevices.cend())
+        return *set;
     Ini settings;
     settings.setFile(AppPaths::SettingsFile());
     settings.setSezione(QStringLiteral("PORTS"));
     const QString mapped = settings.LeggiChiave(QStringLiteral("COM%1").arg(port)).trimmed();
     return mapped.isEmpty() ? FixedDevice(port) : mapped;
+}
+
+void SetDevice(int16_t port, const QString& device)
+{
+    processDevices.insert(port, device);
 }
 
 } // namespace PortTable

@@ -15,7 +15,11 @@ constexpr int16_t LastFixedPort = 20;
 
 // The fixed table's device of the port, "" outside COM1-COM20.
 QString FixedDevice(int16_t port);
-// The device of the port: the settings file's [PORTS] entry, else the fixed table.
+// The device of the port: the one set for this process, else the settings file's
+// [PORTS] entry, else the fixed table.
 QString Device(int16_t port);
+// Names the port's device for this process only, ahead of the settings file (a
+// port given as a device path on the command line).
+void SetDevice(int16_t port, const QString& device);
 
 } // namespace PortTable

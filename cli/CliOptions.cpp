@@ -1,0 +1,212 @@
+#include "cli/CliOptions.h"
+
+#include "link/PortTable.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace
+{
+
+const QString ExitStatusText = QStringLiteral(
+    "Exit status: 0 success; 2 usage error; 3 the module did not answer or the line failed;\n"
+    "4 a rejected reply; 5 the DIP switch question declined; 6 a project file that cannot\n"
+    "be read or written.\n");
+
+struct CommandName {
+    const char* name;
+    CliOptions::Command command;
+};
+constexpr CommandName Commands[] = {
+    {"download", CliOptions::Command::Download}, {"upload", CliOptions::Command::Upload},
+    {"monitor", CliOptions::Command::Monitor},   {"report", CliOptions::Command::Report},
+    {"show", CliOptions::Command::Show},
+};
+
+constexpr const char* Languages[] = {"it", "en", "de", "fr"};
+
+// A port number (5, COM5) or a device path.
+bool parsePort(const QString& text, CliOptions& options)
+{
+    if (text.contains(QLatin1Char('/'))) {
+        options.devicePath = text;
+        // Any number does: the device is set for this process ahead of the settings.
+        options.portNumber = PortTable::LastPort;
+        return true;
+    }
+    static const QRegularExpression number(QStringLiteral("^(?:COM)?([0-9]{1,3})$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = number.match(text);
+    const int port = match.hasMatch() ? match.captured(1).toInt() : 0;
+    if (port < PortTable::FirstPort || port > PortTable::LastPort) return false;
+    options.portNumber = int16_t(port);
+    return true;
+}
+
+CliOptions::Parsed error(const QString& text)
+{
+    CliOptions::Parsed parsed;
+    parsed.outcome = CliOptions::Parsed::Outcome::Error;
+    parsed.text = text;
+    return parsed;
+}
+
+} // namespace
+
+QString CliOptions::Usage()
+{
+    return QStringLiteral("Usage:\n"
+                          "  tarnix2-cli download --port PORT --out FILE.tnx [--description TEXT]\n"
+                          "  tarnix2-cli upload FILE.tnx --port PORT [--yes]\n"
+                          "  tarnix2-cli monitor --port PORT [--count N] [--manual-output VALUE]\n"
+                          "  tarnix2-cli report FILE.tnx --pdf OUT.pdf\n"
+                          "  tarnix2-cli show FILE.tnx\n"
+                          "Every command also takes --language it|en|de|fr and --verbose.\n"
+                          "PORT is a port number of the settings (5 or COM5) or a device path.\n"
+                          "'tarnix2-cli COMMAND --help' describes a command.\n") +
+           ExitStatusText;
+}
+
+CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
+{
+    const QString name = arguments.value(1);
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
+        name == QLatin1String("help"))
+        return {Parsed::Outcome::Help, {}, Usage()};
+    if (name.isEmpty()) return error(QStringLiteral("no command given"));
+    const auto* known =
+        std::find_if(std::begin(Commands), std::end(Commands),
+                     [&](const CommandName& c) { return name == QLatin1String(c.name); });
+    if (known == std::end(Commands)) return error(QStringLiteral("unknown command '%1'").arg(name));
+
+    CliOptions options;
+    options.command = known->command;
+    const bool usesPort = options.command == Command::Download ||
+                          options.command == Command::Upload || options.command == Command::Monitor;
+    const bool readsProject = options.command == Command::Upload ||
+                              options.command == Command::Report ||
+                              options.command == Command::Show;
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Describes the command."));
+    const QCommandLineOption language(
+        QStringLiteral("language"), QStringLiteral("Texts in Italian, English, German or French."),
+        QStringLiteral("it|en|de|fr"));
+    const QCommandLineOption verbose(
+        QStringLiteral("verbose"),
+        QStringLiteral("Log entries (frames included) also on standard error."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port number (5, COM5) or device path."),
+                                  QStringLiteral("PORT"));
+    const QCommandLineOption out(QStringLiteral("out"),
+                                 QStringLiteral("Project file to save the configuration in."),
+                                 QStringLiteral("FILE.tnx"));
+    const QCommandLineOption description(QStringLiteral("description"),
+                                         QStringLiteral("Description saved in the project."),
+                                         QStringLiteral("TEXT"));
+    const QCommandLineOption yes(QStringLiteral("yes"),
+                                 QStringLiteral("Write even when the DIP switches stop the module "
+                                                "from using the configuration."));
+    const QCommandLineOption count(
+        QStringLiteral("count"),
+        QStringLiteral("Stop the test mode after N lines (default: at Ctrl-C)."),
+        QStringLiteral("N"));
+    const QCommandLineOption manualOutput(QStringLiteral("manual-output"),
+                                          QStringLiteral("Force the output to VALUE (V or mA, "
+                                                         "decimal point)."),
+                                          QStringLiteral("VALUE"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("PDF file of the report."),
+                                 QStringLiteral("OUT.pdf"));
+
+    parser.addOption(help);
+    parser.addOption(language);
+    parser.addOption(verbose);
+    parser.addPositionalArgument(name, QString(), name);
+    if (usesPort) parser.addOption(port);
+    if (readsProject)
+        parser.addPositionalArgument(QStringLiteral("FILE.tnx"), QStringLiteral("Project file."));
+    switch (options.command) {
+    case Command::Download:
+        parser.addOptions({out, description});
+        break;
+    case Command::Upload:
+        parser.addOption(yes);
+        break;
+    case Command::Monitor:
+        parser.addOptions({count, manualOutput});
+        break;
+    case Command::Report:
+        parser.addOption(pdf);
+        break;
+    case Command::Show:
+        break;
+    }
+
+    if (!parser.parse(arguments)) return error(parser.errorText());
+    if (parser.isSet(help)) return {Parsed::Outcome::Help, {}, parser.helpText() + ExitStatusText};
+
+    const QStringList positional = parser.positionalArguments().mid(1);
+    if (readsProject) {
+        if (positional.size() != 1)
+            return error(QStringLiteral("%1 takes one project file").arg(name));
+        options.projectFile = positional.first();
+    } else if (!positional.isEmpty()) {
+        return error(QStringLiteral("unexpected argument '%1'").arg(positional.first()));
+    }
+
+    if (parser.isSet(language)) {
+        const QString code = parser.value(language);
+        const auto* found = std::find_if(std::begin(Languages), std::end(Languages),
+                                         [&](const char* l) { return code == QLatin1String(l); });
+        if (found == std::end(Languages))
+            return error(QStringLiteral("unknown language '%1'").arg(code));
+        options.language = int16_t(found - std::begin(Languages));
+    }
+    options.verbose = parser.isSet(verbose);
+
+    if (usesPort) {
+        if (!parser.isSet(port)) return error(QStringLiteral("%1 needs --port").arg(name));
+        if (!parsePort(parser.value(port), options))
+            return error(QStringLiteral("'%1' is neither a port number from %2 to %3 nor a device "
+                                        "path")
+                             .arg(parser.value(port))
+                             .arg(PortTable::FirstPort)
+                             .arg(PortTable::LastPort));
+    }
+
+    switch (options.command) {
+    case Command::Download:
+        if (!parser.isSet(out)) return error(QStringLiteral("download needs --out"));
+        options.projectFile = parser.value(out);
+        if (parser.isSet(description)) options.description = parser.value(description);
+        break;
+    case Command::Upload:
+        options.yes = parser.isSet(yes);
+        break;
+    case Command::Monitor:
+        if (parser.isSet(count)) {
+            bool ok = false;
+            options.count = parser.value(count).toInt(&ok);
+            if (!ok || options.count < 1)
+                return error(QStringLiteral("--count needs a whole number from 1"));
+        }
+        if (parser.isSet(manualOutput)) {
+            bool ok = false;
+            const double value = QLocale::c().toDouble(parser.value(manualOutput), &ok);
+            if (!ok) return error(QStringLiteral("--manual-output needs a number"));
+            options.manualOutput = value;
+        }
+        break;
+    case Command::Report:
+        if (!parser.isSet(pdf)) return error(QStringLiteral("report needs --pdf"));
+        options.pdfFile = QFileInfo(parser.value(pdf)).absoluteFilePath();
+        break;
+    case Command::Show:
+        break;
+    }
+    return {Parsed::Outcome::Run, options, QString()};
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+// The command line of tarnix2-cli: one command and its options.
+struct CliOptions {
+    enum class Command { Download, Upload, Monitor, Report, Show };
+
+    Command command = Command::Show;
+    // The serial port: a port number of the settings, or a device path
+    // (then devicePath is set and portNumber is the number it is given).
+    int16_t portNumber = 0;
+    QString devicePath;
+    // The project file read (upload, report, show) or written (download).
+    QString projectFile;
+    std::optional<QString> description;
+    bool yes = false;
+    // Monitor: lines before the test mode stops; 0 until Ctrl-C.
+    int count = 0;
+    std::optional<double> manualOutput;
+    QString pdfFile;
+    std::optional<int16_t> language;
+    bool verbose = false;
+
+    // What parsing the arguments (the program's name first) came to.
+    struct Parsed;
+    static Parsed Parse(const QStringList& arguments);
+
+    // The general usage text.
+    static QString Usage();
+};
+
+struct CliOptions::Parsed {
+    enum class Outcome { Run, Help, Error };
+    Outcome outcome = Outcome::Error;
+    CliOptions options;
+    // Help: the text asked for. Error: what is wrong.
+    QString text;
+};

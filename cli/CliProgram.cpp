@@ -1,0 +1,166 @@
+#include "cli/CliProgram.h"
+
+#include "app/AppPaths.h"
+#include "app/frmIcona.h"
+#include "app/frmMain.h"
+#include "app/modMain.h"
+#include "cli/CliDialogs.h"
+#include "cli/Console.h"
+#include "cli/DeviceJob.h"
+#include "cli/ExitStatus.h"
+#include "cli/InterruptNotifier.h"
+#include "cli/Monitor.h"
+#include "editor/ctlR570_2.h"
+#include "link/PortTable.h"
+#include "report/ReportPrinter.h"
+#include "utility/Ini.h"
+#include "utility/KsLog.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace
+{
+
+const QString ProgramName = QStringLiteral("Tarnix2");
+
+// The editor's lists by project-file key: their keys show the list's text.
+QHash<QString, QComboBox*> listsByKey(ctlR570_2* editor)
+{
+    return {
+        {QStringLiteral("TipoIngresso"), editor->cmbTipo},
+        {QStringLiteral("3o4_fili"), editor->cmbFili},
+        {QStringLiteral("Reiezione"), editor->cmbReiezione},
+        {QStringLiteral("Risoluzione"), editor->cmbRisoluzione},
+        {QStringLiteral("ModoUscita"), editor->cmbModo},
+        {QStringLiteral("FiltroUscita"), editor->cmbFiltro},
+        {QStringLiteral("TipoAllarme1"), editor->cmbTipoAll1},
+        {QStringLiteral("TipoAllarme2"), editor->cmbTipoAll2},
+    };
+}
+
+} // namespace
+
+CliProgram::CliProgram(const CliOptions& options) : m_options(options) {}
+
+int CliProgram::Run()
+{
+    // The same settings, port table and log as the program, whatever this file is called.
+    AppPaths::Override(AppPaths::ProgramFolder(), ProgramName);
+    CliDialogs dialogs(m_options.yes, m_options.pdfFile);
+    if (m_options.verbose) App().LogEcho = [](const QString& text) { Console::Err(text); };
+
+    // Closing the window would save the settings: it is deleted instead.
+    std::unique_ptr<frmMain> window(Main(m_options.language));
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    int status = ExitSuccess;
+    switch (m_options.command) {
+    case CliOptions::Command::Download:
+        UsePort();
+        status =
+            DeviceJob(editor, dialogs, QStringLiteral("Download"), Console::ErrIsTerminal()).Run();
+        if (status == ExitSuccess) status = Download(editor);
+        break;
+    case CliOptions::Command::Upload:
+        UsePort();
+        status = !OpenProject() ? int(ExitFileError)
+                                : DeviceJob(editor, dialogs, QStringLiteral("Upload"),
+                                            Console::ErrIsTerminal())
+                                      .Run();
+        break;
+    case CliOptions::Command::Monitor: {
+        UsePort();
+        // The measured and output values are decoded with the module's own input
+        // type, scale, output mode and offset: its configuration is read first.
+        status = DeviceJob(editor, dialogs, QStringLiteral("Download"), false).Run();
+        if (status != ExitSuccess) break;
+        ::Monitor monitor(editor, dialogs, m_options.count, m_options.manualOutput);
+        InterruptNotifier interrupt;
+        QObject::connect(&interrupt, &InterruptNotifier::interrupted, &monitor, &::Monitor::Stop);
+        status = monitor.Run();
+        break;
+    }
+    case CliOptions::Command::Report:
+        status = OpenProject() ? Report(dialogs) : int(ExitFileError);
+        break;
+    case CliOptions::Command::Show:
+        status = OpenProject() ? Show(editor) : int(ExitFileError);
+        break;
+    }
+
+    window.reset();
+    App().LogEcho = nullptr;
+    delete App().Log;
+    App().Log = nullptr;
+    frmIcona::Destroy();
+    return status;
+}
+
+void CliProgram::UsePort()
+{
+    if (!m_options.devicePath.isEmpty())
+        PortTable::SetDevice(m_options.portNumber, m_options.devicePath);
+    SetComPort(m_options.portNumber);
+}
+
+int CliProgram::Download(ctlR570_2* editor)
+{
+    if (m_options.description) editor->txtDescrizione->setText(*m_options.description);
+    // Saved only now that the whole configuration has been read.
+    if (!App().MainWindow->SaveProject(m_options.projectFile)) {
+        Console::Err(LocalText(60) + QStringLiteral(": ") + m_options.projectFile);
+        return ExitFileError;
+    }
+    return ExitSuccess;
+}
+
+bool CliProgram::OpenProject()
+{
+    if (App().MainWindow->OpenProject(m_options.projectFile)) return true;
+    Console::Err(LocalText(53) + QStringLiteral(": ") + m_options.projectFile);
+    return false;
+}
+
+int CliProgram::Report(const CliDialogs& dialogs)
+{
+    ReportPrinter* printer = ReportPrinter::Current();
+    // A PDF file even where a printer is installed.
+    printer->Printer().setOutputFormat(QPrinter::PdfFormat);
+    const int messagesBefore = dialogs.messagesShown();
+    printer->Print();
+    // Every failure of the report says so in a message.
+    return dialogs.messagesShown() > messagesBefore ? ExitFileError : ExitSuccess;
+}
+
+int CliProgram::Show(ctlR570_2* editor)
+{
+    // The editor writes its keys in the project file's order, as it holds them
+    // once its rules have run on the file.
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("show.tnx"));
+    QFile file(copy);
+    if (!folder.isValid() || !editor->Salva(copy) || !file.open(QIODevice::ReadOnly)) {
+        Console::Err(LocalText(60) + QStringLiteral(": ") + copy);
+        return ExitFileError;
+    }
+    const QHash<QString, QComboBox*> lists = listsByKey(editor);
+    Ini ini;
+    ini.setFile(copy);
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[') && line.endsWith(']')) {
+            ini.setSezione(QString::fromLatin1(line.mid(1, line.size() - 2)));
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        if (equals <= 0) continue;
+        const QString key = QString::fromLatin1(line.left(equals));
+        const QComboBox* list = lists.value(key);
+        Console::Out(key + QLatin1Char('=') + (list ? list->currentText() : ini.LeggiChiave(key)));
+    }
+    return ExitSuccess;
+}

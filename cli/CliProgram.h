@@ -1,0 +1,30 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+
+class CliDialogs;
+class ctlR570_2;
+
+// The program's own objects (main window, module editor, settings, log) made
+// offscreen, worked by one command of the command line.
+class CliProgram
+{
+public:
+    explicit CliProgram(const CliOptions& options);
+
+    // Runs the command; its exit status.
+    int Run();
+
+private:
+    int Download(ctlR570_2* editor);
+    int Upload(ctlR570_2* editor);
+    int Monitor(ctlR570_2* editor);
+    int Report(const CliDialogs& dialogs);
+    int Show(ctlR570_2* editor);
+    // The project file opened as the program's Open does; false when refused
+    // (said on standard error).
+    bool OpenProject();
+    void UsePort();
+
+    CliOptions m_options;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+// What tarnix2-cli hands back to the shell.
+enum ExitStatus {
+    ExitSuccess = 0,
+    ExitUsage = 2,
+    // The module did not answer, or the line or the port failed.
+    ExitNoAnswer = 3,
+    ExitRejectedReply = 4,
+    // The DIP switch question was answered No.
+    ExitDeclined = 5,
+    // A project file (or the report's PDF) that cannot be read or written.
+    ExitFileError = 6,
+};

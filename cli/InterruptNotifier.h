@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Turns the first Ctrl-C (SIGINT) into the signal interrupted() on the event
+// loop; a second Ctrl-C ends the process as usual.
+class InterruptNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    explicit InterruptNotifier(QObject* parent = nullptr);
+    ~InterruptNotifier() override;
+
+signals:
+    void interrupted();
+
+private:
+    static void OnSignal(int);
+    void Notified();
+
+    QSocketNotifier* m_notifier = nullptr;
+};

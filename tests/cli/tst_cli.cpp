@@ -1,0 +1,705 @@
+// tarnix2-cli run as a technician runs it, in a folder of its own (its settings
+// and log beside it), against the virtual module on a fresh pty.
+
+#include "app/AppPaths.h"
+#include "app/StringTable.h"
+#include "support/VirtualModule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace
+{
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The module's configuration registers 14-25 as the virtual module starts.
+const QMap<int, int> DefaultRegisters{{14, 1000},   {15, 0},   {16, 8000}, {17, 0},
+                                      {18, 8400},   {19, 0},   {20, 8800}, {21, 0x0305},
+                                      {22, 0x2000}, {23, 800}, {24, 700},  {25, 0x0502}};
+// A module set to Pt100 from -20.0 to 250.0 °C, FAULT at 10 V, alarm 150.0/140.0
+// after 10 s / 3 s.
+const QStringList ConfiguredModule{"--register", "14=2500", "--register", "15=-200",
+                                   "--register", "20=8000", "--register", "23=1500",
+                                   "--register", "24=1400", "--register", "25=0x0A03"};
+const QMap<int, int> ConfiguredRegisters{{14, 2500},   {15, -200}, {16, 8000}, {17, 0},
+                                         {18, 8400},   {19, 0},    {20, 8000}, {21, 0x0305},
+                                         {22, 0x2000}, {23, 1500}, {24, 1400}, {25, 0x0A03}};
+
+// The project file of ConfiguredModule with a description, as the program writes it.
+QByteArray configuredProject(const QByteArray& description)
+{
+    return QByteArray("[GENERALE]\r\n"
+                      "NomeModulo=R570UNI2\r\n"
+                      "Descrizione=") +
+           description +
+           "\r\n"
+           "[INGRESSO]\r\n"
+           "TipoIngresso=4\r\n"
+           "MinimoIN=-20.0\r\n"
+           "MassimoIN=250.0\r\n"
+           "3o4_fili=1\r\n"
+           "Reiezione=0\r\n"
+           "ReiezioneAbilitata=1\r\n"
+           "Risoluzione=0\r\n"
+           "R25=n/a\r\n"
+           "ParB=n/a\r\n"
+           "[USCITA]\r\n"
+           "ModoUscita=0\r\n"
+           "FS_OUT=10.000\r\n"
+           "IS_OUT=0.000\r\n"
+           "MinimoOUT=0.000\r\n"
+           "MassimoOUT=10.500\r\n"
+           "ValoreFAULT=10.000\r\n"
+           "FiltroUscita=3\r\n"
+           "Linearizzazione=0\r\n"
+           "[ALLARME]\r\n"
+           "SogliaAllarme=150.0\r\n"
+           "IsteresiAllarme=140.0\r\n"
+           "ScattoAllarme=10\r\n"
+           "RientroAllarme=3\r\n"
+           "TipoAllarme1=0\r\n"
+           "TipoAllarme2=0\r\n";
+}
+
+QString englishText(int id)
+{
+    QString text;
+    StringTable::Lookup(id + StringTable::BlockSize, &text);
+    return text;
+}
+
+QString text(int id, int language)
+{
+    QString text;
+    StringTable::Lookup(id + StringTable::BlockSize * language, &text);
+    return text;
+}
+
+} // namespace
+
+class tst_Cli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void badArguments_data();
+    void badArguments();
+    void help();
+    void downloadSavesTheProject_data();
+    void downloadSavesTheProject();
+    void failedJobs_data();
+    void failedJobs();
+    void downloadToAFolderThatDoesNotExist();
+    void uploadThenDownloadRoundTrips();
+    void dipSwitchQuestion_data();
+    void dipSwitchQuestion();
+    void refusedProjects_data();
+    void refusedProjects();
+    void showAppliesTheEditorsRules();
+    void showInTheLanguage_data();
+    void showInTheLanguage();
+    void monitorLines_data();
+    void monitorLines();
+    void monitorManualOutput();
+    void monitorStopsAtCtrlC();
+    void reportIsAOnePagePdf();
+    void reportThatCannotBeWritten();
+
+private:
+    QProcess* start(const QStringList& arguments);
+    Run run(const QStringList& arguments);
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+    void writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& name) const;
+    QString log() const { return QString::fromLatin1(readFile(QStringLiteral("Tarnix2.log"))); }
+    // Registers read from the module by mbpoll; empty when mbpoll failed.
+    QMap<int, int> readRegisters(const VirtualModule& module, int first, int count) const;
+    // Function-6 writes the module received, as "01 06 ..." frames.
+    static QStringList writesReceived(VirtualModule& module);
+
+    QTemporaryDir m_folder;
+    QTemporaryDir m_home;
+    QString m_mbpoll;
+};
+
+void tst_Cli::initTestCase()
+{
+    if (!VirtualModule::isAvailable()) QSKIP("the virtual module is not built");
+    m_mbpoll = QStandardPaths::findExecutable(QStringLiteral("mbpoll"));
+    // The program with its library and pictures in a folder of its own, so its
+    // settings and log are this test's.
+    const QDir bin(QStringLiteral(TARNIX2_BIN_DIR));
+    const QStringList files =
+        bin.entryList({"tarnix2-cli", "libKestraUtility20.so*", "*.bmp", "*.wmf"}, QDir::Files);
+    QVERIFY(files.contains(QStringLiteral("tarnix2-cli")));
+    for (const QString& name : files)
+        QVERIFY2(QFile::copy(bin.filePath(name), path(name)), qPrintable(name));
+    QFile::setPermissions(path(QStringLiteral("tarnix2-cli")),
+                          QFile::permissions(bin.filePath(QStringLiteral("tarnix2-cli"))));
+    AppPaths::Override(m_folder.path(), QStringLiteral("Tarnix2"));
+}
+
+void tst_Cli::init()
+{
+    for (const char* name : {"Tarnix2.ini", "Tarnix2.log", "project.tnx", "report.pdf"})
+        QFile::remove(path(QString::fromLatin1(name)));
+}
+
+QProcess* tst_Cli::start(const QStringList& arguments)
+{
+    auto* process = new QProcess(this);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // No screen at all: the program must not need one.
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(m_folder.path());
+    process->start(path(QStringLiteral("tarnix2-cli")), arguments);
+    return process;
+}
+
+Run tst_Cli::run(const QStringList& arguments)
+{
+    std::unique_ptr<QProcess> process(start(arguments));
+    Run result;
+    if (!process->waitForFinished(60000)) {
+        process->kill();
+        process->waitForFinished();
+        return result;
+    }
+    if (process->exitStatus() == QProcess::NormalExit) result.status = process->exitCode();
+    result.out = QString::fromUtf8(process->readAllStandardOutput());
+    result.err = QString::fromUtf8(process->readAllStandardError());
+    return result;
+}
+
+void tst_Cli::writeFile(const QString& name, const QByteArray& bytes) const
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray tst_Cli::readFile(const QString& name) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QMap<int, int> tst_Cli::readRegisters(const VirtualModule& module, int first, int count) const
+{
+    QProcess mbpoll;
+    mbpoll.start(m_mbpoll,
+                 {"-m", "rtu", "-b", "9600", "-P", "none", "-a", "1", "-0", "-1", "-o", "2", "-r",
+                  QString::number(first), "-c", QString::number(count), module.path()});
+    QMap<int, int> values;
+    if (!mbpoll.waitForFinished(10000) || mbpoll.exitCode() != 0) return values;
+    static const QRegularExpression line(QStringLiteral("^\\[(\\d+)\\]:\\s+(-?\\d+)"),
+                                         QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(QString::fromLocal8Bit(mbpoll.readAllStandardOutput()));
+         it.hasNext();) {
+        const auto match = it.next();
+        values.insert(match.captured(1).toInt(), int16_t(match.captured(2).toInt()));
+    }
+    return values;
+}
+
+QStringList tst_Cli::writesReceived(VirtualModule& module)
+{
+    // The module traces a request before it answers: by now the whole trace is in
+    // the pipe, to be taken in by the event loop.
+    for (qsizetype size = -1; size != module.standardError().size();) {
+        size = module.standardError().size();
+        QCoreApplication::processEvents();
+    }
+    QStringList writes;
+    static const QRegularExpression write(QStringLiteral("^<- (01 06 .*)$"),
+                                          QRegularExpression::MultilineOption);
+    for (auto it = write.globalMatch(module.standardError()); it.hasNext();)
+        writes << it.next().captured(1);
+    return writes;
+}
+
+void tst_Cli::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("complaint");
+
+    QTest::newRow("no command") << QStringList{} << "no command given";
+    QTest::newRow("unknown command") << QStringList{"erase"} << "unknown command 'erase'";
+    QTest::newRow("unknown option")
+        << QStringList{"show", "a.tnx", "--force"} << "Unknown option 'force'";
+    QTest::newRow("download without --out")
+        << QStringList{"download", "--port", "5"} << "download needs --out";
+    QTest::newRow("download without --port")
+        << QStringList{"download", "--out", "a.tnx"} << "download needs --port";
+    QTest::newRow("option without its value")
+        << QStringList{"download", "--out", "a.tnx", "--port"} << "port";
+    QTest::newRow("port 0") << QStringList{"monitor", "--port", "COM0"} << "'COM0'";
+    QTest::newRow("port 256") << QStringList{"monitor", "--port", "256"} << "'256'";
+    QTest::newRow("port name") << QStringList{"monitor", "--port", "ttyUSB0"} << "'ttyUSB0'";
+    QTest::newRow("upload without a file")
+        << QStringList{"upload", "--port", "5"} << "upload takes one project file";
+    QTest::newRow("show of two files")
+        << QStringList{"show", "a.tnx", "b.tnx"} << "show takes one project file";
+    QTest::newRow("download with a file")
+        << QStringList{"download", "a.tnx", "--port", "5", "--out", "b.tnx"}
+        << "unexpected argument 'a.tnx'";
+    QTest::newRow("--yes belongs to upload")
+        << QStringList{"download", "--port", "5", "--out", "a.tnx", "--yes"}
+        << "Unknown option 'yes'";
+    QTest::newRow("count 0") << QStringList{"monitor", "--port", "5", "--count", "0"}
+                             << "--count needs a whole number from 1";
+    QTest::newRow("count not a number") << QStringList{"monitor", "--port", "5", "--count", "4x"}
+                                        << "--count needs a whole number from 1";
+    QTest::newRow("manual output not a number")
+        << QStringList{"monitor", "--port", "5", "--manual-output", "5,5"}
+        << "--manual-output needs a number";
+    QTest::newRow("report without --pdf") << QStringList{"report", "a.tnx"} << "report needs --pdf";
+    QTest::newRow("unknown language")
+        << QStringList{"show", "a.tnx", "--language", "es"} << "unknown language 'es'";
+}
+
+void tst_Cli::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, complaint);
+    const Run result = run(arguments);
+    QCOMPARE(result.status, 2);
+    QVERIFY2(result.err.startsWith(QStringLiteral("tarnix2-cli: ")), qPrintable(result.err));
+    QVERIFY2(result.err.section(QLatin1Char('\n'), 0, 0).contains(complaint),
+             qPrintable(result.err));
+    QVERIFY(result.err.contains(QStringLiteral("tarnix2-cli upload FILE.tnx --port PORT [--yes]")));
+    QVERIFY(result.err.contains(QStringLiteral("Exit status:")));
+    QVERIFY(result.out.isEmpty());
+    // Nothing was started: no log entry.
+    QVERIFY(!QFile::exists(path(QStringLiteral("Tarnix2.log"))));
+}
+
+void tst_Cli::help()
+{
+    const Run general = run({"--help"});
+    QCOMPARE(general.status, 0);
+    for (const char* command : {"download", "upload", "monitor", "report", "show"})
+        QVERIFY(
+            general.out.contains(QStringLiteral("tarnix2-cli %1 ").arg(QLatin1String(command))));
+    const Run download = run({"download", "--help"});
+    QCOMPARE(download.status, 0);
+    QVERIFY(download.out.contains(QStringLiteral("--description <TEXT>")));
+    QVERIFY(!download.out.contains(QStringLiteral("--yes")));
+}
+
+void tst_Cli::downloadSavesTheProject_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("verbose");
+
+    // "device" is replaced by the module's pty; COM7 is mapped to it in the settings.
+    QTest::newRow("device path") << "device" << false;
+    QTest::newRow("port number, verbose") << "7" << true;
+    QTest::newRow("COM name") << "COM7" << false;
+}
+
+void tst_Cli::downloadSavesTheProject()
+{
+    QFETCH(QString, port);
+    QFETCH(bool, verbose);
+    VirtualModule module(ConfiguredModule);
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    QVERIFY(module.mapPort(7));
+
+    QStringList arguments{"download",
+                          "--port",
+                          port == "device" ? module.path() : port,
+                          "--out",
+                          path("project.tnx"),
+                          "--description",
+                          "Forno 3 – zona B"};
+    if (verbose) arguments << "--verbose";
+    const Run result = run(arguments);
+    QCOMPARE(result.status, 0);
+    QCOMPARE(readFile("project.tnx"), configuredProject("Forno 3 \x96 zona B"));
+    QVERIFY(result.out.isEmpty());
+
+    // The frames go to the program's log, and with --verbose to standard error too.
+    const QString firstRequest = QStringLiteral("=> 1-3-0-0-0-1-84-A");
+    QVERIFY(log().contains(firstRequest));
+    QCOMPARE(result.err.contains(firstRequest), verbose);
+    // No progress indication on a standard error that is not a terminal.
+    QVERIFY(!result.err.contains(QLatin1Char('%')));
+}
+
+void tst_Cli::failedJobs_data()
+{
+    QTest::addColumn<QStringList>("module");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("download: silence")
+        << QStringList{"--fault", "silent@2"} << "download" << 3 << "Timeout";
+    QTest::newRow("download: line closed")
+        << QStringList{"--fault", "close@4"} << "download" << 3 << "Data Lost";
+    QTest::newRow("download: no such device")
+        << QStringList{} << "download" << 3 << "Device not found";
+    QTest::newRow("download: bad CRC")
+        << QStringList{"--fault", "badcrc@3"} << "download" << 4 << "";
+    QTest::newRow("download: exception")
+        << QStringList{"--fault", "exception@5"} << "download" << 4 << "";
+    QTest::newRow("upload: bad CRC of a write")
+        << QStringList{"--fault", "badcrc@4"} << "upload" << 4 << "";
+    QTest::newRow("upload: silence")
+        << QStringList{"--fault", "silent@9"} << "upload" << 3 << "Timeout";
+    QTest::newRow("monitor: silence")
+        << QStringList{"--fault", "silent@r9"} << "monitor" << 3 << "Timeout";
+    QTest::newRow("monitor: exception")
+        << QStringList{"--fault", "exception@r1"} << "monitor" << 4 << "";
+}
+
+void tst_Cli::failedJobs()
+{
+    QFETCH(QStringList, module);
+    QFETCH(QString, command);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    VirtualModule virtualModule(module);
+    QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
+    const QString port = message == "Device not found" ? path("no-such-tty") : virtualModule.path();
+    // A project of an earlier job, which a failed download must leave alone.
+    const QByteArray earlier = configuredProject("earlier");
+    writeFile("project.tnx", earlier);
+
+    QStringList arguments{command, "--port", port};
+    if (command == "download")
+        arguments << "--out" << path("project.tnx");
+    else if (command == "upload")
+        arguments << path("project.tnx");
+    else
+        arguments << "--count"
+                  << "4";
+    const Run result = run(arguments);
+    QCOMPARE(result.status, status);
+    if (message.isEmpty())
+        QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+    else
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(log().contains(message.isEmpty() ? englishText(63) : message));
+    QCOMPARE(readFile("project.tnx"), earlier);
+    QCOMPARE(QDir(m_folder.path()).entryList({"*.tnx*", ".*.tnx*"}, QDir::Files | QDir::Hidden),
+             QStringList{"project.tnx"});
+}
+
+void tst_Cli::downloadToAFolderThatDoesNotExist()
+{
+    VirtualModule module;
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    const Run result =
+        run({"download", "--port", module.path(), "--out", path("missing/project.tnx")});
+    QCOMPARE(result.status, 6);
+    QVERIFY(result.err.contains(englishText(60)));
+    QVERIFY(!QFileInfo::exists(path("missing")));
+}
+
+void tst_Cli::uploadThenDownloadRoundTrips()
+{
+    if (m_mbpoll.isEmpty()) QSKIP("mbpoll is not installed (tools/deps.sh installs it)");
+    VirtualModule configured(ConfiguredModule);
+    QVERIFY2(configured.start(), qPrintable(configured.errorString()));
+    QCOMPARE(run({"download", "--port", configured.path(), "--out", path("project.tnx")}).status,
+             0);
+    const QByteArray downloaded = readFile("project.tnx");
+    const QMap<int, int> registers = readRegisters(configured, 14, 14);
+    QCOMPARE(registers.size(), 14);
+
+    // A module as it leaves the factory gets the same configuration.
+    VirtualModule fresh;
+    QVERIFY2(fresh.start(), qPrintable(fresh.errorString()));
+    const Run upload = run({"upload", path("project.tnx"), "--port", fresh.path()});
+    QCOMPARE(upload.status, 0);
+    QVERIFY2(upload.err.isEmpty(), qPrintable(upload.err));
+    QCOMPARE(readRegisters(fresh, 14, 14), registers);
+    const QStringList writes = writesReceived(fresh);
+    QCOMPARE(writes.size(), 15);
+    QVERIFY(writes.last().startsWith(QStringLiteral("01 06 00 01 00 01")));
+
+    QFile::remove(path("project.tnx"));
+    QCOMPARE(run({"download", "--port", fresh.path(), "--out", path("project.tnx")}).status, 0);
+    QCOMPARE(readFile("project.tnx"), downloaded);
+}
+
+void tst_Cli::dipSwitchQuestion_data()
+{
+    QTest::addColumn<QString>("dip");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("switches ON, declined") << "0x0FC" << false << 5;
+    QTest::newRow("switches ON, --yes") << "0x0FC" << true << 0;
+    QTest::newRow("one switch ON, declined") << "0x004" << false << 5;
+    QTest::newRow("switches OFF, no question") << "0x103" << false << 0;
+}
+
+void tst_Cli::dipSwitchQuestion()
+{
+    if (m_mbpoll.isEmpty()) QSKIP("mbpoll is not installed (tools/deps.sh installs it)");
+    QFETCH(QString, dip);
+    QFETCH(bool, yes);
+    QFETCH(int, status);
+    VirtualModule module({"--dip", dip});
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    writeFile("project.tnx", configuredProject("linea 2"));
+
+    QStringList arguments{"upload", path("project.tnx"), "--port", module.path()};
+    if (yes) arguments << "--yes";
+    const Run result = run(arguments);
+    QCOMPARE(result.status, status);
+    const bool asked = dip != "0x103";
+    QCOMPARE(result.err.contains(englishText(78)), asked);
+    if (asked)
+        QVERIFY(result.err.contains(yes ? QStringLiteral("-> Yes") : QStringLiteral("-> No")));
+
+    const QMap<int, int> registers = readRegisters(module, 14, 12);
+    if (status == 0) {
+        QCOMPARE(registers, ConfiguredRegisters);
+    } else {
+        QCOMPARE(registers, DefaultRegisters);
+        QVERIFY(writesReceived(module).isEmpty());
+    }
+}
+
+void tst_Cli::refusedProjects_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("content");
+
+    const QByteArray good = configuredProject("");
+    QByteArray badList = good;
+    badList.replace("TipoIngresso=4", "TipoIngresso=40");
+    QByteArray otherModel = good;
+    otherModel.replace("NomeModulo=R570UNI2", "NomeModulo=R580");
+    QByteArray badNumber = good;
+    badNumber.replace("MassimoIN=250.0", "MassimoIN=hot");
+
+    for (const char* command : {"show", "report", "upload"}) {
+        QTest::addRow("%s: no file", command) << command << QByteArray();
+        QTest::addRow("%s: list index out of range", command) << command << badList;
+        QTest::addRow("%s: another model", command) << command << otherModel;
+        QTest::addRow("%s: scale not a number", command) << command << badNumber;
+    }
+}
+
+void tst_Cli::refusedProjects()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, content);
+    if (!content.isEmpty()) writeFile("project.tnx", content);
+    QStringList arguments{command, path("project.tnx")};
+    if (command == "report")
+        arguments << "--pdf" << path("report.pdf");
+    else if (command == "upload")
+        arguments << "--port" << path("no-module");
+    const Run result = run(arguments);
+    QCOMPARE(result.status, 6);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.contains(englishText(53)), qPrintable(result.err));
+    QVERIFY(!QFileInfo::exists(path("report.pdf")));
+}
+
+void tst_Cli::showAppliesTheEditorsRules()
+{
+    // Written by hand: the scale end above Pt100's range, the FAULT value above
+    // the output's limit, numbers without their pattern.
+    QByteArray content = configuredProject("Forno 3 \x96 zona B");
+    content.replace("MassimoIN=250.0", "MassimoIN=900");
+    content.replace("ValoreFAULT=10.000", "ValoreFAULT=12");
+    writeFile("project.tnx", content);
+
+    const Run result = run({"show", path("project.tnx"), "--language", "en"});
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+    const QStringList expected{
+        "NomeModulo=R570UNI2",
+        "Descrizione=Forno 3 – zona B",
+        "TipoIngresso=Pt100",
+        "MinimoIN=-20.0",
+        "MassimoIN=650.0",
+        "3o4_fili=3",
+        "Reiezione=50 Hz",
+        "ReiezioneAbilitata=1",
+        "Risoluzione=12",
+        "R25=n/a",
+        "ParB=n/a",
+        "ModoUscita=Volt",
+        "FS_OUT=10.000",
+        "IS_OUT=0.000",
+        "MinimoOUT=0.000",
+        "MassimoOUT=10.500",
+        "ValoreFAULT=10.500",
+        "FiltroUscita=2",
+        "Linearizzazione=0",
+        "SogliaAllarme=150.0",
+        "IsteresiAllarme=140.0",
+        "ScattoAllarme=10",
+        "RientroAllarme=3",
+        "TipoAllarme1=" + text(1141, 1),
+        "TipoAllarme2=" + text(1143, 1),
+    };
+    QCOMPARE(result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    // The project file itself is only read.
+    QCOMPARE(readFile("project.tnx"), content);
+}
+
+void tst_Cli::showInTheLanguage_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QStringList>("option");
+    QTest::addColumn<int>("language");
+
+    QTest::newRow("settings: Italian")
+        << QByteArray("[SETTINGS]\r\nLanguage=0\r\n") << QStringList{} << 0;
+    QTest::newRow("settings: German")
+        << QByteArray("[SETTINGS]\r\nLanguage=2\r\n") << QStringList{} << 2;
+    QTest::newRow("settings Italian, --language fr")
+        << QByteArray("[SETTINGS]\r\nLanguage=0\r\n") << QStringList{"--language", "fr"} << 3;
+    QTest::newRow("no settings, --language it")
+        << QByteArray() << QStringList{"--language", "it"} << 0;
+}
+
+void tst_Cli::showInTheLanguage()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, option);
+    QFETCH(int, language);
+    if (!settings.isEmpty()) writeFile("Tarnix2.ini", settings);
+    writeFile("project.tnx", configuredProject(""));
+
+    const Run result = run(QStringList{"show", path("project.tnx")} + option);
+    QCOMPARE(result.status, 0);
+    const QStringList lines = result.out.split(QLatin1Char('\n'));
+    QVERIFY(lines.contains("TipoAllarme1=" + text(1141, language)));
+    QVERIFY(lines.contains("TipoAllarme2=" + text(1143, language)));
+    // The settings are read, never written.
+    QCOMPARE(readFile("Tarnix2.ini"), settings);
+}
+
+void tst_Cli::monitorLines_data()
+{
+    QTest::addColumn<QStringList>("module");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("50.0 °C") << QStringList{"--measured", "500"}
+                             << "50.0 °C  underflow=0 overflow=0 FAULT=0 alarm=0  output=0.500 V";
+    QTest::newRow("below the scale, input fault")
+        << QStringList{"--measured", "-125", "--input-fault"}
+        << "-12.5 °C  underflow=1 overflow=0 FAULT=1 alarm=0  output=0.000 V";
+}
+
+void tst_Cli::monitorLines()
+{
+    QFETCH(QStringList, module);
+    QFETCH(QString, line);
+    VirtualModule virtualModule(module);
+    QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
+
+    const Run result = run({"monitor", "--port", virtualModule.path(), "--count", "4"});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QString(line + '\n').repeated(4));
+    QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+    QVERIFY(log().trimmed().endsWith(QStringLiteral("Test ---> STOP")));
+    // Nothing written but the stop's return to normal operation.
+    const QStringList writes = writesReceived(virtualModule);
+    QCOMPARE(writes.size(), 1);
+    QVERIFY(writes.first().startsWith(QStringLiteral("01 06 00 01 00 00")));
+}
+
+void tst_Cli::monitorManualOutput()
+{
+    VirtualModule module({"--measured", "500"});
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+
+    const Run result =
+        run({"monitor", "--port", module.path(), "--count", "3", "--manual-output", "5.5"});
+    QCOMPARE(result.status, 0);
+    const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    for (const QString& line : lines)
+        QVERIFY2(line.endsWith(QStringLiteral("output=5.500 V")), qPrintable(line));
+    // Manual control, 5.5 V (4400 counts), and manual control off again at the stop.
+    const QStringList writes = writesReceived(module);
+    QCOMPARE(writes.size(), 3);
+    QVERIFY(writes.at(0).startsWith(QStringLiteral("01 06 00 01 40 00")));
+    QVERIFY(writes.at(1).startsWith(QStringLiteral("01 06 00 0A 11 30")));
+    QVERIFY(writes.at(2).startsWith(QStringLiteral("01 06 00 01 00 00")));
+}
+
+void tst_Cli::monitorStopsAtCtrlC()
+{
+    VirtualModule module({"--measured", "500"});
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+
+    std::unique_ptr<QProcess> process(
+        start({"monitor", "--port", module.path(), "--manual-output", "2"}));
+    QByteArray out;
+    QDeadlineTimer deadline(20000);
+    while (out.count('\n') < 2 && !deadline.hasExpired()) {
+        process->waitForReadyRead(500);
+        out += process->readAllStandardOutput();
+    }
+    QVERIFY2(out.count('\n') >= 2, out.constData());
+    ::kill(pid_t(process->processId()), SIGINT);
+    QVERIFY(process->waitForFinished(10000));
+    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process->exitCode(), 0);
+    QVERIFY(log().trimmed().endsWith(QStringLiteral("Test ---> STOP")));
+    // The output is given back to the module before the end.
+    const QStringList writes = writesReceived(module);
+    QVERIFY(!writes.isEmpty());
+    QVERIFY(writes.last().startsWith(QStringLiteral("01 06 00 01 00 00")));
+}
+
+void tst_Cli::reportIsAOnePagePdf()
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty()) QSKIP("pdfinfo is not installed (poppler-utils)");
+    writeFile("project.tnx", configuredProject("linea 2"));
+    writeFile("report.pdf", "an older report");
+
+    const Run result = run({"report", path("project.tnx"), "--pdf", path("report.pdf")});
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+    QProcess info;
+    info.start(pdfinfo, {path("report.pdf")});
+    QVERIFY(info.waitForFinished(10000));
+    QCOMPARE(info.exitCode(), 0);
+    QVERIFY(QString::fromLocal8Bit(info.readAllStandardOutput())
+                .contains(QRegularExpression(QStringLiteral("^Pages:\\s+1$"),
+                                             QRegularExpression::MultilineOption)));
+}
+
+void tst_Cli::reportThatCannotBeWritten()
+{
+    writeFile("project.tnx", configuredProject("linea 2"));
+    const Run result = run({"report", path("project.tnx"), "--pdf", path("missing/report.pdf")});
+    QCOMPARE(result.status, 6);
+    QVERIFY(result.err.contains(englishText(70)));
+    QVERIFY(!QFileInfo::exists(path("missing")));
+}
+
+QTEST_GUILESS_MAIN(tst_Cli)
+#include "tst_cli.moc"
