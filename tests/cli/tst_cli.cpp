@@ -101,6 +101,8 @@ private slots:
     void help();
     void downloadSavesTheProject_data();
     void downloadSavesTheProject();
+    void progressOnATerminal_data();
+    void progressOnATerminal();
     void failedJobs_data();
     void failedJobs();
     void downloadToAFolderThatDoesNotExist();
@@ -120,8 +122,9 @@ private slots:
     void reportThatCannotBeWritten();
 
 private:
-    QProcess* start(const QStringList& arguments);
-    Run run(const QStringList& arguments);
+    // The program, or another one (empty: tarnix2-cli) in the program's environment.
+    QProcess* start(const QStringList& arguments, const QString& program = QString());
+    Run run(const QStringList& arguments, const QString& program = QString());
     QString path(const QString& name) const { return m_folder.filePath(name); }
     void writeFile(const QString& name, const QByteArray& bytes) const;
     QByteArray readFile(const QString& name) const;
@@ -159,7 +162,7 @@ void tst_Cli::init()
         QFile::remove(path(QString::fromLatin1(name)));
 }
 
-QProcess* tst_Cli::start(const QStringList& arguments)
+QProcess* tst_Cli::start(const QStringList& arguments, const QString& program)
 {
     auto* process = new QProcess(this);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -170,13 +173,13 @@ QProcess* tst_Cli::start(const QStringList& arguments)
     environment.insert(QStringLiteral("HOME"), m_home.path());
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(m_folder.path());
-    process->start(path(QStringLiteral("tarnix2-cli")), arguments);
+    process->start(program.isEmpty() ? path(QStringLiteral("tarnix2-cli")) : program, arguments);
     return process;
 }
 
-Run tst_Cli::run(const QStringList& arguments)
+Run tst_Cli::run(const QStringList& arguments, const QString& program)
 {
-    std::unique_ptr<QProcess> process(start(arguments));
+    std::unique_ptr<QProcess> process(start(arguments, program));
     Run result;
     if (!process->waitForFinished(60000)) {
         process->kill();
@@ -343,6 +346,38 @@ void tst_Cli::downloadSavesTheProject()
     QCOMPARE(result.err.contains(firstRequest), verbose);
     // No progress indication on a standard error that is not a terminal.
     QVERIFY(!result.err.contains(QLatin1Char('%')));
+}
+
+void tst_Cli::progressOnATerminal_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("progress");
+
+    QTest::newRow("download") << "download"
+                              << "\rDownload  25%\rDownload  50%\rDownload  75%"
+                                 "\rDownload 100%\r\n";
+    QTest::newRow("upload") << "upload"
+                            << "\rUpload 100%\r\n";
+}
+
+void tst_Cli::progressOnATerminal()
+{
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty()) QSKIP("script (util-linux) is not installed");
+    QFETCH(QString, command);
+    QFETCH(QString, progress);
+    VirtualModule module;
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    writeFile("project.tnx", configuredProject(""));
+
+    // The program with a terminal as its standard output and error.
+    const QString project = path("project.tnx");
+    const QString line = command == "download" ? QStringLiteral("%1 download --port %2 --out %3")
+                                               : QStringLiteral("%1 upload %3 --port %2");
+    const Run result =
+        run({"-qefc", line.arg(path("tarnix2-cli"), module.path(), project), "/dev/null"}, script);
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.out.endsWith(progress), qPrintable(result.out));
 }
 
 void tst_Cli::failedJobs_data()
