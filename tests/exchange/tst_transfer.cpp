@@ -52,6 +52,7 @@ class tst_Transfer : public QObject {
 private slots:
     void init();
     void downloadSequence();
+    void toolsMenuLeavesCommandsEnabled();
     void downloadFields_data();
     void downloadFields();
     void upload_data();
@@ -112,6 +113,25 @@ void tst_Transfer::downloadSequence()
     QVERIFY(!editor->lblMessConfig->isHidden());
     QVERIFY(IsProjectModified());
     QVERIFY(bench.dialogs.messages().isEmpty());
+}
+
+// The Tools menu starts an exchange without disabling the device commands: only
+// the toolbar does that before the exchange starts.
+void tst_Transfer::toolsMenuLeavesCommandsEnabled()
+{
+    ModuleBench bench;
+    QVERIFY(bench.start({}));
+    frmMain* window = App().MainWindow;
+    QSignalSpy finished(bench.editor, &ctlR570_2::LavoroFinito);
+    window->MenuItem(QStringLiteral("mnuDownload"))->trigger();
+    QVERIFY(bench.editor->Comm);
+    for (const char* item : {"mnuDownload", "mnuUpload", "mnuImpostazioni"})
+        QVERIFY(window->MenuItem(QString::fromLatin1(item))->isEnabled());
+    QVERIFY(window->ToolbarButton(QStringLiteral("Download"))->isEnabled());
+    QVERIFY(window->ToolbarButton(QStringLiteral("Upload"))->isEnabled());
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(window->ToolbarButton(QStringLiteral("Download"))->isEnabled());
 }
 
 void tst_Transfer::downloadFields_data()
