@@ -24,6 +24,13 @@ bool isStatusReply(const QByteArray& bbyte, int16_t dimensione)
            uint8_t(bbyte.at(2)) == 2;
 }
 
+// The answer to the write of the output register (10).
+bool isOutputWriteReply(const QByteArray& bbyte, int16_t dimensione)
+{
+    return dimensione >= 8 && uint8_t(bbyte.at(1)) == ModbusFrame::WriteSingleRegister &&
+           bbyte.at(2) == 0 && bbyte.at(3) == 10;
+}
+
 QString flag(const IndicatorDot* dot)
 {
     return dot->Colour() == QColor(255, 0, 0) ? QStringLiteral("1") : QStringLiteral("0");
@@ -67,7 +74,13 @@ void Monitor::Stop()
 
 void Monitor::Reply(const QByteArray& bbyte, int16_t dimensione)
 {
-    if (m_aborted || m_stopping || !isStatusReply(bbyte, dimensione)) return;
+    if (m_aborted || m_stopping) return;
+    // A forced output shows in the lines once the module has taken it.
+    if (m_manualOutput && !m_outputForced) {
+        m_outputForced = isOutputWriteReply(bbyte, dimensione);
+        return;
+    }
+    if (!isStatusReply(bbyte, dimensione)) return;
     Console::Out(Line());
     if (m_count > 0 && ++m_lines >= m_count) Stop();
 }

@@ -40,6 +40,7 @@ private:
     std::optional<double> m_manualOutput;
     int m_messagesBefore = 0;
     int m_lines = 0;
+    bool m_outputForced = false;
     bool m_stopping = false;
     bool m_aborted = false;
     QEventLoop m_loop;

@@ -116,6 +116,7 @@ private slots:
     void showInTheLanguage();
     void monitorLines_data();
     void monitorLines();
+    void monitorManualOutput_data();
     void monitorManualOutput();
     void monitorStopsAtCtrlC();
     void reportIsAOnePagePdf();
@@ -663,16 +664,25 @@ void tst_Cli::monitorLines()
     QVERIFY(writes.first().startsWith(QStringLiteral("01 06 00 01 00 00")));
 }
 
+void tst_Cli::monitorManualOutput_data()
+{
+    QTest::addColumn<int>("count");
+    // Even the first line comes after the module has taken the output.
+    QTest::newRow("one line") << 1;
+    QTest::newRow("three lines") << 3;
+}
+
 void tst_Cli::monitorManualOutput()
 {
+    QFETCH(int, count);
     VirtualModule module({"--measured", "500"});
     QVERIFY2(module.start(), qPrintable(module.errorString()));
 
-    const Run result =
-        run({"monitor", "--port", module.path(), "--count", "3", "--manual-output", "5.5"});
+    const Run result = run({"monitor", "--port", module.path(), "--count", QString::number(count),
+                            "--manual-output", "5.5"});
     QCOMPARE(result.status, 0);
     const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.size(), count);
     for (const QString& line : lines)
         QVERIFY2(line.endsWith(QStringLiteral("output=5.500 V")), qPrintable(line));
     // Manual control, 5.5 V (4400 counts), and manual control off again at the stop.
