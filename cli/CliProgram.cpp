@@ -63,7 +63,7 @@ int CliProgram::Run()
         UsePort();
         status =
             DeviceJob(editor, dialogs, QStringLiteral("Download"), Console::ErrIsTerminal()).Run();
-        if (status == ExitSuccess) status = Download(editor);
+        if (status == ExitSuccess) status = SaveDownload(editor);
         break;
     case CliOptions::Command::Upload:
         UsePort();
@@ -78,9 +78,9 @@ int CliProgram::Run()
         // type, scale, output mode and offset: its configuration is read first.
         status = DeviceJob(editor, dialogs, QStringLiteral("Download"), false).Run();
         if (status != ExitSuccess) break;
-        ::Monitor monitor(editor, dialogs, m_options.count, m_options.manualOutput);
+        Monitor monitor(editor, dialogs, m_options.count, m_options.manualOutput);
         InterruptNotifier interrupt;
-        QObject::connect(&interrupt, &InterruptNotifier::interrupted, &monitor, &::Monitor::Stop);
+        QObject::connect(&interrupt, &InterruptNotifier::interrupted, &monitor, &Monitor::Stop);
         status = monitor.Run();
         break;
     }
@@ -107,7 +107,7 @@ void CliProgram::UsePort()
     SetComPort(m_options.portNumber);
 }
 
-int CliProgram::Download(ctlR570_2* editor)
+int CliProgram::SaveDownload(ctlR570_2* editor)
 {
     if (m_options.description) editor->txtDescrizione->setText(*m_options.description);
     // Saved only now that the whole configuration has been read.

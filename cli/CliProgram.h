@@ -16,9 +16,8 @@ public:
     int Run();
 
 private:
-    int Download(ctlR570_2* editor);
-    int Upload(ctlR570_2* editor);
-    int Monitor(ctlR570_2* editor);
+    // Saves the configuration that a complete download has left in the editor.
+    int SaveDownload(ctlR570_2* editor);
     int Report(const CliDialogs& dialogs);
     int Show(ctlR570_2* editor);
     // The project file opened as the program's Open does; false when refused
