@@ -465,7 +465,7 @@ int main(int argc, char** argv)
         0,      /* 17 IS_OUT */
         8400,   /* 18 output upper clip 10.5 V */
         0,      /* 19 output lower clip */
-        8800,   /* 20 FAULT value 11 V */
+        0,      /* 20 FAULT value 0 V */
         0x0305, /* 21 filter 2 s, Pt100 */
         0x2000, /* 22 3 wires, rejection on at 50 Hz, 12 bit */
         800,    /* 23 trip value 80.0 */

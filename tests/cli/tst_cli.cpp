@@ -27,7 +27,7 @@ struct Run {
 
 // The module's configuration registers 14-25 as the virtual module starts.
 const QMap<int, int> DefaultRegisters{{14, 1000},   {15, 0},   {16, 8000}, {17, 0},
-                                      {18, 8400},   {19, 0},   {20, 8800}, {21, 0x0305},
+                                      {18, 8400},   {19, 0},   {20, 0},    {21, 0x0305},
                                       {22, 0x2000}, {23, 800}, {24, 700},  {25, 0x0502}};
 // A module set to Pt100 from -20.0 to 250.0 °C, FAULT at 10 V, alarm 150.0/140.0
 // after 10 s / 3 s.

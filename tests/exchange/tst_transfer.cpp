@@ -76,7 +76,7 @@ void tst_Transfer::downloadSequence()
 {
     ModuleBench bench;
     QVERIFY(bench.start({"--firmware", "0x0312", "--offset", "40", "--dip", "0xF1A5",
-                         "--register", "22=0xBDD0", "--register", "26=1234", "--register",
+                         "--register", "20=8800", "--register", "22=0xBDD0", "--register", "26=1234", "--register",
                          "27=3000"}));
     ctlR570_2* editor = bench.editor;
     frmMain* window = App().MainWindow;
@@ -140,7 +140,7 @@ void tst_Transfer::downloadFields_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("fields");
 
-    // The module's default image: Pt100 0.0..100.0, outputs 10 V, 0, 10.5 V, 0, 11 V,
+    // The module's default image with FAULT at 11 V: Pt100 0.0..100.0, outputs 10 V, 0, 10.5 V, 0, 11 V,
     // filter 2 s, option bits 0x2000, alarm 80.0 and 70.0, delays 5 and 2 s.
     QTest::newRow("Pt100, every option bit, switches with top bits")
         << QStringList{"--firmware", "0x0312", "--offset", "-40", "--dip", "0xF1A5",
@@ -211,7 +211,8 @@ void tst_Transfer::downloadFields()
     QFETCH(QStringList, before);
     QFETCH(QString, fields);
     ModuleBench bench;
-    QVERIFY(bench.start(module));
+    // A FAULT value beyond the output limit still comes in as the module holds it.
+    QVERIFY(bench.start(QStringList{"--register", "20=8800"} + module));
     applySteps(bench.editor, before);
     QSignalSpy finished(bench.editor, &ctlR570_2::LavoroFinito);
 

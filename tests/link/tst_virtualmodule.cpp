@@ -93,7 +93,7 @@ void tst_VirtualModule::readsEveryRegisterBlock_data()
     QTest::newRow("13 DIP switches") << 13 << QList<int>{0x1A5};
     QTest::newRow("14-27 configuration")
         << 14
-        << QList<int>{1000, 0, 8000, 0, 8400, 0, 8800, 0x0305, 0x2000, 800, 700, 0x0502, 0, 0};
+        << QList<int>{1000, 0, 8000, 0, 8400, 0, 0, 0x0305, 0x2000, 800, 700, 0x0502, 0, 0};
 }
 
 void tst_VirtualModule::readsEveryRegisterBlock()
