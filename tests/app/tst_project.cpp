@@ -82,7 +82,7 @@ const QByteArray NewProjectFile = "[GENERALE]\r\n"
 class ProjectTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void newProjectFile();
     void saveOverKeepsOtherSections();
     void saveFailures_data();
@@ -98,6 +98,10 @@ private slots:
     void openFailures();
     void longDescription();
     void oldUntitledPathIsTitled();
+    void badFiles_data();
+    void badFiles();
+    void everyFieldRoundTrips_data();
+    void everyFieldRoundTrips();
     void unsavedWorkIsKept_data();
     void unsavedWorkIsKept();
 };
@@ -348,6 +352,117 @@ void ProjectTest::oldUntitledPathIsTitled()
     window->MenuItem("mnuFileSalva")->trigger();
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.requests()[0].kind, DialogSeam::Kind::SaveFile);
+}
+
+void ProjectTest::badFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe[GENERALE\x00]\r\n\x80\x81", 12) << false;
+    QTest::newRow("truncated") << QByteArray(NewProjectFile).left(NewProjectFile.indexOf("Linearizzazione"))
+                               << false;
+    QTest::newRow("check value 7")
+        << QByteArray(NewProjectFile).replace("ReiezioneAbilitata=1", "ReiezioneAbilitata=7") << false;
+    QByteArray reordered = NewProjectFile;
+    const qsizetype alarm = reordered.indexOf("[ALLARME]");
+    reordered = reordered.mid(alarm) + reordered.left(alarm);
+    QTest::newRow("sections in another order") << reordered << true;
+}
+
+void ProjectTest::badFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, opens);
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString path = QDir(program.home()).filePath("odd.tnx");
+    writeFile(path, content);
+    QCOMPARE(window->OpenProject(path), opens);
+    QCOMPARE(logEntries(program).last(),
+             opens ? QStringLiteral("Project correctly opened.")
+                   : QStringLiteral("An error has occured while opening the file!"));
+    // The program stays usable: the project saves as usual.
+    const QString saved = QDir(program.home()).filePath("after.tnx");
+    QVERIFY(window->SaveProject(saved));
+    QVERIFY(readFile(saved).startsWith("[GENERALE]\r\nNomeModulo=R570UNI2\r\n"));
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void ProjectTest::everyFieldRoundTrips_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("Italian") << QLocale(QLocale::Italian, QLocale::Italy);
+}
+
+// A project with every field away from its default reads back and saves again
+// byte for byte, also after a restart in another language.
+void ProjectTest::everyFieldRoundTrips()
+{
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    const QByteArray point = "[GENERALE]\r\n"
+                             "NomeModulo=R570UNI2\r\n"
+                             "Descrizione=Caldaia 2 \x96 linea pi\xf9\r\n"
+                             "[INGRESSO]\r\n"
+                             "TipoIngresso=4\r\n"
+                             "MinimoIN=-20.0\r\n"
+                             "MassimoIN=250.0\r\n"
+                             "3o4_fili=2\r\n"
+                             "Reiezione=1\r\n"
+                             "ReiezioneAbilitata=0\r\n"
+                             "Risoluzione=2\r\n"
+                             "R25=n/a\r\n"
+                             "ParB=n/a\r\n"
+                             "[USCITA]\r\n"
+                             "ModoUscita=1\r\n"
+                             "FS_OUT=20.000\r\n"
+                             "IS_OUT=4.000\r\n"
+                             "MinimoOUT=3.800\r\n"
+                             "MassimoOUT=20.500\r\n"
+                             "ValoreFAULT=3.600\r\n"
+                             "FiltroUscita=5\r\n"
+                             "Linearizzazione=0\r\n"
+                             "[ALLARME]\r\n"
+                             "SogliaAllarme=150.0\r\n"
+                             "IsteresiAllarme=140.0\r\n"
+                             "ScattoAllarme=10\r\n"
+                             "RientroAllarme=3\r\n"
+                             "TipoAllarme1=1\r\n"
+                             "TipoAllarme2=1\r\n";
+    QByteArray content = point;
+    if (locale.decimalPoint() == QLatin1Char(','))
+        content.replace(".0", ",0").replace(".5", ",5").replace(".6", ",6").replace(".8", ",8");
+
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString first = QDir(program.home()).filePath("first.tnx");
+    const QString second = QDir(program.home()).filePath("second.tnx");
+    writeFile(first, content);
+    QVERIFY(window->OpenProject(first));
+    QVERIFY(window->SaveProject(second));
+    QCOMPARE(readFile(second), content);
+    QVERIFY(program.close());
+
+    ProgramFixture restarted;
+    restarted.writeSettings("[SETTINGS]\r\nLanguage=2\r\n");
+    window = restarted.start();
+    QVERIFY(window->OpenProject(second));
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    QCOMPARE(editor->txtDescrizione->text(), QString::fromUtf8("Caldaia 2 \u2013 linea più"));
+    QCOMPARE(editor->cmbTipo->currentText(), QStringLiteral("Pt100"));
+    QCOMPARE(editor->cmbFili->currentIndex(), 1);
+    QCOMPARE(editor->cmbModo->currentIndex(), 1);
+    QCOMPARE(editor->cmbFiltro->currentIndex(), 5);
+    QCOMPARE(editor->cmbRisoluzione->currentIndex(), 2);
+    QCOMPARE(editor->MassimoIN, 250.0);
+    QCOMPARE(editor->MassimoOUT, 20.5);
+    QCOMPARE(editor->txtSoglia->text(), locale.toString(150.0, 'f', 1));
+    const QString third = QDir(restarted.home()).filePath("third.tnx");
+    QVERIFY(window->SaveProject(third));
+    QCOMPARE(readFile(third), content);
 }
 
 void ProjectTest::unsavedWorkIsKept_data()
