@@ -1,7 +1,7 @@
 #include "editor/ctlDIP.h"
 
 #include "editor/DipPicture.h"
-#include "editor/Twips.h"
+#include "utility/TwipsScale.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -23,7 +23,7 @@ QLabel* picture(QWidget* parent, const char* name, bool on, const QSize& size)
 ctlDIP::ctlDIP(QWidget* parent) : QWidget(parent)
 {
     // 240 × 480 twips: the pictures' 16 × 32 pixels at 96 dpi.
-    const QSize size(Twips::ToPixels(240, logicalDpiX()), Twips::ToPixels(480, logicalDpiY()));
+    const QSize size = TwipsScale::ToPixels(0, 0, 240, 480, this).size();
     dipON = picture(this, "dipON", true, size);
     dipOFF = picture(this, "dipOFF", false, size);
     dipON->hide();

@@ -1,7 +1,7 @@
 #include "editor/ctlDIP_Integer.h"
 
 #include "app/modMain.h"
-#include "editor/Twips.h"
+#include "utility/TwipsScale.h"
 #include "editor/ctlDIP.h"
 #include "editor/ctlR570_2.h"
 
@@ -12,7 +12,7 @@ ctlDIP_Integer::ctlDIP_Integer(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < SwitchCount; ++i) {
         auto* dip = new ctlDIP(this);
         dip->setObjectName(QStringLiteral("ctlDIP_%1").arg(i));
-        dip->move(Twips::ToPixels(3600 - 240 * i, logicalDpiX()), 0);
+        dip->move(TwipsScale::ToPixelsX(3600 - 240 * i, this), 0);
         dip->hide();
         Switches[i] = dip;
     }

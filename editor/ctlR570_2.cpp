@@ -6,8 +6,8 @@
 #include "editor/EditorFont.h"
 #include "editor/IndicatorDot.h"
 #include "editor/ModuleConfiguration.h"
-#include "editor/Twips.h"
 #include "editor/ctlDIP_Integer.h"
+#include "utility/TwipsScale.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,17 +65,14 @@ void setTextColour(QWidget* widget, const QColor& colour)
 // reach the controls inside it, so every control with a text keeps its own.
 class Placer {
 public:
-    explicit Placer(qreal dpi)
-        : m_dpi(dpi), m_text(QGuiApplication::palette().color(QPalette::WindowText))
-    {
-    }
+    Placer() : m_text(QGuiApplication::palette().color(QPalette::WindowText)) {}
 
     template <typename W>
     W* add(QWidget* parent, const char* name, int x, int y, int width, int height) const
     {
         auto* widget = new W(parent);
         widget->setObjectName(QLatin1String(name));
-        widget->setGeometry(Twips::ToPixels(x, y, width, height, m_dpi));
+        widget->setGeometry(TwipsScale::ToPixels(x, y, width, height, parent));
         return widget;
     }
 
@@ -158,7 +155,7 @@ public:
     {
         auto* shape = new IndicatorDot(colour, parent);
         shape->setObjectName(QLatin1String(name));
-        shape->setGeometry(Twips::ToPixels(x, y, DotSize, DotSize, m_dpi));
+        shape->setGeometry(TwipsScale::ToPixels(x, y, DotSize, DotSize, parent));
         return shape;
     }
 
@@ -193,7 +190,6 @@ public:
     }
 
 private:
-    qreal m_dpi;
     QColor m_text;
 };
 
@@ -208,7 +204,7 @@ ctlR570_2::ctlR570_2(QWidget* parent) : QWidget(parent)
         "QGroupBox { border: 2px groove palette(mid); margin-top: 7px; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
         " left: 6px; padding: 0 2px; }"));
-    resize(Twips::ToPixels(10605, logicalDpiX()), Twips::ToPixels(9540, logicalDpiY()));
+    resize(TwipsScale::ToPixels(0, 0, 10605, 9540, this).size());
     BuildOuterFrame();
     BuildInputFrame();
     BuildOutputFrame();
@@ -216,7 +212,7 @@ ctlR570_2::ctlR570_2(QWidget* parent) : QWidget(parent)
     BuildTestFrame();
     BuildDipFrame();
     // Over the lower part of the output frame, so made after it.
-    const Placer p(logicalDpiX());
+    const Placer p;
     chkLinearizzazione =
         p.check(gbR570UNI2, "chkLinearizzazione", QStringLiteral("1132"), 5640, 4440, 2535, 240);
     chkLinearizzazione->setLayoutDirection(Qt::RightToLeft);
@@ -227,7 +223,7 @@ ctlR570_2::ctlR570_2(QWidget* parent) : QWidget(parent)
 
 void ctlR570_2::BuildOuterFrame()
 {
-    const Placer p(logicalDpiX());
+    const Placer p;
     gbR570UNI2 = p.frame(this, "gbR570UNI2", QStringLiteral("R570UNI2"), 0, 0, 10575, 9135,
                          QColor(0, 0, 255));
     lblVersFirmware =
@@ -245,7 +241,7 @@ void ctlR570_2::BuildOuterFrame()
 
 void ctlR570_2::BuildInputFrame()
 {
-    const Placer p(logicalDpiX());
+    const Placer p;
     const Columns& c = WideFrame;
     gbIN = p.frame(gbR570UNI2, "gbIN", QStringLiteral("1102"), 60, 1080, 5415, 4815, Red);
     p.listRow(gbIN, c, 360, &lblcbTipo, "lblcbTipo", 1104, &cmbTipo, "cmbTipo");
@@ -292,7 +288,7 @@ void ctlR570_2::BuildInputFrame()
 
 void ctlR570_2::BuildOutputFrame()
 {
-    const Placer p(logicalDpiX());
+    const Placer p;
     const Columns& c = OutputFrame;
     gbOUT = p.frame(gbR570UNI2, "gbOUT", QStringLiteral("1103"), 5580, 1080, 4935, 4335,
                     QColor(0, 192, 0));
@@ -337,7 +333,7 @@ void ctlR570_2::BuildOutputFrame()
 
 void ctlR570_2::BuildAlarmFrame()
 {
-    const Placer p(logicalDpiX());
+    const Placer p;
     const Columns& c = WideFrame;
     gbAllarmi = p.frame(gbR570UNI2, "gbAllarmi", QStringLiteral("1117"), 60, 6000, 5415, 3075,
                         QColor(0, 192, 192));
@@ -359,7 +355,7 @@ void ctlR570_2::BuildAlarmFrame()
 
 void ctlR570_2::BuildTestFrame()
 {
-    const Placer p(logicalDpiX());
+    const Placer p;
     gbTest = p.frame(gbR570UNI2, "gbTest", QStringLiteral("1133"), 5580, 5460, 4935, 2175,
                      QGuiApplication::palette().color(QPalette::WindowText));
 
@@ -404,7 +400,7 @@ void ctlR570_2::BuildTestFrame()
 
 void ctlR570_2::BuildDipFrame()
 {
-    const Placer p(logicalDpiX());
+    const Placer p;
     gbDIPsw = p.frame(gbR570UNI2, "gbDIPsw", QStringLiteral("1116"), 5580, 7620, 4935, 1455,
                       QColor(255, 0, 255));
     DipSwitches = p.add<ctlDIP_Integer>(gbDIPsw, "DipSwitches", 300, 240, 3855, 495);

@@ -45,6 +45,9 @@ int TwipsScale::ToPixelsY(double twips, const QWidget* widget)
 QRect TwipsScale::ToPixels(double left, double top, double width, double height,
                            const QWidget* widget)
 {
-    return QRect(ToPixelsX(left, widget), ToPixelsY(top, widget), ToPixelsX(width, widget),
-                 ToPixelsY(height, widget));
+    // Both edges are rounded, so neighbouring controls keep their common edge.
+    const int x = ToPixelsX(left, widget);
+    const int y = ToPixelsY(top, widget);
+    return QRect(QPoint(x, y), QPoint(ToPixelsX(left + width, widget) - 1,
+                                      ToPixelsY(top + height, widget) - 1));
 }

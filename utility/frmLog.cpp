@@ -1,5 +1,7 @@
 #include "utility/frmLog.h"
 
+#include "utility/TwipsScale.h"
+
 #include "utility/KsLV.h"
 
 #include <QAction>
@@ -180,16 +182,18 @@ frmLog::frmLog()
     m_lv->setAllColumnsShowFocus(true);
     // Fixed column widths as in a report list: the long "Log" column scrolls.
     m_lv->header()->setStretchLastSection(false);
-    m_lv->setColumnWidth(0, TwipsToPixelsX(DateColumnWidth));
-    m_lv->setColumnWidth(1, TwipsToPixelsX(LogColumnWidth));
+    m_lv->setColumnWidth(0, TwipsScale::ToPixelsX(DateColumnWidth, this));
+    m_lv->setColumnWidth(1, TwipsScale::ToPixelsX(LogColumnWidth, this));
     // The header's sections are flat already (not clickable): only the font changes.
     KsLV::Default().SetHeaderFontStyle(m_lv, true);
 
     BuildStatusBar();
 
-    setMinimumSize(TwipsToPixelsX(MinimumSide), TwipsToPixelsY(MinimumSide));
-    move(TwipsToPixelsX(WindowLeft), TwipsToPixelsY(WindowTop));
-    resize(TwipsToPixelsX(WindowWidth), TwipsToPixelsY(WindowHeight));
+    setMinimumSize(TwipsScale::ToPixelsX(MinimumSide, this),
+                   TwipsScale::ToPixelsY(MinimumSide, this));
+    const QRect place = TwipsScale::ToPixels(WindowLeft, WindowTop, WindowWidth, WindowHeight, this);
+    move(place.topLeft());
+    resize(place.size());
 }
 
 QAction* frmLog::Button(const QString& key) const
@@ -199,15 +203,7 @@ QAction* frmLog::Button(const QString& key) const
     return nullptr;
 }
 
-int frmLog::TwipsToPixelsX(int twips) const
-{
-    return qRound(twips / 15.0 * logicalDpiX() / 96.0);
-}
 
-int frmLog::TwipsToPixelsY(int twips) const
-{
-    return qRound(twips / 15.0 * logicalDpiY() / 96.0);
-}
 
 void frmLog::BuildToolbar()
 {
@@ -217,7 +213,7 @@ void frmLog::BuildToolbar()
     m_tb->setMovable(false);
     m_tb->setFloatable(false);
     // The list sits right under the toolbar.
-    m_tb->setFixedHeight(TwipsToPixelsY(ListTop));
+    m_tb->setFixedHeight(TwipsScale::ToPixelsY(ListTop, this));
 
     // "Salva" and "Proprietà" have no action in this window, so they are left out.
     QAction* clear = m_tb->addAction(QIcon(m_images.value(QStringLiteral("Nuovo"))), QString(),
@@ -241,7 +237,7 @@ void frmLog::BuildStatusBar()
     m_datePanel = new QLabel(m_sb);
     m_timePanel = new QLabel(m_sb);
     for (QLabel* panel : {m_datePanel, m_timePanel}) {
-        panel->setFixedWidth(TwipsToPixelsX(ClockPanelWidth));
+        panel->setFixedWidth(TwipsScale::ToPixelsX(ClockPanelWidth, this));
         panel->setAlignment(Qt::AlignCenter);
         m_sb->addPermanentWidget(panel);
     }
@@ -279,9 +275,9 @@ void frmLog::resizeEvent(QResizeEvent* event)
     m_tb->setGeometry(0, 0, width(), toolbarHeight);
     m_sb->setGeometry(0, height() - statusHeight, width(), statusHeight);
     m_lv->setGeometry(
-        TwipsToPixelsX(ListLeft), TwipsToPixelsY(ListTop),
-        qMax(0, width() - TwipsToPixelsX(ListMargin)),
-        qMax(0, height() - TwipsToPixelsY(ListMargin) - statusHeight - toolbarHeight));
+        TwipsScale::ToPixelsX(ListLeft, this), TwipsScale::ToPixelsY(ListTop, this),
+        qMax(0, width() - TwipsScale::ToPixelsX(ListMargin, this)),
+        qMax(0, height() - TwipsScale::ToPixelsY(ListMargin, this) - statusHeight - toolbarHeight));
 }
 
 void frmLog::showEvent(QShowEvent* event)

@@ -30,10 +30,6 @@ public:
     // The 16 x 16 images by key.
     const QMap<QString, QPixmap>& ilIcone() const { return m_images; }
 
-    // Design units of the window: twips at the screen's logical dpi.
-    int TwipsToPixelsX(int twips) const;
-    int TwipsToPixelsY(int twips) const;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
