@@ -78,9 +78,8 @@ frmMain::SaveOutcome frmMain::SaveAs()
 
 frmMain::SaveOutcome frmMain::SaveWithDialog(const QString& presetName)
 {
-    const QString preset = QFileInfo(presetName).isAbsolute()
-                               ? presetName
-                               : QDir(App().WorkDir).filePath(presetName);
+    const QString preset =
+        QFileInfo(presetName).isAbsolute() ? presetName : QDir(App().WorkDir).filePath(presetName);
     const QString path = DialogSeam::saveFileName(this, QString(), preset, FileFilter);
     if (path.isEmpty())
         return SaveOutcome::Cancelled;

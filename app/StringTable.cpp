@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace
-{
+namespace {
 
 struct Row {
     int id;
@@ -204,12 +203,14 @@ const Row rows[] = {
 
 bool StringTable::Lookup(int entry, QString* text)
 {
-    if (entry < 0 || entry >= BlockSize * LanguageCount) return false;
+    if (entry < 0 || entry >= BlockSize * LanguageCount)
+        return false;
     const int id = entry % BlockSize;
     const int block = entry / BlockSize;
     const auto it = std::lower_bound(std::begin(rows), std::end(rows), id,
                                      [](const Row& row, int value) { return row.id < value; });
-    if (it == std::end(rows) || it->id != id) return false;
+    if (it == std::end(rows) || it->id != id)
+        return false;
     *text = QString::fromUtf8(it->text[block]);
     return true;
 }

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-
 frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmAbout"));

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 QString portName(int port)
 {
     return QStringLiteral("COM") + QString::number(port);

@@ -11,8 +11,8 @@
 #include "report/ReportPrinter.h"
 #include "utility/DesktopSeam.h"
 #include "utility/DialogSeam.h"
-#include "utility/TwipsScale.h"
 #include "utility/KsLog.h"
+#include "utility/TwipsScale.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +31,6 @@
 #include <QUrl>
 
 namespace {
-
 
 struct MenuEntry {
     const char* name;
@@ -89,15 +88,10 @@ frmMain::~frmMain()
 
 void frmMain::BuildMenus()
 {
-    static const MenuEntry file[] = {{"mnuFileNuovo", "101"},
-                                    {"mnuFileApri", "102"},
-                                    {"mnuFileSalva", "103"},
-                                    {"mnuFileSalvaNome", "104"},
-                                    {"mnuFileSep1", "-"},
-                                    {"mnuFileStampaProprieta", "105"},
-                                    {"mnuFileStampa", "106"},
-                                    {"mnuFileSep2", "-"},
-                                    {"mnuFileEsci", "107"}};
+    static const MenuEntry file[] = {
+        {"mnuFileNuovo", "101"},     {"mnuFileApri", "102"}, {"mnuFileSalva", "103"},
+        {"mnuFileSalvaNome", "104"}, {"mnuFileSep1", "-"},   {"mnuFileStampaProprieta", "105"},
+        {"mnuFileStampa", "106"},    {"mnuFileSep2", "-"},   {"mnuFileEsci", "107"}};
     static const MenuEntry config[] = {
         {"mnuImpostazioni", "201"}, {"mnuConfigSep1", "-"}, {"chkLogger", "202"}};
     static const MenuEntry tools[] = {{"mnuUpload", "301"}, {"mnuDownload", "302"}};
@@ -153,9 +147,8 @@ void frmMain::BuildToolbar()
     m_toolbar->setIconSize(QSize(16, 16));
     // key, picture of the image list; an empty key is a separator
     static const char* const buttons[][2] = {
-        {"New", "New"},   {"Open", "Open"},         {"Save", "Save"},     {"", ""},
-        {"Print", "Print"}, {"", ""},               {"Download", "Dowload"}, {"Upload", "Upload"},
-        {"", ""},         {"Exit", "Exit"}};
+        {"New", "New"}, {"Open", "Open"},        {"Save", "Save"},     {"", ""}, {"Print", "Print"},
+        {"", ""},       {"Download", "Dowload"}, {"Upload", "Upload"}, {"", ""}, {"Exit", "Exit"}};
     for (const auto& button : buttons) {
         const QString key = QString::fromLatin1(button[0]);
         if (key.isEmpty()) {
@@ -276,8 +269,7 @@ void frmMain::ToolbarClick(const QString& key)
     } else if (key == QLatin1String("Upload")) {
         EnableDeviceCommands(false);
         App().CurrentModuleEditor->Upload();
-    }
-    else if (key == QLatin1String("Exit"))
+    } else if (key == QLatin1String("Exit"))
         Exit();
 }
 
@@ -291,7 +283,8 @@ void frmMain::Manual()
 {
     const QString language = BlockZeroText(App().LanguageIndex + 1);
     if (language.isEmpty()) {
-        DialogSeam::message(this, QMessageBox::Information, windowTitle(), QStringLiteral("Error!"));
+        DialogSeam::message(this, QMessageBox::Information, windowTitle(),
+                            QStringLiteral("Error!"));
         return;
     }
     const QString path = AppPaths::ProgramFile(language + QStringLiteral(".chm"));

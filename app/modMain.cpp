@@ -78,8 +78,9 @@ void LoadSettings()
     ini.setSezione(SettingsSection);
 
     const auto language = toInt16(ini.LeggiChiave(QStringLiteral("Language"), QStringLiteral("1")));
-    const auto port = language ? toInt16(ini.LeggiChiave(QStringLiteral("ComPort"), QStringLiteral("2")))
-                               : std::nullopt;
+    const auto port = language
+                          ? toInt16(ini.LeggiChiave(QStringLiteral("ComPort"), QStringLiteral("2")))
+                          : std::nullopt;
     if (language) {
         // Only a hand-edited file holds another value: such a language does not exist.
         state.LanguageIndex =
@@ -87,7 +88,8 @@ void LoadSettings()
     }
     if (!language || !port) {
         // The log does not exist yet: the message box is what reaches the user.
-        DialogSeam::message(nullptr, QMessageBox::Warning, QStringLiteral(" Tarnix2"), LocalText(61));
+        DialogSeam::message(nullptr, QMessageBox::Warning, QStringLiteral(" Tarnix2"),
+                            LocalText(61));
         return;
     }
     SetComPort(*port);
@@ -220,16 +222,19 @@ void LocalizeForm(QWidget* window)
     // A menu's own action carries the menu's caption: the menu is localized once.
     for (QObject* control : window->findChildren<QObject*>()) {
         if (auto* menu = qobject_cast<QMenu*>(control))
-            localizeCaption([&] { return menu->title(); }, [&](const QString& t) { menu->setTitle(t); });
+            localizeCaption([&] { return menu->title(); },
+                            [&](const QString& t) { menu->setTitle(t); });
         else if (auto* action = qobject_cast<QAction*>(control); action && !action->menu())
             localizeCaption([&] { return action->text(); },
                             [&](const QString& t) { action->setText(t); });
         else if (auto* label = qobject_cast<QLabel*>(control))
-            localizeCaption([&] { return label->text(); }, [&](const QString& t) { label->setText(t); });
+            localizeCaption([&] { return label->text(); },
+                            [&](const QString& t) { label->setText(t); });
         else if (auto* button = qobject_cast<QAbstractButton*>(control))
             localizeCaption([&] { return button->text(); },
                             [&](const QString& t) { button->setText(t); });
         else if (auto* group = qobject_cast<QGroupBox*>(control))
-            localizeCaption([&] { return group->title(); }, [&](const QString& t) { group->setTitle(t); });
+            localizeCaption([&] { return group->title(); },
+                            [&](const QString& t) { group->setTitle(t); });
     }
 }

@@ -4,8 +4,7 @@
 
 #include <QDialog>
 
-namespace
-{
+namespace {
 
 QString plain(QString text)
 {
@@ -45,15 +44,10 @@ DialogSeam::Answer CliDialogs::respond(const DialogSeam::Request& request)
             answer.button = QMessageBox::Ok;
         }
         break;
-    case DialogSeam::Kind::SaveFile:
-        answer.path = m_pdfFile;
-        break;
+    case DialogSeam::Kind::SaveFile: answer.path = m_pdfFile; break;
     case DialogSeam::Kind::OpenFile:
-    case DialogSeam::Kind::Folder:
-        break;
-    case DialogSeam::Kind::Dialog:
-        answer.result = QDialog::Rejected;
-        break;
+    case DialogSeam::Kind::Folder: break;
+    case DialogSeam::Kind::Dialog: answer.result = QDialog::Rejected; break;
     }
     return answer;
 }

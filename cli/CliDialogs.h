@@ -8,8 +8,7 @@
 // technician at the command line would: messages go to standard error, the DIP
 // switch question (Yes/No) is answered Yes only when allowed, the report's
 // confirmation is answered OK, and the report's file dialog gets its PDF file.
-class CliDialogs
-{
+class CliDialogs {
 public:
     CliDialogs(bool answerYes, const QString& pdfFile);
     ~CliDialogs();

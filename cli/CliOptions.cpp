@@ -9,8 +9,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 const QString ExitStatusText = QStringLiteral(
     "Exit status: 0 success; 2 usage error; 3 the module did not answer or the line failed;\n"
@@ -42,7 +41,8 @@ bool parsePort(const QString& text, CliOptions& options)
                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = number.match(text);
     const int port = match.hasMatch() ? match.captured(1).toInt() : 0;
-    if (port < PortTable::FirstPort || port > PortTable::LastPort) return false;
+    if (port < PortTable::FirstPort || port > PortTable::LastPort)
+        return false;
     options.portNumber = int16_t(port);
     return true;
 }
@@ -77,11 +77,13 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
     if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
         name == QLatin1String("help"))
         return {Parsed::Outcome::Help, {}, Usage()};
-    if (name.isEmpty()) return error(QStringLiteral("no command given"));
+    if (name.isEmpty())
+        return error(QStringLiteral("no command given"));
     const auto* known =
         std::find_if(std::begin(Commands), std::end(Commands),
                      [&](const CommandName& c) { return name == QLatin1String(c.name); });
-    if (known == std::end(Commands)) return error(QStringLiteral("unknown command '%1'").arg(name));
+    if (known == std::end(Commands))
+        return error(QStringLiteral("unknown command '%1'").arg(name));
 
     CliOptions options;
     options.command = known->command;
@@ -128,28 +130,22 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
     parser.addOption(language);
     parser.addOption(verbose);
     parser.addPositionalArgument(name, QString(), name);
-    if (usesPort) parser.addOption(port);
+    if (usesPort)
+        parser.addOption(port);
     if (readsProject)
         parser.addPositionalArgument(QStringLiteral("FILE.tnx"), QStringLiteral("Project file."));
     switch (options.command) {
-    case Command::Download:
-        parser.addOptions({out, description});
-        break;
-    case Command::Upload:
-        parser.addOption(yes);
-        break;
-    case Command::Monitor:
-        parser.addOptions({count, manualOutput});
-        break;
-    case Command::Report:
-        parser.addOption(pdf);
-        break;
-    case Command::Show:
-        break;
+    case Command::Download: parser.addOptions({out, description}); break;
+    case Command::Upload: parser.addOption(yes); break;
+    case Command::Monitor: parser.addOptions({count, manualOutput}); break;
+    case Command::Report: parser.addOption(pdf); break;
+    case Command::Show: break;
     }
 
-    if (!parser.parse(arguments)) return error(parser.errorText());
-    if (parser.isSet(help)) return {Parsed::Outcome::Help, {}, parser.helpText() + ExitStatusText};
+    if (!parser.parse(arguments))
+        return error(parser.errorText());
+    if (parser.isSet(help))
+        return {Parsed::Outcome::Help, {}, parser.helpText() + ExitStatusText};
 
     const QStringList positional = parser.positionalArguments().mid(1);
     if (readsProject) {
@@ -171,7 +167,8 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
     options.verbose = parser.isSet(verbose);
 
     if (usesPort) {
-        if (!parser.isSet(port)) return error(QStringLiteral("%1 needs --port").arg(name));
+        if (!parser.isSet(port))
+            return error(QStringLiteral("%1 needs --port").arg(name));
         if (!parsePort(parser.value(port), options))
             return error(QStringLiteral("'%1' is neither a port number from %2 to %3 nor a device "
                                         "path")
@@ -182,13 +179,13 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
 
     switch (options.command) {
     case Command::Download:
-        if (!parser.isSet(out)) return error(QStringLiteral("download needs --out"));
+        if (!parser.isSet(out))
+            return error(QStringLiteral("download needs --out"));
         options.projectFile = parser.value(out);
-        if (parser.isSet(description)) options.description = parser.value(description);
+        if (parser.isSet(description))
+            options.description = parser.value(description);
         break;
-    case Command::Upload:
-        options.yes = parser.isSet(yes);
-        break;
+    case Command::Upload: options.yes = parser.isSet(yes); break;
     case Command::Monitor:
         if (parser.isSet(count)) {
             bool ok = false;
@@ -199,16 +196,17 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
         if (parser.isSet(manualOutput)) {
             bool ok = false;
             const double value = QLocale::c().toDouble(parser.value(manualOutput), &ok);
-            if (!ok) return error(QStringLiteral("--manual-output needs a number"));
+            if (!ok)
+                return error(QStringLiteral("--manual-output needs a number"));
             options.manualOutput = value;
         }
         break;
     case Command::Report:
-        if (!parser.isSet(pdf)) return error(QStringLiteral("report needs --pdf"));
+        if (!parser.isSet(pdf))
+            return error(QStringLiteral("report needs --pdf"));
         options.pdfFile = QFileInfo(parser.value(pdf)).absoluteFilePath();
         break;
-    case Command::Show:
-        break;
+    case Command::Show: break;
     }
     return {Parsed::Outcome::Run, options, QString()};
 }

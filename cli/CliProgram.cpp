@@ -23,8 +23,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 const QString ProgramName = QStringLiteral("Tarnix2");
 
@@ -52,7 +51,8 @@ int CliProgram::Run()
     // The same settings, port table and log as the program, whatever this file is called.
     AppPaths::Override(AppPaths::ProgramFolder(), ProgramName);
     CliDialogs dialogs(m_options.yes, m_options.pdfFile);
-    if (m_options.verbose) App().LogEcho = [](const QString& text) { Console::Err(text); };
+    if (m_options.verbose)
+        App().LogEcho = [](const QString& text) { Console::Err(text); };
 
     // Closing the window would save the settings: it is deleted instead.
     std::unique_ptr<frmMain> window(Main(m_options.language));
@@ -63,7 +63,8 @@ int CliProgram::Run()
         UsePort();
         status =
             DeviceJob(editor, dialogs, QStringLiteral("Download"), Console::ErrIsTerminal()).Run();
-        if (status == ExitSuccess) status = SaveDownload(editor);
+        if (status == ExitSuccess)
+            status = SaveDownload(editor);
         break;
     case CliOptions::Command::Upload:
         UsePort();
@@ -77,7 +78,8 @@ int CliProgram::Run()
         // The measured and output values are decoded with the module's own input
         // type, scale, output mode and offset: its configuration is read first.
         status = DeviceJob(editor, dialogs, QStringLiteral("Download"), false).Run();
-        if (status != ExitSuccess) break;
+        if (status != ExitSuccess)
+            break;
         Monitor monitor(editor, dialogs, m_options.count, m_options.manualOutput);
         InterruptNotifier interrupt;
         QObject::connect(&interrupt, &InterruptNotifier::interrupted, &monitor, &Monitor::Stop);
@@ -109,7 +111,8 @@ void CliProgram::UsePort()
 
 int CliProgram::SaveDownload(ctlR570_2* editor)
 {
-    if (m_options.description) editor->txtDescrizione->setText(*m_options.description);
+    if (m_options.description)
+        editor->txtDescrizione->setText(*m_options.description);
     // Saved only now that the whole configuration has been read.
     if (!App().MainWindow->SaveProject(m_options.projectFile)) {
         Console::Err(LocalText(60) + QStringLiteral(": ") + m_options.projectFile);
@@ -120,7 +123,8 @@ int CliProgram::SaveDownload(ctlR570_2* editor)
 
 bool CliProgram::OpenProject()
 {
-    if (App().MainWindow->OpenProject(m_options.projectFile)) return true;
+    if (App().MainWindow->OpenProject(m_options.projectFile))
+        return true;
     Console::Err(LocalText(53) + QStringLiteral(": ") + m_options.projectFile);
     return false;
 }
@@ -157,7 +161,8 @@ int CliProgram::Show(ctlR570_2* editor)
             continue;
         }
         const int equals = line.indexOf('=');
-        if (equals <= 0) continue;
+        if (equals <= 0)
+            continue;
         const QString key = QString::fromLatin1(line.left(equals));
         const QComboBox* list = lists.value(key);
         Console::Out(key + QLatin1Char('=') + (list ? list->currentText() : ini.LeggiChiave(key)));

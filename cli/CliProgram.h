@@ -7,8 +7,7 @@ class ctlR570_2;
 
 // The program's own objects (main window, module editor, settings, log) made
 // offscreen, worked by one command of the command line.
-class CliProgram
-{
+class CliProgram {
 public:
     explicit CliProgram(const CliOptions& options);
 

@@ -3,11 +3,9 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace Console
-{
+namespace Console {
 
-namespace
-{
+namespace {
 
 void write(std::FILE* stream, const QString& text)
 {

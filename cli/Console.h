@@ -3,8 +3,7 @@
 #include <QString>
 
 // Standard output and standard error of the command-line program, in UTF-8.
-namespace Console
-{
+namespace Console {
 
 // One line on standard output.
 void Out(const QString& line);

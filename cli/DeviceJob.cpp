@@ -18,7 +18,8 @@ DeviceJob::DeviceJob(ctlR570_2* editor, const CliDialogs& dialogs, const QString
     // outcome is read once that has happened.
     connect(editor, &ctlR570_2::LavoroFinito, this,
             [this] { QTimer::singleShot(0, this, &DeviceJob::JobEnded); });
-    if (progress) connect(editor->pb, &QProgressBar::valueChanged, this, &DeviceJob::ShowProgress);
+    if (progress)
+        connect(editor->pb, &QProgressBar::valueChanged, this, &DeviceJob::ShowProgress);
 }
 
 int DeviceJob::Run()
@@ -26,15 +27,18 @@ int DeviceJob::Run()
     m_messagesBefore = m_dialogs.messagesShown();
     App().MainWindow->ToolbarClick(m_command);
     const int status = m_loop.exec();
-    if (m_progressShown) Console::Err(QString());
+    if (m_progressShown)
+        Console::Err(QString());
     return status;
 }
 
 void DeviceJob::JobEnded()
 {
-    if (!m_loop.isRunning()) return;
+    if (!m_loop.isRunning())
+        return;
     // An upload reports its end once before its last write is answered.
-    if (m_editor->Comm && m_editor->Comm->PortIsOpen()) return;
+    if (m_editor->Comm && m_editor->Comm->PortIsOpen())
+        return;
     if (m_dialogs.declined())
         m_loop.exit(ExitDeclined);
     else if (m_dialogs.messagesShown() > m_messagesBefore)
@@ -49,7 +53,8 @@ void DeviceJob::JobEnded()
 
 void DeviceJob::ShowProgress(int percent)
 {
-    if (percent <= 0) return;
+    if (percent <= 0)
+        return;
     Console::ErrOverwrite(QStringLiteral("%1 %2%").arg(m_command).arg(percent, 3));
     m_progressShown = true;
 }

@@ -9,8 +9,7 @@ class ctlR570_2;
 
 // A download or an upload run through the main window's command, as the
 // program's toolbar starts it, until it has ended; its outcome as an exit status.
-class DeviceJob : public QObject
-{
+class DeviceJob : public QObject {
     Q_OBJECT
 public:
     // command: "Download" or "Upload". progress: a percentage on standard error.

@@ -6,15 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 // Written by the signal handler, read on the event loop.
 int interruptPipe[2] = {-1, -1};
 } // namespace
 
 InterruptNotifier::InterruptNotifier(QObject* parent) : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, interruptPipe) != 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, interruptPipe) != 0)
+        return;
     m_notifier = new QSocketNotifier(interruptPipe[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &InterruptNotifier::Notified);
     struct sigaction action = {};
@@ -28,7 +28,8 @@ InterruptNotifier::~InterruptNotifier()
 {
     std::signal(SIGINT, SIG_DFL);
     for (int& end : interruptPipe) {
-        if (end >= 0) ::close(end);
+        if (end >= 0)
+            ::close(end);
         end = -1;
     }
 }

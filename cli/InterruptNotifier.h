@@ -6,8 +6,7 @@ class QSocketNotifier;
 
 // Turns the first Ctrl-C (SIGINT) into the signal interrupted() on the event
 // loop; a second Ctrl-C ends the process as usual.
-class InterruptNotifier : public QObject
-{
+class InterruptNotifier : public QObject {
     Q_OBJECT
 public:
     explicit InterruptNotifier(QObject* parent = nullptr);

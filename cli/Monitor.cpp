@@ -14,8 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace
-{
+namespace {
 
 // The answer to the status read of test mode: one register (byte count 2).
 bool isStatusReply(const QByteArray& bbyte, int16_t dimensione)
@@ -67,22 +66,26 @@ int Monitor::Run()
 
 void Monitor::Stop()
 {
-    if (m_stopping || !m_editor->IsInTestMode()) return;
+    if (m_stopping || !m_editor->IsInTestMode())
+        return;
     m_stopping = true;
     m_editor->btnTestOFF->click();
 }
 
 void Monitor::Reply(const QByteArray& bbyte, int16_t dimensione)
 {
-    if (m_aborted || m_stopping) return;
+    if (m_aborted || m_stopping)
+        return;
     // A forced output shows in the lines once the module has taken it.
     if (m_manualOutput && !m_outputForced) {
         m_outputForced = isOutputWriteReply(bbyte, dimensione);
         return;
     }
-    if (!isStatusReply(bbyte, dimensione)) return;
+    if (!isStatusReply(bbyte, dimensione))
+        return;
     Console::Out(Line());
-    if (m_count > 0 && ++m_lines >= m_count) Stop();
+    if (m_count > 0 && ++m_lines >= m_count)
+        Stop();
 }
 
 QString Monitor::Line() const
@@ -97,7 +100,8 @@ QString Monitor::Line() const
 void Monitor::TestModeChanged(bool ended)
 {
     // AbortJob raises LavoroFinito only after it has left the test mode.
-    if (ended) QTimer::singleShot(0, this, &Monitor::Ended);
+    if (ended)
+        QTimer::singleShot(0, this, &Monitor::Ended);
 }
 
 void Monitor::Ended()

@@ -15,8 +15,7 @@ class ctlR570_2;
 // alarm, output value and unit), until the count is reached or Stop() is asked;
 // then the test mode's own stop sequence ends it (the manual output switched
 // off first).
-class Monitor : public QObject
-{
+class Monitor : public QObject {
     Q_OBJECT
 public:
     // count: lines before stopping, 0 for no limit. manualOutput: forced output

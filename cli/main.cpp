@@ -5,8 +5,7 @@
 
 #include <QApplication>
 
-namespace
-{
+namespace {
 
 bool verbose = false;
 
@@ -14,7 +13,8 @@ bool verbose = false;
 // are not the program's messages: only --verbose shows them, short of errors.
 void toolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    if (verbose || type == QtCriticalMsg || type == QtFatalMsg) Console::Err(text);
+    if (verbose || type == QtCriticalMsg || type == QtFatalMsg)
+        Console::Err(text);
 }
 
 } // namespace
@@ -23,20 +23,18 @@ int main(int argc, char* argv[])
 {
     qInstallMessageHandler(toolkitMessage);
     // The program's windows are made but never shown on a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
     const CliOptions::Parsed parsed = CliOptions::Parse(QApplication::arguments());
     switch (parsed.outcome) {
-    case CliOptions::Parsed::Outcome::Help:
-        Console::Out(parsed.text);
-        return ExitSuccess;
+    case CliOptions::Parsed::Outcome::Help: Console::Out(parsed.text); return ExitSuccess;
     case CliOptions::Parsed::Outcome::Error:
         Console::Err(QStringLiteral("tarnix2-cli: ") + parsed.text + QLatin1Char('\n'));
         Console::Err(CliOptions::Usage());
         return ExitUsage;
-    case CliOptions::Parsed::Outcome::Run:
-        break;
+    case CliOptions::Parsed::Outcome::Run: break;
     }
     verbose = parsed.options.verbose;
     return CliProgram(parsed.options).Run();

@@ -30,9 +30,9 @@ const std::array<InputType, InputTypeCount>& InputTypes();
 struct OutputMode {
     const char* text;
     const char* unit;
-    double limit;          // OutputLimit
-    int countsPerUnit;     // OutputCountsPerUnit: register counts per output unit
-    double minSpan;        // MinOutputSpan: narrower output spans raise a warning
+    double limit;      // OutputLimit
+    int countsPerUnit; // OutputCountsPerUnit: register counts per output unit
+    double minSpan;    // MinOutputSpan: narrower output spans raise a warning
 };
 
 constexpr int OutputModeCount = 2;

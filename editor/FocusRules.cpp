@@ -10,8 +10,7 @@
 
 bool FocusRules::s_refusing = false;
 
-FocusRules::FocusRules(QLineEdit* box, KeyRule key, ValidateRule validate,
-                       LostFocusRule lostFocus)
+FocusRules::FocusRules(QLineEdit* box, KeyRule key, ValidateRule validate, LostFocusRule lostFocus)
     : QObject(box), m_box(box), m_key(std::move(key)), m_validate(std::move(validate)),
       m_lostFocus(std::move(lostFocus))
 {
@@ -29,8 +28,8 @@ bool FocusRules::TypesCharacter(const QKeyEvent& event)
     if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
         return false;
     const QString text = event.text();
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(),
-                                          [](QChar c) { return c.isPrint(); });
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
 
 bool FocusRules::DropsRealNumberKey(const QKeyEvent& event)

@@ -60,15 +60,16 @@ void ctlR570_2::ConnectOutputRules()
 
     // Every numeric box of the output and alarm frames: the character filter, the
     // number check on leaving, and a refresh once the focus has left.
-    const auto numberBox = [&](QLineEdit* box, const FocusRules::KeyRule& keys, bool input,
-                               bool upper) {
-        FocusRules::Install(box, keys, [box] { return boxIsRejected(box); },
-                            [this, input, upper] {
-                                if (input)
-                                    RefreshInputSection(false);
-                                else
-                                    RefreshOutputSection(upper);
-                            });
+    const auto numberBox =
+        [&](QLineEdit* box, const FocusRules::KeyRule& keys, bool input, bool upper) {
+        FocusRules::Install(
+            box, keys, [box] { return boxIsRejected(box); },
+            [this, input, upper] {
+            if (input)
+                RefreshInputSection(false);
+            else
+                RefreshOutputSection(upper);
+            });
     };
 
     for (QLineEdit* box : {txtMinRangeOUTModulo, txtMaxRangeOUTModulo, txtSoglia, txtIsteresi,
@@ -93,13 +94,13 @@ void ctlR570_2::ConnectOutputRules()
     FocusRules::Install(
         txtOUT,
         [this](const QKeyEvent& event) {
-            if (!IsInTestMode() || ManualOutputState != ManualOutputOn)
-                return false;
-            if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
-                PendingTestCommand = SendOutputValue;
-                return true;
-            }
-            return FocusRules::DropsRealNumberKey(event);
+        if (!IsInTestMode() || ManualOutputState != ManualOutputOn)
+            return false;
+        if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+            PendingTestCommand = SendOutputValue;
+            return true;
+        }
+        return FocusRules::DropsRealNumberKey(event);
         },
         [this] { return boxIsRejected(txtOUT); }, {});
 }
@@ -145,7 +146,8 @@ void ctlR570_2::RefreshOutputSection(bool EditedUpper)
     txtFault->setText(outputText(ValoreFAULT));
 
     MinOutputSpan = known ? OutputModes()[size_t(m)].minSpan : 0;
-    const bool narrowScale = narrowerThan(txtMaxRangeOUTModulo, txtMinRangeOUTModulo, MinOutputSpan);
+    const bool narrowScale =
+        narrowerThan(txtMaxRangeOUTModulo, txtMinRangeOUTModulo, MinOutputSpan);
     const bool narrowClip = narrowerThan(txtMaxOUTModulo, txtMinOUTModulo, MinOutputSpan);
     shWarnMaxMinRange->setVisible(narrowScale);
     shWarnMaxMin->setVisible(narrowClip);

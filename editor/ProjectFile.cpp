@@ -1,8 +1,8 @@
 // The editor's project file: the configuration as the boxes hold it, lists as
 // their indexes, in four sections.
 
-#include "editor/ctlR570_2.h"
 #include "editor/NumberFormat.h"
+#include "editor/ctlR570_2.h"
 #include "utility/Ini.h"
 
 #include <QCheckBox>
@@ -25,7 +25,7 @@ struct Key {
 
 QString checkValue(const QCheckBox* box)
 {
-    return QString::number(box->checkState() == Qt::Checked          ? 1
+    return QString::number(box->checkState() == Qt::Checked            ? 1
                            : box->checkState() == Qt::PartiallyChecked ? 2
                                                                        : 0);
 }
@@ -87,14 +87,30 @@ bool ctlR570_2::Salva(const QString& path)
         QString::number(cmbTipoAll2->currentIndex()),
     };
     static const Key keys[] = {
-        {"GENERALE", "NomeModulo"},  {nullptr, "Descrizione"},      {"INGRESSO", "TipoIngresso"},
-        {nullptr, "MinimoIN"},       {nullptr, "MassimoIN"},        {nullptr, "3o4_fili"},
-        {nullptr, "Reiezione"},      {nullptr, "ReiezioneAbilitata"}, {nullptr, "Risoluzione"},
-        {nullptr, "R25"},            {nullptr, "ParB"},             {"USCITA", "ModoUscita"},
-        {nullptr, "FS_OUT"},         {nullptr, "IS_OUT"},           {nullptr, "MinimoOUT"},
-        {nullptr, "MassimoOUT"},     {nullptr, "ValoreFAULT"},      {nullptr, "FiltroUscita"},
-        {nullptr, "Linearizzazione"}, {"ALLARME", "SogliaAllarme"}, {nullptr, "IsteresiAllarme"},
-        {nullptr, "ScattoAllarme"},  {nullptr, "RientroAllarme"},   {nullptr, "TipoAllarme1"},
+        {"GENERALE", "NomeModulo"},
+        {nullptr, "Descrizione"},
+        {"INGRESSO", "TipoIngresso"},
+        {nullptr, "MinimoIN"},
+        {nullptr, "MassimoIN"},
+        {nullptr, "3o4_fili"},
+        {nullptr, "Reiezione"},
+        {nullptr, "ReiezioneAbilitata"},
+        {nullptr, "Risoluzione"},
+        {nullptr, "R25"},
+        {nullptr, "ParB"},
+        {"USCITA", "ModoUscita"},
+        {nullptr, "FS_OUT"},
+        {nullptr, "IS_OUT"},
+        {nullptr, "MinimoOUT"},
+        {nullptr, "MassimoOUT"},
+        {nullptr, "ValoreFAULT"},
+        {nullptr, "FiltroUscita"},
+        {nullptr, "Linearizzazione"},
+        {"ALLARME", "SogliaAllarme"},
+        {nullptr, "IsteresiAllarme"},
+        {nullptr, "ScattoAllarme"},
+        {nullptr, "RientroAllarme"},
+        {nullptr, "TipoAllarme1"},
         {nullptr, "TipoAllarme2"},
     };
     static_assert(std::size(keys) == 25);
@@ -130,7 +146,9 @@ bool ctlR570_2::Carica(Ini& ini)
         const auto value = NumberFormat::ReadWhole(ini.LeggiChiave(QString::fromLatin1(key)));
         if (!value || *value < 0 || *value > 2)
             return false;
-        box->setCheckState(*value == 1 ? Qt::Checked : *value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+        box->setCheckState(*value == 1   ? Qt::Checked
+                           : *value == 2 ? Qt::PartiallyChecked
+                                         : Qt::Unchecked);
         return true;
     };
 
@@ -141,7 +159,8 @@ bool ctlR570_2::Carica(Ini& ini)
         return false;
     text("MinimoIN", txtMinINModulo);
     text("MassimoIN", txtMaxINModulo);
-    cmbFili->setCurrentIndex(ini.LeggiChiave(QStringLiteral("3o4_fili")) == QLatin1String("2") ? 1 : 0);
+    cmbFili->setCurrentIndex(ini.LeggiChiave(QStringLiteral("3o4_fili")) == QLatin1String("2") ? 1
+                                                                                               : 0);
     if (!index("Reiezione", cmbReiezione) || !check("ReiezioneAbilitata", chkReiezione) ||
         !index("Risoluzione", cmbRisoluzione))
         return false;

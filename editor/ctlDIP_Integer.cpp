@@ -1,9 +1,9 @@
 #include "editor/ctlDIP_Integer.h"
 
 #include "app/modMain.h"
-#include "utility/TwipsScale.h"
 #include "editor/ctlDIP.h"
 #include "editor/ctlR570_2.h"
+#include "utility/TwipsScale.h"
 
 #include <algorithm>
 

@@ -86,8 +86,8 @@ public:
         return box;
     }
 
-    QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y,
-                  int width, int height, const QFont& font) const
+    QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int width,
+                  int height, const QFont& font) const
     {
         auto* lbl = add<QLabel>(parent, name, x, y, width, height);
         lbl->setText(text);
@@ -97,15 +97,15 @@ public:
         return lbl;
     }
 
-    QLabel* caption(QWidget* parent, const char* name, const QString& text, int x, int y,
-                    int width, int height = BoxHeight) const
+    QLabel* caption(QWidget* parent, const char* name, const QString& text, int x, int y, int width,
+                    int height = BoxHeight) const
     {
         return label(parent, name, text, x, y, width, height, EditorFont(9, true));
     }
 
     // A read-only value: bordered like a box.
-    QLabel* value(QWidget* parent, const char* name, const QString& text, int x, int y,
-                  int width, int height, Qt::Alignment alignment) const
+    QLabel* value(QWidget* parent, const char* name, const QString& text, int x, int y, int width,
+                  int height, Qt::Alignment alignment) const
     {
         QLabel* lbl = label(parent, name, text, x, y, width, height, EditorFont(9.75));
         lbl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -113,8 +113,8 @@ public:
         return lbl;
     }
 
-    QLineEdit* box(QWidget* parent, const char* name, const QString& text, int x, int y,
-                   int width, int height = BoxHeight) const
+    QLineEdit* box(QWidget* parent, const char* name, const QString& text, int x, int y, int width,
+                   int height = BoxHeight) const
     {
         auto* edit = add<QLineEdit>(parent, name, x, y, width, height);
         edit->setText(text);
@@ -150,8 +150,7 @@ public:
         return btn;
     }
 
-    IndicatorDot* dot(QWidget* parent, const char* name, const QColor& colour, int x,
-                      int y) const
+    IndicatorDot* dot(QWidget* parent, const char* name, const QColor& colour, int x, int y) const
     {
         auto* shape = new IndicatorDot(colour, parent);
         shape->setObjectName(QLatin1String(name));
@@ -161,12 +160,12 @@ public:
 
     // One row: caption, a box, and a unit label when unitName is given.
     QLineEdit* boxRow(QWidget* parent, const Columns& c, int y, QLabel** captionLabel,
-                      const char* captionName, int textId, QLineEdit** edit,
-                      const char* editName, const QString& text, QLabel** unitLabel = nullptr,
+                      const char* captionName, int textId, QLineEdit** edit, const char* editName,
+                      const QString& text, QLabel** unitLabel = nullptr,
                       const char* unitName = nullptr, const QString& unitText = QString()) const
     {
-        *captionLabel = caption(parent, captionName, QString::number(textId), c.caption, y,
-                                c.captionWidth);
+        *captionLabel =
+            caption(parent, captionName, QString::number(textId), c.caption, y, c.captionWidth);
         *edit = box(parent, editName, text, c.value, y, c.valueWidth);
         if (unitLabel)
             *unitLabel = unit(parent, unitName, unitText, c.unit, y, c.unitWidth, BoxHeight);
@@ -183,8 +182,8 @@ public:
         return *combo;
     }
 
-    QLabel* unit(QWidget* parent, const char* name, const QString& text, int x, int y,
-                 int width, int height) const
+    QLabel* unit(QWidget* parent, const char* name, const QString& text, int x, int y, int width,
+                 int height) const
     {
         return label(parent, name, text, x, y, width, height, EditorFont(9));
     }
@@ -228,8 +227,8 @@ void ctlR570_2::BuildOuterFrame()
                          QColor(0, 0, 255));
     lblVersFirmware =
         p.caption(gbR570UNI2, "lblVersFirmware", QStringLiteral("1115"), 180, 300, 2340, 255);
-    lblVersFirmwareModulo = p.value(gbR570UNI2, "lblVersFirmwareModulo", QString(), 2640, 240,
-                                    1755, 315, Qt::AlignHCenter);
+    lblVersFirmwareModulo = p.value(gbR570UNI2, "lblVersFirmwareModulo", QString(), 2640, 240, 1755,
+                                    315, Qt::AlignHCenter);
     pb = p.add<QProgressBar>(gbR570UNI2, "pb", 4560, 240, 5835, 315);
     pb->setTextVisible(false);
     pb->setValue(0);
@@ -246,40 +245,33 @@ void ctlR570_2::BuildInputFrame()
     gbIN = p.frame(gbR570UNI2, "gbIN", QStringLiteral("1102"), 60, 1080, 5415, 4815, Red);
     p.listRow(gbIN, c, 360, &lblcbTipo, "lblcbTipo", 1104, &cmbTipo, "cmbTipo");
 
-    lblMinIN = p.caption(gbIN, "lblMinIN", QStringLiteral("1107"), c.caption, 780,
-                         c.captionWidth);
-    lblMinRangeModulo = p.value(gbIN, "lblMinRangeModulo", localNumber("-30.00"), c.value,
-                                780, c.valueWidth, BoxHeight, Qt::AlignRight);
-    lblUnita1 = p.unit(gbIN, "lblUnita1", QStringLiteral("V"), c.unit, 780, c.unitWidth,
-                       BoxHeight);
-    lblMaxIN = p.caption(gbIN, "lblMaxIN", QStringLiteral("1108"), c.caption, 1140,
-                         c.captionWidth);
-    lblMaxRangeModulo = p.value(gbIN, "lblMaxRangeModulo", localNumber("30.00"), c.value,
-                                1140, c.valueWidth, BoxHeight, Qt::AlignRight);
-    lblUnita2 = p.unit(gbIN, "lblUnita2", QStringLiteral("V"), c.unit, 1140, c.unitWidth,
-                       BoxHeight);
+    lblMinIN = p.caption(gbIN, "lblMinIN", QStringLiteral("1107"), c.caption, 780, c.captionWidth);
+    lblMinRangeModulo = p.value(gbIN, "lblMinRangeModulo", localNumber("-30.00"), c.value, 780,
+                                c.valueWidth, BoxHeight, Qt::AlignRight);
+    lblUnita1 = p.unit(gbIN, "lblUnita1", QStringLiteral("V"), c.unit, 780, c.unitWidth, BoxHeight);
+    lblMaxIN = p.caption(gbIN, "lblMaxIN", QStringLiteral("1108"), c.caption, 1140, c.captionWidth);
+    lblMaxRangeModulo = p.value(gbIN, "lblMaxRangeModulo", localNumber("30.00"), c.value, 1140,
+                                c.valueWidth, BoxHeight, Qt::AlignRight);
+    lblUnita2 =
+        p.unit(gbIN, "lblUnita2", QStringLiteral("V"), c.unit, 1140, c.unitWidth, BoxHeight);
 
-    p.boxRow(gbIN, c, 1560, &lblMinRange, "lblMinRange", 1105, &txtMinINModulo,
-             "txtMinINModulo", localNumber("-30.00"), &lblUnita3, "lblUnita3",
-             QStringLiteral("V"));
-    p.boxRow(gbIN, c, 1980, &lblMaxRange, "lblMaxRange", 1106, &txtMaxINModulo,
-             "txtMaxINModulo", localNumber("30.00"), &lblUnita4, "lblUnita4",
-             QStringLiteral("V"));
+    p.boxRow(gbIN, c, 1560, &lblMinRange, "lblMinRange", 1105, &txtMinINModulo, "txtMinINModulo",
+             localNumber("-30.00"), &lblUnita3, "lblUnita3", QStringLiteral("V"));
+    p.boxRow(gbIN, c, 1980, &lblMaxRange, "lblMaxRange", 1106, &txtMaxINModulo, "txtMaxINModulo",
+             localNumber("30.00"), &lblUnita4, "lblUnita4", QStringLiteral("V"));
     p.listRow(gbIN, c, 2460, &lblFili, "lblFili", 1119, &cmbFili, "cmbFili");
     // The rejection check box sits right of a shorter list.
-    p.listRow(gbIN, c, 2940, &lblReiezione, "lblReiezione", 1121, &cmbReiezione,
-              "cmbReiezione", 1200);
+    p.listRow(gbIN, c, 2940, &lblReiezione, "lblReiezione", 1121, &cmbReiezione, "cmbReiezione",
+              1200);
     chkReiezione = p.check(gbIN, "chkReiezione", QString(), 4140, 2970, 255, 255);
     chkReiezione->setChecked(true);
     p.listRow(gbIN, c, 3480, &lblRisoluzione, "lblRisoluzione", 1146, &cmbRisoluzione,
               "cmbRisoluzione");
-    lblBit = p.unit(gbIN, "lblBit", QStringLiteral("bit"), c.unit, 3480, c.unitWidth,
-                    ListHeight);
+    lblBit = p.unit(gbIN, "lblBit", QStringLiteral("bit"), c.unit, 3480, c.unitWidth, ListHeight);
 
-    p.boxRow(gbIN, c, 3960, &lblR25, "lblR25", 1155, &txtR25, "txtR25",
-             QStringLiteral("1000"), &lblOhm, "lblOhm", QStringLiteral("ohm"));
-    p.boxRow(gbIN, c, 4320, &lblParB, "lblParB", 1156, &txtParB, "txtParB",
-             QStringLiteral("1000"));
+    p.boxRow(gbIN, c, 3960, &lblR25, "lblR25", 1155, &txtR25, "txtR25", QStringLiteral("1000"),
+             &lblOhm, "lblOhm", QStringLiteral("ohm"));
+    p.boxRow(gbIN, c, 4320, &lblParB, "lblParB", 1156, &txtParB, "txtParB", QStringLiteral("1000"));
     for (QWidget* thermistor : {static_cast<QWidget*>(lblR25), static_cast<QWidget*>(txtR25),
                                 static_cast<QWidget*>(lblOhm), static_cast<QWidget*>(lblParB),
                                 static_cast<QWidget*>(txtParB)})
@@ -299,14 +291,12 @@ void ctlR570_2::BuildOutputFrame()
     p.boxRow(gbOUT, c, 1080, &lblMaxRangeOut, "lblMaxRangeOut", 1124, &txtMaxRangeOUTModulo,
              "txtMaxRangeOUTModulo", localNumber("10.5"), &lblUnita6, "lblUnita6",
              QStringLiteral("V"));
-    p.boxRow(gbOUT, c, 1500, &lblMinOUT, "lblMinOUT", 1150, &txtMinOUTModulo,
-             "txtMinOUTModulo", QStringLiteral("0"), &lblUnita7, "lblUnita7",
-             QStringLiteral("V"));
-    p.boxRow(gbOUT, c, 1800, &lblMaxOUT, "lblMaxOUT", 1151, &txtMaxOUTModulo,
-             "txtMaxOUTModulo", localNumber("10.5"), &lblUnita8, "lblUnita8",
-             QStringLiteral("V"));
-    lblOffsetOut = p.caption(gbOUT, "lblOffsetOut", QStringLiteral("1148"), c.caption, 2160,
-                             c.captionWidth);
+    p.boxRow(gbOUT, c, 1500, &lblMinOUT, "lblMinOUT", 1150, &txtMinOUTModulo, "txtMinOUTModulo",
+             QStringLiteral("0"), &lblUnita7, "lblUnita7", QStringLiteral("V"));
+    p.boxRow(gbOUT, c, 1800, &lblMaxOUT, "lblMaxOUT", 1151, &txtMaxOUTModulo, "txtMaxOUTModulo",
+             localNumber("10.5"), &lblUnita8, "lblUnita8", QStringLiteral("V"));
+    lblOffsetOut =
+        p.caption(gbOUT, "lblOffsetOut", QStringLiteral("1148"), c.caption, 2160, c.captionWidth);
     lblOffset = p.value(gbOUT, "lblOffset", QString(), c.value, 2160, c.valueWidth, BoxHeight,
                         Qt::AlignRight);
     lblOffsetOut->hide();
@@ -314,20 +304,19 @@ void ctlR570_2::BuildOutputFrame()
     p.boxRow(gbOUT, c, 2580, &lblFault, "lblFault", 1122, &txtFault, "txtFault",
              QStringLiteral("0"), &lblUnita9, "lblUnita9", QStringLiteral("V"));
     p.listRow(gbOUT, c, 2940, &lblFiltro, "lblFiltro", 1110, &cmbFiltro, "cmbFiltro");
-    lblSecFiltro = p.unit(gbOUT, "lblSecFiltro", QStringLiteral("sec."), c.unit, 2940,
-                          c.unitWidth, ListHeight);
+    lblSecFiltro = p.unit(gbOUT, "lblSecFiltro", QStringLiteral("sec."), c.unit, 2940, c.unitWidth,
+                          ListHeight);
 
     shWarnMaxMinRange = p.dot(gbOUT, "shWarnMaxMinRange", Red, 2220, 960);
     shWarnMaxMin = p.dot(gbOUT, "shWarnMaxMin", Red, 2220, 1680);
     shWarning = p.dot(gbOUT, "shWarning", Red, 120, 3900);
-    lblWarning = p.label(gbOUT, "lblWarning", QStringLiteral("79"), 360, 3720, 4035, 555,
-                         EditorFont(8.25));
+    lblWarning =
+        p.label(gbOUT, "lblWarning", QStringLiteral("79"), 360, 3720, 4035, 555, EditorFont(8.25));
     lblWarning->setWordWrap(true);
     setTextColour(lblWarning, DarkRed);
-    for (QWidget* warning : {static_cast<QWidget*>(shWarnMaxMinRange),
-                             static_cast<QWidget*>(shWarnMaxMin),
-                             static_cast<QWidget*>(shWarning),
-                             static_cast<QWidget*>(lblWarning)})
+    for (QWidget* warning :
+         {static_cast<QWidget*>(shWarnMaxMinRange), static_cast<QWidget*>(shWarnMaxMin),
+          static_cast<QWidget*>(shWarning), static_cast<QWidget*>(lblWarning)})
         warning->hide();
 }
 
@@ -339,17 +328,14 @@ void ctlR570_2::BuildAlarmFrame()
                         QColor(0, 192, 192));
     p.boxRow(gbAllarmi, c, 300, &lblSoglia, "lblSoglia", 1125, &txtSoglia, "txtSoglia",
              QStringLiteral("0"), &lblUnita10, "lblUnita10", QStringLiteral("V"));
-    p.boxRow(gbAllarmi, c, 660, &lblIsteresi, "lblIsteresi", 1126, &txtIsteresi,
-             "txtIsteresi", QStringLiteral("0"), &lblUnita11, "lblUnita11",
-             QStringLiteral("V"));
+    p.boxRow(gbAllarmi, c, 660, &lblIsteresi, "lblIsteresi", 1126, &txtIsteresi, "txtIsteresi",
+             QStringLiteral("0"), &lblUnita11, "lblUnita11", QStringLiteral("V"));
     p.boxRow(gbAllarmi, c, 1020, &lblScatto, "lblScatto", 1127, &txtScatto, "txtScatto",
              QStringLiteral("0"), &lblSecScatto, "lblSecScatto", QStringLiteral("sec."));
     p.boxRow(gbAllarmi, c, 1380, &lblRientro, "lblRientro", 1128, &txtRientro, "txtRientro",
              QStringLiteral("0"), &lblSecRientro, "lblSecRientro", QStringLiteral("sec."));
-    p.listRow(gbAllarmi, c, 1800, &lblTipoAll1, "lblTipoAll1", 1129, &cmbTipoAll1,
-              "cmbTipoAll1");
-    p.listRow(gbAllarmi, c, 2220, &lblTipoAll2, "lblTipoAll2", 1130, &cmbTipoAll2,
-              "cmbTipoAll2");
+    p.listRow(gbAllarmi, c, 1800, &lblTipoAll1, "lblTipoAll1", 1129, &cmbTipoAll1, "cmbTipoAll1");
+    p.listRow(gbAllarmi, c, 2220, &lblTipoAll2, "lblTipoAll2", 1130, &cmbTipoAll2, "cmbTipoAll2");
     p.listRow(gbAllarmi, c, 2640, &lblRele, "lblRele", 1131, &cmbRele, "cmbRele");
 }
 
@@ -361,8 +347,8 @@ void ctlR570_2::BuildTestFrame()
 
     // Left: the measured value, the four status dots and the output value.
     lblMisura = p.caption(gbTest, "lblMisura", QStringLiteral("1134"), 120, 300, 1560);
-    lblValoreMis = p.value(gbTest, "lblValoreMis", QString(), 1740, 300, 1020, BoxHeight,
-                           Qt::AlignRight);
+    lblValoreMis =
+        p.value(gbTest, "lblValoreMis", QString(), 1740, 300, 1020, BoxHeight, Qt::AlignRight);
     lblUnita12 = p.unit(gbTest, "lblUnita12", QStringLiteral("V"), 2820, 300, 480, BoxHeight);
     lblUnderflow = p.caption(gbTest, "lblUnderflow", QStringLiteral("1135"), 120, 660, 1080);
     shUnderflow = p.dot(gbTest, "shUnderflow", Grey, 1260, 705);
@@ -413,8 +399,8 @@ void ctlR570_2::BuildDipFrame()
                      EditorFont(9.75, true));
     lblSW2 = p.label(gbDIPsw, "lblSW2", QStringLiteral("SW2"), 2940, 720, 600, 255,
                      EditorFont(9.75, true));
-    lblMessConfig = p.label(gbDIPsw, "lblMessConfig", QStringLiteral("78"), 60, 1020, 4335,
-                            375, EditorFont(8.25));
+    lblMessConfig = p.label(gbDIPsw, "lblMessConfig", QStringLiteral("78"), 60, 1020, 4335, 375,
+                            EditorFont(8.25));
     lblMessConfig->setWordWrap(true);
     setTextColour(lblMessConfig, DarkRed);
     lblMessConfig->hide();

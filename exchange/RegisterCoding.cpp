@@ -100,8 +100,7 @@ uint16_t EncodeOptions(const Options& options)
            bitIf(options.alarmMemory == 1, 6) | bitIf(options.faultAction == 1, 4);
 }
 
-std::optional<int16_t> EncodeAlarm(double value, int inputType, double minimumIN,
-                                   double maximumIN)
+std::optional<int16_t> EncodeAlarm(double value, int inputType, double minimumIN, double maximumIN)
 {
     if (!std::isfinite(value))
         return std::nullopt;

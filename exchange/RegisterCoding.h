@@ -47,14 +47,14 @@ std::optional<uint16_t> EncodeTypeAndFilter(int filter, int inputType);
 // Register 22, the option bits; each field is the index of its list (the
 // resolution 0..3 = 12, 14, 15, 16 bit).
 struct Options {
-    int wires = 0;          // bit 15: 1 = 4 wires
+    int wires = 0;            // bit 15: 1 = 4 wires
     bool rejectionOn = false; // bit 13
-    int rejection = 0;      // bit 12: 1 = 60 Hz
-    int resolution = 0;     // bits 11 and 10
-    bool squareRoot = false; // bit 8
-    int alarmLevel = 0;     // bit 7: 1 = high alarm
-    int alarmMemory = 0;    // bit 6: 1 = latched
-    int faultAction = 0;    // bit 4: 1 = relay on in FAULT
+    int rejection = 0;        // bit 12: 1 = 60 Hz
+    int resolution = 0;       // bits 11 and 10
+    bool squareRoot = false;  // bit 8
+    int alarmLevel = 0;       // bit 7: 1 = high alarm
+    int alarmMemory = 0;      // bit 6: 1 = latched
+    int faultAction = 0;      // bit 4: 1 = relay on in FAULT
     bool operator==(const Options&) const = default;
 };
 Options DecodeOptions(uint16_t word);
@@ -64,8 +64,7 @@ uint16_t EncodeOptions(const Options& options);
 // the value is coded on the input scale (0 at its start, 10000 at its end); the
 // potentiometer in hundredths, every other type in tenths. A scale whose ends are
 // equal codes every value as 0. The raw value is limited to ±30000.
-std::optional<int16_t> EncodeAlarm(double value, int inputType, double minimumIN,
-                                   double maximumIN);
+std::optional<int16_t> EncodeAlarm(double value, int inputType, double minimumIN, double maximumIN);
 double DecodeAlarm(int16_t raw, int inputType, double minimumIN, double maximumIN);
 
 // Register 25: trip delay in the high byte, release delay in the low byte, whole

@@ -95,8 +95,8 @@ void ctlR570_2::GetParams(const QByteArray& params)
         };
         const auto inputBox = [&](int n, QLineEdit* box, double& copy) {
             if (const auto raw = block(n)) {
-                box->setText(NumberFormat::Format(int16_t(*raw) / double(InputDivisor),
-                                                  InputFormat));
+                box->setText(
+                    NumberFormat::Format(int16_t(*raw) / double(InputDivisor), InputFormat));
                 copy = *NumberFormat::Read(box->text());
             }
         };
@@ -145,8 +145,7 @@ void ctlR570_2::GetParams(const QByteArray& params)
             txtParB->setText(QStringLiteral("n/a"));
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -172,9 +171,7 @@ std::optional<QByteArray> ctlR570_2::SetParams()
     case 4: value = scaledBox(txtMaxOUTModulo, OutputCountsPerUnit); break;
     case 5: value = scaledBox(txtMinOUTModulo, OutputCountsPerUnit); break;
     case 6: value = scaledBox(txtFault, OutputCountsPerUnit); break;
-    case 7:
-        value = EncodeTypeAndFilter(cmbFiltro->currentIndex(), cmbTipo->currentIndex());
-        break;
+    case 7: value = EncodeTypeAndFilter(cmbFiltro->currentIndex(), cmbTipo->currentIndex()); break;
     case 8: {
         Options options;
         options.wires = cmbFili->currentIndex();

@@ -64,7 +64,8 @@ void ctlR570_2::ConnectTestMode()
     connect(btnTestOFF, &QPushButton::clicked, this, &ctlR570_2::StopTest);
     connect(btnManOut, &QPushButton::clicked, this,
             [this] { SetManualOutput(btnSetOut->isHidden()); });
-    connect(btnSetOut, &QPushButton::clicked, this, [this] { PendingTestCommand = SendOutputValue; });
+    connect(btnSetOut, &QPushButton::clicked, this,
+            [this] { PendingTestCommand = SendOutputValue; });
     connect(btnSetFault, &QPushButton::clicked, this, [this] {
         if (IsInTestMode() && ManualOutputState == On)
             PendingTestCommand = ToggleAlarm;
@@ -179,8 +180,8 @@ void ctlR570_2::TestReply(const QByteArray& bbyte, int16_t dimensione)
             lblValoreMis->setText(QStringLiteral("#ERROR"));
         if (ManualOutputState == Off) {
             const double offset = NumberFormat::Read(lblOffset->text()).value_or(0);
-            const int counts = ChoiceTables::OutputModes()[cmbModo->currentIndex() == 1 ? 1 : 0]
-                                   .countsPerUnit;
+            const int counts =
+                ChoiceTables::OutputModes()[cmbModo->currentIndex() == 1 ? 1 : 0].countsPerUnit;
             txtOUT->setText(NumberFormat::Format(
                 RegisterCoding::OutputValue(signedWord(bbyte, 5), offset, counts),
                 ChoiceTables::OutputFormat));
@@ -218,8 +219,7 @@ void ctlR570_2::TestReply(const QByteArray& bbyte, int16_t dimensione)
         m_master.WriteRegister(Comm.get(), ModbusFrame::SlaveAddress, CommandRegister,
                                RegisterCoding::Bytes(NormalOperation), true);
         return;
-    default:
-        break;
+    default: break;
     }
     switch (PendingTestCommand) {
     case SendOutputValue:
@@ -230,9 +230,7 @@ void ctlR570_2::TestReply(const QByteArray& bbyte, int16_t dimensione)
         PendingTestCommand = NoCommand;
         SendAlarmToggle();
         break;
-    default:
-        PollTestValues();
-        break;
+    default: PollTestValues(); break;
     }
 }
 

@@ -32,7 +32,8 @@ struct Block {
     int16_t count;
     int progress;
 };
-constexpr Block DownloadBlocks[] = {{0, 1, 25}, {12, 1, 50}, {13, 1, 75}, {14, 12, -1}, {26, 2, 100}};
+constexpr Block DownloadBlocks[] = {
+    {0, 1, 25}, {12, 1, 50}, {13, 1, 75}, {14, 12, -1}, {26, 2, 100}};
 constexpr int LastDownloadStep = 4;
 constexpr int16_t LastUploadStep = 14;
 constexpr int16_t FirstWrittenRegister = 78;
@@ -222,8 +223,7 @@ void ctlR570_2::CheckDipSwitches(const QByteArray& bbyte)
     ShowDipSwitches(mask);
     if (mask & ConfigurationSwitches) {
         const QMessageBox::StandardButton answer = DialogSeam::message(
-            this, QMessageBox::NoIcon, Title,
-            LocalText(78) + QStringLiteral("\r\nContinuare?"),
+            this, QMessageBox::NoIcon, Title, LocalText(78) + QStringLiteral("\r\nContinuare?"),
             QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes) {
             AbortJob();

@@ -10,22 +10,14 @@ namespace {
 QString lineErrorText(int16_t event)
 {
     switch (event) {
-    case CommControl::EventBreak:
-        return QStringLiteral("A Break was received");
-    case CommControl::EventFrame:
-        return QStringLiteral("Framing Error");
-    case CommControl::EventOverrun:
-        return QStringLiteral("Data Lost");
-    case CommControl::EventRxOver:
-        return QStringLiteral("Receive buffer overflow");
-    case CommControl::EventRxParity:
-        return QStringLiteral("Parity Error");
-    case CommControl::EventTxFull:
-        return QStringLiteral("Transmit buffer full");
-    case CommControl::EventDCB:
-        return QStringLiteral("Unexpected error retrieving DCB");
-    default:
-        return QString();
+    case CommControl::EventBreak: return QStringLiteral("A Break was received");
+    case CommControl::EventFrame: return QStringLiteral("Framing Error");
+    case CommControl::EventOverrun: return QStringLiteral("Data Lost");
+    case CommControl::EventRxOver: return QStringLiteral("Receive buffer overflow");
+    case CommControl::EventRxParity: return QStringLiteral("Parity Error");
+    case CommControl::EventTxFull: return QStringLiteral("Transmit buffer full");
+    case CommControl::EventDCB: return QStringLiteral("Unexpected error retrieving DCB");
+    default: return QString();
     }
 }
 

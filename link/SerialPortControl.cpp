@@ -86,8 +86,8 @@ void SerialPortControl::setSettings(const QString& settings)
 {
     m_settings = parseSettings(settings);
     if (m_serial.isOpen() && !applySettings())
-        throw CommError(SettingsRefused, QStringLiteral("Could not set comm state: ") +
-                                             m_serial.errorString());
+        throw CommError(SettingsRefused,
+                        QStringLiteral("Could not set comm state: ") + m_serial.errorString());
 }
 
 bool SerialPortControl::applySettings()
@@ -146,9 +146,9 @@ CommError SerialPortControl::openError(const QString& device) const
                                             "dialout group (sudo usermod -aG dialout $USER), "
                                             "then log in again")
                                  .arg(port));
-        return CommError(PortAlreadyOpen,
-                         QStringLiteral("Port already open: %1 is in use by another program")
-                             .arg(port));
+        return CommError(
+            PortAlreadyOpen,
+            QStringLiteral("Port already open: %1 is in use by another program").arg(port));
     }
     default:
         return CommError(DeviceNotAvailable,

@@ -83,7 +83,8 @@ QFont ReportPage::InstalledFont(const QFont& font)
     if (QFontDatabase::hasFamily(font.family()))
         return installed;
     // Tahoma's nearest kin first: a narrow humanist sans-serif.
-    for (const char* family : {"DejaVu Sans Condensed", "Verdana", "Liberation Sans", "DejaVu Sans"}) {
+    for (const char* family :
+         {"DejaVu Sans Condensed", "Verdana", "Liberation Sans", "DejaVu Sans"}) {
         if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
             installed.setFamily(QString::fromLatin1(family));
             return installed;

@@ -174,10 +174,10 @@ bool ReportPrinter::Send(const ReportPage& page)
 ReportPrinter::Outcome ReportPrinter::SendToPdfFile(const ReportPage& page)
 {
     const QFileInfo project(GetCurrentProjectPath());
-    const QString suggestion = QDir(project.absolutePath()).filePath(project.completeBaseName() +
-                                                                     QStringLiteral(".pdf"));
-    const QString path = DialogSeam::saveFileName(m_window, Caption(), suggestion,
-                                                  QStringLiteral("PDF (*.pdf)"));
+    const QString suggestion =
+        QDir(project.absolutePath()).filePath(project.completeBaseName() + QStringLiteral(".pdf"));
+    const QString path =
+        DialogSeam::saveFileName(m_window, Caption(), suggestion, QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return Outcome::Cancelled;
 
@@ -193,8 +193,8 @@ ReportPrinter::Outcome ReportPrinter::SendToPdfFile(const ReportPage& page)
         return Outcome::Failed;
 
     QSaveFile file(path);
-    if (!scratch.seek(0) || !file.open(QIODevice::WriteOnly) ||
-        file.write(scratch.readAll()) < 0 || !file.commit())
+    if (!scratch.seek(0) || !file.open(QIODevice::WriteOnly) || file.write(scratch.readAll()) < 0 ||
+        !file.commit())
         return Outcome::Failed;
     return Outcome::Sent;
 }

@@ -95,17 +95,35 @@ void Refuse(wmfAPI* api)
 {
     PlayerOf(api).refused = true;
 }
-void RefuseFlood(wmfAPI* api, wmfFlood_t*) { Refuse(api); }
-void RefusePixel(wmfAPI* api, wmfDrawPixel_t*) { Refuse(api); }
-void RefuseArc(wmfAPI* api, wmfDrawArc_t*) { Refuse(api); }
-void RefuseRop(wmfAPI* api, wmfROP_Draw_t*) { Refuse(api); }
-void RefuseBitmapDraw(wmfAPI* api, wmfBMP_Draw_t*) { Refuse(api); }
+void RefuseFlood(wmfAPI* api, wmfFlood_t*)
+{
+    Refuse(api);
+}
+void RefusePixel(wmfAPI* api, wmfDrawPixel_t*)
+{
+    Refuse(api);
+}
+void RefuseArc(wmfAPI* api, wmfDrawArc_t*)
+{
+    Refuse(api);
+}
+void RefuseRop(wmfAPI* api, wmfROP_Draw_t*)
+{
+    Refuse(api);
+}
+void RefuseBitmapDraw(wmfAPI* api, wmfBMP_Draw_t*)
+{
+    Refuse(api);
+}
 void RefuseBitmapRead(wmfAPI* api, wmfBMP_Read_t* read)
 {
     read->bmp.data = nullptr;
     Refuse(api);
 }
-void RefuseRegion(wmfAPI* api, wmfPolyRectangle_t*) { Refuse(api); }
+void RefuseRegion(wmfAPI* api, wmfPolyRectangle_t*)
+{
+    Refuse(api);
+}
 // The player resets the clip with an empty region; a real clip is refused.
 void Clip(wmfAPI* api, wmfPolyRectangle_t* region)
 {
@@ -258,8 +276,8 @@ bool Play(QByteArray data, Player& player, QRectF& frameMm)
     wmfAPI_Options options{};
     options.function = SetUp;
     wmfAPI* api = nullptr;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR |
-                                WMF_OPT_NO_DEBUG;
+    const unsigned long flags =
+        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_lite_create(&api, flags, &options) != wmf_E_None) {
         if (api)
             wmf_lite_destroy(api);
@@ -283,11 +301,11 @@ bool Play(QByteArray data, Player& player, QRectF& frameMm)
         constexpr double pointsPerMm = 72 / 25.4;
         const QRectF& target = player.target;
         player.scale = target.width() / (frameMm.width() * pointsPerMm);
-        player.map = QTransform::fromTranslate(-frameMm.left() * pointsPerMm,
-                                               -frameMm.top() * pointsPerMm) *
-                     QTransform::fromScale(player.scale,
-                                           target.height() / (frameMm.height() * pointsPerMm)) *
-                     QTransform::fromTranslate(target.left(), target.top());
+        player.map =
+            QTransform::fromTranslate(-frameMm.left() * pointsPerMm, -frameMm.top() * pointsPerMm) *
+            QTransform::fromScale(player.scale,
+                                  target.height() / (frameMm.height() * pointsPerMm)) *
+            QTransform::fromTranslate(target.left(), target.top());
     }
     ok = ok && wmf_play(api, 0, &bounds) == wmf_E_None && !player.refused;
     wmf_mem_close(api);

@@ -106,8 +106,8 @@ void ctlR570_2::Stampa()
     rows.Row(1107, txtMinINModulo->text());
     rows.Row(1108, txtMaxINModulo->text());
     if (HasWires(inputType))
-        rows.Row(77, LocalText(1119) +
-                         (cmbFili->currentIndex() == 0 ? QStringLiteral(" 3") : QStringLiteral(" 4")));
+        rows.Row(77, LocalText(1119) + (cmbFili->currentIndex() == 0 ? QStringLiteral(" 3")
+                                                                     : QStringLiteral(" 4")));
     rows.Row(1121, chkReiezione->isChecked() ? cmbReiezione->currentText() : LocalText(72));
     rows.Row(1146, cmbRisoluzione->currentText() + QStringLiteral(" bit"));
 
@@ -138,10 +138,12 @@ void ctlR570_2::Stampa()
     // as positions 4 to 1.
     page.Text(32, 254, QStringLiteral("SW2:"));
     for (int i = 0; i < 8; ++i)
-        page.Picture(75 + 5 * i, 253, DipSwitches->StatoDIP(static_cast<int16_t>(7 - i)) ? on : off);
+        page.Picture(75 + 5 * i, 253,
+                     DipSwitches->StatoDIP(static_cast<int16_t>(7 - i)) ? on : off);
     page.Text(32, 236, QStringLiteral("SW1:"));
     for (int i = 0; i < 4; ++i)
-        page.Picture(85 + 5 * i, 235, DipSwitches->StatoDIP(static_cast<int16_t>(8 + i)) ? on : off);
+        page.Picture(85 + 5 * i, 235,
+                     DipSwitches->StatoDIP(static_cast<int16_t>(8 + i)) ? on : off);
 
     if (printer->EndDoc() == ReportPrinter::Outcome::Failed)
         ReportPrinter::ReportFailure();

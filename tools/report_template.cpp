@@ -146,8 +146,15 @@ uint16_t Brush(Metafile& wmf, uint16_t style, uint32_t colour)
 
 uint16_t Font(Metafile& wmf, int16_t height, uint16_t weight, const std::string& face)
 {
-    std::vector<uint16_t> p{static_cast<uint16_t>(-height), 0, 0, 0, weight,
-                            0, 0, 0, 0}; // italic..pitch and family, two to a word
+    std::vector<uint16_t> p{static_cast<uint16_t>(-height),
+                            0,
+                            0,
+                            0,
+                            weight,
+                            0,
+                            0,
+                            0,
+                            0}; // italic..pitch and family, two to a word
     std::string name = face;
     name.resize(32, '\0');
     for (size_t i = 0; i < name.size(); i += 2)

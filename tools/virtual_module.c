@@ -29,7 +29,13 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { REGISTER_COUNT = 92, MAX_FAULTS = 32, MAX_PRESETS = 32, FRAME_MAX = 512, FLOOD_LENGTH = 300 };
+enum {
+    REGISTER_COUNT = 92,
+    MAX_FAULTS = 32,
+    MAX_PRESETS = 32,
+    FRAME_MAX = 512,
+    FLOOD_LENGTH = 300
+};
 
 enum fault_kind {
     FAULT_SILENT,
@@ -45,22 +51,21 @@ enum fault_kind {
     FAULT_NONE
 };
 
-static const char* const fault_names[] = {"silent",  "badcrc",      "exception",
-                                          "address", "chunks",      "partial",
-                                          "unsolicited", "flood",   "close",
-                                          "function3"};
+static const char* const fault_names[] = {"silent", "badcrc",   "exception",   "address",
+                                          "chunks", "partial",  "unsolicited", "flood",
+                                          "close",  "function3"};
 
 struct fault {
     enum fault_kind kind;
-    int request;  /* 0: any */
-    int reg;      /* -1: any */
+    int request; /* 0: any */
+    int reg;     /* -1: any */
 };
 
 struct module {
     modbus_t* ctx;
     modbus_mapping_t* map;
-    int line;            /* master side of the pty */
-    int slave_side;      /* kept open for the module's whole life */
+    int line;       /* master side of the pty */
+    int slave_side; /* kept open for the module's whole life */
     struct fault faults[MAX_FAULTS];
     int fault_count;
     int requests;
@@ -192,8 +197,8 @@ static int ramp_value(const struct module* m)
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    double seconds = (double)(now.tv_sec - m->started.tv_sec) +
-                     (double)(now.tv_nsec - m->started.tv_nsec) / 1e9;
+    double seconds =
+        (double)(now.tv_sec - m->started.tv_sec) + (double)(now.tv_nsec - m->started.tv_nsec) / 1e9;
     double phase = fmod(seconds, 20.0) / 10.0; /* 0..2 */
     double level = phase <= 1.0 ? phase : 2.0 - phase;
     return (int)lround(-500.0 + 11000.0 * level);
@@ -267,8 +272,7 @@ static int exception_for(const uint8_t* req, int length)
             if (!writable(r))
                 return MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS;
         return 0;
-    default:
-        return MODBUS_EXCEPTION_ILLEGAL_FUNCTION;
+    default: return MODBUS_EXCEPTION_ILLEGAL_FUNCTION;
     }
 }
 
@@ -354,9 +358,7 @@ static int serve(struct module* m, uint8_t* req, int length)
     if (size <= 0)
         return 0;
     switch (fault) {
-    case FAULT_SILENT:
-        print_frame(m, "-- silent, not sent:", reply, size);
-        break;
+    case FAULT_SILENT: print_frame(m, "-- silent, not sent:", reply, size); break;
     case FAULT_BAD_CRC:
         reply[size - 1] ^= 0xFF;
         send_bytes(m, reply, size);
@@ -369,9 +371,7 @@ static int serve(struct module* m, uint8_t* req, int length)
             send_bytes(m, reply + done, chunk);
         }
         break;
-    case FAULT_PARTIAL:
-        send_bytes(m, reply, size / 2);
-        break;
+    case FAULT_PARTIAL: send_bytes(m, reply, size / 2); break;
     case FAULT_UNSOLICITED: {
         static const uint8_t extra[] = {0xAA, 0x55, 0xAA};
         send_bytes(m, reply, size);
@@ -387,17 +387,13 @@ static int serve(struct module* m, uint8_t* req, int length)
         send_bytes(m, flood, FLOOD_LENGTH);
         break;
     }
-    case FAULT_CLOSE:
-        send_bytes(m, reply, size / 2);
-        return 1;
+    case FAULT_CLOSE: send_bytes(m, reply, size / 2); return 1;
     case FAULT_FUNCTION3:
         reply[1] = MODBUS_FC_READ_HOLDING_REGISTERS;
         put_crc(reply, size - 2);
         send_bytes(m, reply, size);
         break;
-    default:
-        send_bytes(m, reply, size);
-        break;
+    default: send_bytes(m, reply, size); break;
     }
     return 0;
 }
@@ -495,7 +491,10 @@ int main(int argc, char** argv)
         case 'd': ok = parse_int(optarg, &dip); break;
         case 'f': ok = parse_int(optarg, &firmware); break;
         case 'o': ok = parse_int(optarg, &offset); break;
-        case 'm': ok = parse_int(optarg, &m.measured); m.fixed_measured = 1; break;
+        case 'm':
+            ok = parse_int(optarg, &m.measured);
+            m.fixed_measured = 1;
+            break;
         case 'i': m.input_fault = 1; break;
         case 'F':
             ok = m.fault_count < MAX_FAULTS ? parse_fault(optarg, &m.faults[m.fault_count++]) : -1;
@@ -516,8 +515,14 @@ int main(int argc, char** argv)
             break;
         }
         case 's': ok = parse_int(optarg, &m.chunk_size) == 0 && m.chunk_size > 0 ? 0 : -1; break;
-        case 'p': ok = parse_int(optarg, &m.chunk_pause_ms) == 0 && m.chunk_pause_ms >= 0 ? 0 : -1; break;
-        case 'u': ok = parse_int(optarg, &m.unsolicited_delay_ms) == 0 && m.unsolicited_delay_ms >= 0 ? 0 : -1; break;
+        case 'p':
+            ok = parse_int(optarg, &m.chunk_pause_ms) == 0 && m.chunk_pause_ms >= 0 ? 0 : -1;
+            break;
+        case 'u':
+            ok = parse_int(optarg, &m.unsolicited_delay_ms) == 0 && m.unsolicited_delay_ms >= 0
+                     ? 0
+                     : -1;
+            break;
         case 'v': m.verbose = 1; break;
         case 'h': usage(stdout); return 0;
         default: usage(stderr); return 2;

@@ -8,8 +8,7 @@
 class QWidget;
 
 // The toolkit's folder picker.
-class KSUTILITY_EXPORT BrowseFolder : public QObject
-{
+class KSUTILITY_EXPORT BrowseFolder : public QObject {
     Q_OBJECT
 public:
     BrowseFolder() = default;

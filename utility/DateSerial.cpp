@@ -3,8 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 constexpr qint64 MsecsPerDay = 86400000;
 
@@ -70,7 +69,8 @@ QTime DateSerial::TimePart(double value)
 
 double DateSerial::Make(const QDate& date, const QTime& time)
 {
-    if (!date.isValid() || !time.isValid()) throw std::out_of_range("invalid date or time");
+    if (!date.isValid() || !time.isValid())
+        throw std::out_of_range("invalid date or time");
     return fromMsecs(base().daysTo(date) * MsecsPerDay + time.msecsSinceStartOfDay());
 }
 

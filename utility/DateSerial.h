@@ -14,8 +14,7 @@
 //
 // Valid values run from 1 January 100 to 31 December 9999 23:59:59.999; every
 // member throws std::out_of_range for a value or date outside, or for NaN.
-class KSUTILITY_EXPORT DateSerial
-{
+class KSUTILITY_EXPORT DateSerial {
 public:
     static QDate DatePart(double value);
     // The time of day to the millisecond.

@@ -62,9 +62,8 @@ static QString askPath(DialogSeam::Kind kind, QWidget* parent, const QString& ti
 QString DialogSeam::openFileName(QWidget* parent, const QString& title, const QString& directory,
                                  const QString& filter)
 {
-    return askPath(Kind::OpenFile, parent, title, directory, filter, [&] {
-        return QFileDialog::getOpenFileName(parent, title, directory, filter);
-    });
+    return askPath(Kind::OpenFile, parent, title, directory, filter,
+                   [&] { return QFileDialog::getOpenFileName(parent, title, directory, filter); });
 }
 
 QString DialogSeam::saveFileName(QWidget* parent, const QString& title, const QString& directory,
@@ -79,9 +78,8 @@ QString DialogSeam::saveFileName(QWidget* parent, const QString& title, const QS
 
 QString DialogSeam::existingFolder(QWidget* parent, const QString& title, const QString& directory)
 {
-    return askPath(Kind::Folder, parent, title, directory, QString(), [&] {
-        return QFileDialog::getExistingDirectory(parent, title, directory);
-    });
+    return askPath(Kind::Folder, parent, title, directory, QString(),
+                   [&] { return QFileDialog::getExistingDirectory(parent, title, directory); });
 }
 
 int DialogSeam::exec(QDialog* dialog)

@@ -24,15 +24,15 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-        QString directory; // file and folder dialogs: initial folder or file
-        QString filter;    // file dialogs: the toolkit's filter text
+        QString directory;         // file and folder dialogs: initial folder or file
+        QString filter;            // file dialogs: the toolkit's filter text
         QDialog* dialog = nullptr; // Kind::Dialog: the dialog about to be run
     };
 
     struct Answer {
         QMessageBox::StandardButton button = QMessageBox::NoButton; // Message
-        QString path;    // OpenFile, SaveFile, Folder: "" means cancelled
-        int result = 0;  // Dialog: QDialog::Accepted or Rejected
+        QString path;   // OpenFile, SaveFile, Folder: "" means cancelled
+        int result = 0; // Dialog: QDialog::Accepted or Rejected
     };
 
     using Responder = std::function<Answer(const Request&)>;
@@ -41,11 +41,10 @@ public:
     static void setResponder(Responder responder);
     static bool hasResponder();
 
-    static QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon,
-                                               const QString& title, const QString& text,
-                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                               QMessageBox::StandardButton defaultButton =
-                                                   QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    message(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     static QString openFileName(QWidget* parent, const QString& title, const QString& directory,
                                 const QString& filter);
     static QString saveFileName(QWidget* parent, const QString& title, const QString& directory,

@@ -9,8 +9,7 @@
 
 KS_REGISTER_CLASS(EMail)
 
-namespace
-{
+namespace {
 
 void open(const QUrl& url)
 {

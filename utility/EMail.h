@@ -8,8 +8,7 @@
 // Hands a web address or a mail address to the desktop's default program.
 // Failures throw: std::invalid_argument for a text that is not a web address,
 // std::runtime_error when the desktop could not open it.
-class KSUTILITY_EXPORT EMail : public QObject
-{
+class KSUTILITY_EXPORT EMail : public QObject {
     Q_OBJECT
 public:
     EMail() = default;

@@ -26,6 +26,7 @@ bool HtmlHelp::VisualizzaTOC()
 bool HtmlHelp::openFile() const
 {
     const QFileInfo file(m_file);
-    if (m_file.isEmpty() || !file.isFile()) return false;
+    if (m_file.isEmpty() || !file.isFile())
+        return false;
     return DesktopSeam::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
 }

@@ -12,8 +12,7 @@
 // The desktop's viewer is a program of its own started for the file: it opens the
 // file at its start page (it takes no topic or keyword), and it is not this
 // object's to close.
-class KSUTILITY_EXPORT HtmlHelp : public QObject
-{
+class KSUTILITY_EXPORT HtmlHelp : public QObject {
     Q_OBJECT
 public:
     HtmlHelp() = default;

@@ -39,8 +39,7 @@ std::optional<double> toNumber(const QString& text)
 }
 
 // The nearest whole number, halves to even; nothing outside the type's range.
-template <typename Whole>
-std::optional<Whole> toWhole(std::optional<double> value)
+template <typename Whole> std::optional<Whole> toWhole(std::optional<double> value)
 {
     if (!value)
         return std::nullopt;
@@ -246,9 +245,9 @@ void Ini::ScriviWindowState(QObject* frm)
     if (!form)
         return;
 
-    const int16_t state = form->isMinimized()                                   ? 1
-                        : form->isMaximized() || form->isFullScreen() ? 2
-                                                                                : 0;
+    const int16_t state = form->isMinimized()                           ? 1
+                          : form->isMaximized() || form->isFullScreen() ? 2
+                                                                        : 0;
     ScriviChiaveInt(u"WindowState"_qs, state);
     if (state != 0)
         return;

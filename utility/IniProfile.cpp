@@ -19,7 +19,7 @@ struct Line {
     qsizetype textEnd = 0; // before "\r\n" or "\n"
     qsizetype end = 0;     // after the line end
     LineKind kind = LineKind::Other;
-    QByteArrayView name;   // section name or key
+    QByteArrayView name; // section name or key
     QByteArrayView value;
 };
 
@@ -56,17 +56,14 @@ Line lineAt(const QByteArray& content, qsizetype start)
 
 // A name as it is looked up: in the code page, blanks around it dropped.
 struct Name {
-    explicit Name(const QString& text)
-        : bytes(encode(text).trimmed()), decoded(decode(bytes))
-    {
-    }
+    explicit Name(const QString& text) : bytes(encode(text).trimmed()), decoded(decode(bytes)) {}
 
     // One byte per character, so a different length never matches: only names of
     // the same length are decoded and compared.
     bool matches(QByteArrayView candidate) const
     {
-        return candidate.size() == bytes.size()
-            && decode(candidate).compare(decoded, Qt::CaseInsensitive) == 0;
+        return candidate.size() == bytes.size() &&
+               decode(candidate).compare(decoded, Qt::CaseInsensitive) == 0;
     }
 
     QByteArray bytes;
@@ -106,8 +103,8 @@ Location locate(const QByteArray& content, const Name& section, const Name& key)
 
 QByteArrayView withoutQuotes(QByteArrayView value)
 {
-    if (value.size() > 1 && (value.front() == '"' || value.front() == '\'')
-        && value.back() == value.front())
+    if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
         return value.sliced(1, value.size() - 2);
     return value;
 }
@@ -135,9 +132,9 @@ std::optional<QString> readValue(const QByteArray& content, const QString& secti
 bool canWrite(const QString& section, const QString& key, const QString& value)
 {
     const QString name = key.trimmed();
-    return !name.isEmpty() && !name.contains(u'=') && !name.startsWith(u'[')
-        && !name.startsWith(u';') && !hasLineBreak(section) && !hasLineBreak(key)
-        && !hasLineBreak(value);
+    return !name.isEmpty() && !name.contains(u'=') && !name.startsWith(u'[') &&
+           !name.startsWith(u';') && !hasLineBreak(section) && !hasLineBreak(key) &&
+           !hasLineBreak(value);
 }
 
 QByteArray writeValue(const QByteArray& content, const QString& section, const QString& key,

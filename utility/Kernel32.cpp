@@ -8,7 +8,8 @@ KS_REGISTER_CLASS(Kernel32)
 
 void Kernel32::Sleep(int32_t milliseconds) const
 {
-    if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
 Kernel32& Kernel32::Default()

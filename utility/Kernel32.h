@@ -7,8 +7,7 @@
 #include <cstdint>
 
 // Blocking pauses of the calling thread.
-class KSUTILITY_EXPORT Kernel32 : public QObject
-{
+class KSUTILITY_EXPORT Kernel32 : public QObject {
     Q_OBJECT
 public:
     Kernel32() = default;

@@ -14,8 +14,7 @@
 
 #include <exception>
 
-namespace
-{
+namespace {
 
 constexpr int FormWidth = 7290; // twips
 constexpr int FormHeight = 3015;

@@ -10,8 +10,7 @@ class QLabel;
 // The library's About box: title, version line, copyright and, when given, an
 // e-mail address and a home page that open the mail program or the browser when
 // clicked. OK (also Enter and Escape) closes it.
-class KSUTILITY_EXPORT KsAboutForm : public QDialog
-{
+class KSUTILITY_EXPORT KsAboutForm : public QDialog {
     Q_OBJECT
 public:
     KsAboutForm(QWidget* owner, const QString& title, const QString& legalCopyright,

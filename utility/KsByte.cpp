@@ -14,8 +14,7 @@ KS_REGISTER_CLASS(KsByte)
 namespace {
 
 // The mask of bit `bit` of a `Width`-bit value; 0 for a negative bit number.
-template <typename Int, int Width>
-Int bitMask(int16_t bit)
+template <typename Int, int Width> Int bitMask(int16_t bit)
 {
     if (bit >= Width)
         throw std::overflow_error("Overflow");
@@ -25,14 +24,12 @@ Int bitMask(int16_t bit)
     return static_cast<Int>(static_cast<Unsigned>(Unsigned{1} << bit));
 }
 
-template <typename Int, int Width>
-bool getBit(Int i, int16_t bit)
+template <typename Int, int Width> bool getBit(Int i, int16_t bit)
 {
     return (i & bitMask<Int, Width>(bit)) != 0;
 }
 
-template <typename Int, int Width>
-void setBit(Int& i, int16_t bit, bool value)
+template <typename Int, int Width> void setBit(Int& i, int16_t bit, bool value)
 {
     const Int mask = bitMask<Int, Width>(bit);
     i = value ? static_cast<Int>(i | mask) : static_cast<Int>(i & ~mask);

@@ -13,8 +13,7 @@
 
 KS_REGISTER_CLASS(KsFile)
 
-namespace
-{
+namespace {
 
 bool isNumber(const QVariant& v)
 {
@@ -32,10 +31,8 @@ bool isNumber(const QVariant& v)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
+    case QMetaType::Double: return true;
+    default: return false;
     }
 }
 
@@ -44,8 +41,10 @@ bool lessThan(const QVariant& a, const QVariant& b)
 {
     const bool aNumber = isNumber(a);
     const bool bNumber = isNumber(b);
-    if (aNumber && bNumber) return a.toDouble() < b.toDouble();
-    if (aNumber != bNumber) return aNumber;
+    if (aNumber && bNumber)
+        return a.toDouble() < b.toDouble();
+    if (aNumber != bNumber)
+        return aNumber;
     return QVariant::compare(a, b) == QPartialOrdering::Less;
 }
 
@@ -54,7 +53,8 @@ template <typename List, typename Less> void exchangeSort(List& list, Less less)
 {
     for (qsizetype i = 0; i + 1 < list.size(); ++i)
         for (qsizetype j = i + 1; j < list.size(); ++j)
-            if (less(list.at(j), list.at(i))) list.swapItemsAt(i, j);
+            if (less(list.at(j), list.at(i)))
+                list.swapItemsAt(i, j);
 }
 
 } // namespace
@@ -72,19 +72,22 @@ QString KsFile::FormatVersion(int16_t Major, int16_t Minor, int16_t Revision) co
 {
     QString text = TestoLibreria(2) + QLatin1Char(' ') + QString::number(Major) + QLatin1Char('.') +
                    QStringLiteral("%1").arg(Minor, 2, 10, QLatin1Char('0'));
-    if (Revision != -1) text += QStringLiteral("   Rev. ") + QString::number(Revision);
+    if (Revision != -1)
+        text += QStringLiteral("   Rev. ") + QString::number(Revision);
     return text;
 }
 
 QString KsFile::ShortPath(const QString& sPath, int16_t iMaxLen) const
 {
-    if (sPath.size() <= iMaxLen) return sPath;
+    if (sPath.size() <= iMaxLen)
+        return sPath;
     const QChar separator = QDir::separator();
     QString head = sPath.left(3);
     QString tail = sPath.mid(3);
     while (head.size() + tail.size() > iMaxLen) {
         const qsizetype next = tail.indexOf(separator);
-        if (next < 0) break;
+        if (next < 0)
+            break;
         tail.remove(0, next + 1);
         head = sPath.left(3) + QStringLiteral("...") + separator;
     }

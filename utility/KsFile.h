@@ -9,8 +9,7 @@
 #include <cstdint>
 
 // File helpers and the library's About box.
-class KSUTILITY_EXPORT KsFile : public QObject
-{
+class KSUTILITY_EXPORT KsFile : public QObject {
     Q_OBJECT
 public:
     KsFile() = default;

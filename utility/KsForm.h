@@ -7,8 +7,7 @@
 #include <cstdint>
 
 // Helpers for top-level windows.
-class KSUTILITY_EXPORT KsForm : public QObject
-{
+class KSUTILITY_EXPORT KsForm : public QObject {
     Q_OBJECT
 public:
     KsForm() = default;

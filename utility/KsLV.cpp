@@ -7,8 +7,7 @@
 
 KS_REGISTER_CLASS(KsLV)
 
-namespace
-{
+namespace {
 QTreeWidget* asList(QWidget* lv)
 {
     return qobject_cast<QTreeWidget*>(lv);
@@ -18,7 +17,8 @@ QTreeWidget* asList(QWidget* lv)
 void KsLV::SetHeaderFontStyle(QWidget* lv, bool Bold, bool Italic, bool Underline, bool StrikeOut)
 {
     QTreeWidget* list = asList(lv);
-    if (!list) return;
+    if (!list)
+        return;
     QHeaderView* header = list->header();
     QFont font = header->font();
     font.setWeight(Bold ? QFont::Bold : QFont::Normal);
@@ -32,7 +32,8 @@ void KsLV::SetHeaderFontStyle(QWidget* lv, bool Bold, bool Italic, bool Underlin
 void KsLV::FlatHeaders(QWidget* lv)
 {
     QTreeWidget* list = asList(lv);
-    if (!list) return;
+    if (!list)
+        return;
     QHeaderView* header = list->header();
     header->setSectionsClickable(!header->sectionsClickable());
     list->update();
@@ -41,18 +42,21 @@ void KsLV::FlatHeaders(QWidget* lv)
 int32_t KsLV::RigheVisibili(QWidget* lv) const
 {
     QTreeWidget* list = asList(lv);
-    if (!list) return 0;
+    if (!list)
+        return 0;
     int rowHeight = 0;
     if (list->topLevelItemCount() > 0)
         rowHeight = list->visualItemRect(list->topLevelItem(0)).height();
-    if (rowHeight <= 0) rowHeight = list->fontMetrics().height();
+    if (rowHeight <= 0)
+        rowHeight = list->fontMetrics().height();
     return list->viewport()->height() / rowHeight;
 }
 
 void KsLV::SetColumnWidth(QWidget* lv, int32_t lWidth, int32_t lCol)
 {
     QTreeWidget* list = asList(lv);
-    if (!list || lCol < 0 || lCol >= list->columnCount()) return;
+    if (!list || lCol < 0 || lCol >= list->columnCount())
+        return;
     if (lWidth >= 0)
         list->setColumnWidth(lCol, lWidth);
     else if (lWidth == SizeToContents)

@@ -10,8 +10,7 @@ class QWidget;
 
 // Adjusts the column headers and columns of a report-style list (a QTreeWidget).
 // Every member does nothing when lv is not such a list.
-class KSUTILITY_EXPORT KsLV : public QObject
-{
+class KSUTILITY_EXPORT KsLV : public QObject {
     Q_OBJECT
 public:
     // Special widths for SetColumnWidth: the widest cell, or the widest of the

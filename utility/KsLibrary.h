@@ -28,5 +28,5 @@ KSUTILITY_EXPORT bool RegisterClass(const QString& className, Creator creator);
 #define KS_REGISTER_CLASS(Class)                                                                   \
     namespace {                                                                                    \
     const bool ks_registered_##Class =                                                             \
-        KsLibrary::RegisterClass(QStringLiteral(#Class), [] { return new Class; });              \
+        KsLibrary::RegisterClass(QStringLiteral(#Class), [] { return new Class; });                \
     }

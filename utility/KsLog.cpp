@@ -16,8 +16,7 @@
 
 KS_REGISTER_CLASS(KsLog)
 
-namespace
-{
+namespace {
 
 // The first line's text starts in this column (counted from 1).
 constexpr int TextColumn = 22;
@@ -50,7 +49,8 @@ QString KsLog::GeneralDate(const QDateTime& when)
     const QLocale locale;
     const QString date = locale.toString(when.date(), QLocale::ShortFormat);
     const QTime time = when.time();
-    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0) return date;
+    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
+        return date;
     // The long time of the locale without its time-zone field.
     static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
     const QString timeFormat = locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
@@ -102,7 +102,8 @@ void KsLog::AddDataTesto(const QString& Testo)
         }
     }
 
-    if (Testo.isEmpty() || !m_listEnabled || !m_list) return;
+    if (Testo.isEmpty() || !m_listEnabled || !m_list)
+        return;
     ListEntry(stamp, lines);
 }
 
@@ -131,7 +132,8 @@ bool KsLog::InitDataTesto(const QString& File, bool MostraFinestra, int16_t& Num
 
     if (MostraFinestra) {
         m_listEnabled = true;
-        if (!m_window) m_window = new frmLog;
+        if (!m_window)
+            m_window = new frmLog;
         m_window->setWindowTitle(File.isEmpty() ? m_title : m_title + QStringLiteral(" - ") + File);
         m_list = m_window->lv();
     } else if (LV_Esterno) {
@@ -166,12 +168,14 @@ bool KsLog::InitDataTesto(const QString& File, bool MostraFinestra)
 
 void KsLog::Nascondi()
 {
-    if (m_window) m_window->hide();
+    if (m_window)
+        m_window->hide();
 }
 
 void KsLog::Mostra()
 {
-    if (!m_window) return;
+    if (!m_window)
+        return;
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

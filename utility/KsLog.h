@@ -16,8 +16,7 @@ class frmLog;
 
 // A running log of time-stamped entries, written to a file and listed in the
 // library's own log window or in a list owned by the caller.
-class KSUTILITY_EXPORT KsLog : public QObject
-{
+class KSUTILITY_EXPORT KsLog : public QObject {
     Q_OBJECT
 public:
     KsLog();

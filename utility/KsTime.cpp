@@ -7,8 +7,7 @@
 
 KS_REGISTER_CLASS(KsTime)
 
-namespace
-{
+namespace {
 
 constexpr int SecondsPerDay = 86400;
 
@@ -19,7 +18,8 @@ double rolledDate(int year, int month, int day, qint64 seconds)
     const int months = year * 12 + (month - 1);
     const int y = months >= 0 ? months / 12 : -((11 - months) / 12);
     const QDate first(y, months - y * 12 + 1, 1);
-    if (!first.isValid()) throw std::out_of_range("no such year");
+    if (!first.isValid())
+        throw std::out_of_range("no such year");
     return DateSerial::AddSeconds(DateSerial::Make(first.addDays(day - 1)), seconds);
 }
 

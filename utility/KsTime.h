@@ -13,8 +13,7 @@
 // 30 December 1899, the time as fraction). Members given a value outside 1 January
 // 100 to 31 December 9999, or producing one, throw std::out_of_range; SerialToDate
 // answers false instead.
-class KSUTILITY_EXPORT KsTime : public QObject
-{
+class KSUTILITY_EXPORT KsTime : public QObject {
     Q_OBJECT
 public:
     // The source of the local time; the system clock unless set.

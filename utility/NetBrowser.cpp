@@ -7,8 +7,7 @@
 #include <cstring>
 #include <memory>
 
-namespace
-{
+namespace {
 
 constexpr int TimeoutMs = 5000;
 const char* const SmbPrefix = "smb://";
@@ -25,8 +24,10 @@ void anonymous(SMBCCTX*, const char*, const char*, char* workgroup, int workgrou
 {
     Q_UNUSED(workgroup);
     Q_UNUSED(workgroupLength);
-    if (userLength > 0) user[0] = '\0';
-    if (passwordLength > 0) password[0] = '\0';
+    if (userLength > 0)
+        user[0] = '\0';
+    if (passwordLength > 0)
+        password[0] = '\0';
 }
 
 struct ContextDeleter {
@@ -37,7 +38,8 @@ using Context = std::unique_ptr<SMBCCTX, ContextDeleter>;
 Context newContext()
 {
     Context context(smbc_new_context());
-    if (!context) return nullptr;
+    if (!context)
+        return nullptr;
     smbc_setDebug(context.get(), 0);
     smbc_setTimeout(context.get(), TimeoutMs);
     smbc_setFunctionAuthDataWithContext(context.get(), anonymous);
@@ -56,7 +58,8 @@ QByteArray encodedUrl(const QString& remoteName)
     QByteArray url = SmbPrefix;
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i > 0) url += '/';
+        if (i > 0)
+            url += '/';
         url += QUrl::toPercentEncoding(parts.at(i));
     }
     return url;
@@ -96,14 +99,17 @@ QList<NetBrowser::Entry> listSmb(const QString& remoteName)
 {
     QList<NetBrowser::Entry> entries;
     const Context context = newContext();
-    if (!context) return entries;
+    if (!context)
+        return entries;
     const QByteArray url = remoteName.isEmpty() ? QByteArray(SmbPrefix) : encodedUrl(remoteName);
     SMBCFILE* dir = smbc_getFunctionOpendir(context.get())(context.get(), url.constData());
-    if (!dir) return entries;
+    if (!dir)
+        return entries;
     const auto readdir = smbc_getFunctionReaddir(context.get());
     while (const smbc_dirent* dirent = readdir(context.get(), dir)) {
         NetBrowser::Entry entry = entryFor(remoteName, *dirent);
-        if (!entry.remoteName.isEmpty()) entries << entry;
+        if (!entry.remoteName.isEmpty())
+            entries << entry;
     }
     smbc_getFunctionClosedir(context.get())(context.get(), dir);
     return entries;

@@ -13,8 +13,7 @@
 // below a server its disk and printer shares. Remote names are "smb://" addresses
 // without percent-encoding ("smb://SERVER/Share name"). Anything that cannot be
 // listed (no network, no server, access refused) lists nothing.
-class KSUTILITY_EXPORT NetBrowser
-{
+class KSUTILITY_EXPORT NetBrowser {
 public:
     struct Entry {
         NetResourceTypes type = Generic;

@@ -7,8 +7,7 @@
 
 KS_REGISTER_CLASS(NetResource)
 
-namespace
-{
+namespace {
 
 // Shares, printers, folders and files hold no further network resources.
 bool isContainer(NetResourceTypes type)
@@ -31,7 +30,8 @@ NetResources* NetResource::Children()
     if (!m_children) {
         m_children = new NetResources;
         m_children->setParent(this);
-        if (!isContainer(m_entry.type)) return m_children;
+        if (!isContainer(m_entry.type))
+            return m_children;
         QList<NetBrowser::Entry> entries = NetBrowser::List(m_entry.remoteName);
         std::stable_partition(entries.begin(), entries.end(),
                               [](const NetBrowser::Entry& e) { return e.type != Printer; });
@@ -44,32 +44,19 @@ NetResources* NetResource::Children()
 QString NetResource::ResourceTypeName() const
 {
     switch (m_entry.type) {
-    case Generic:
-        return QStringLiteral("Generic");
-    case Domain:
-        return QStringLiteral("Domain");
-    case Server:
-        return QStringLiteral("Server");
-    case share:
-        return QStringLiteral("Share");
-    case File:
-        return QStringLiteral("File");
-    case Group:
-        return QStringLiteral("Group");
-    case Network:
-        return QStringLiteral("Network");
-    case Root:
-        return QStringLiteral("Root");
-    case ShareAdmin:
-        return QStringLiteral("AdminShare");
-    case Directory:
-        return QStringLiteral("Directory");
-    case Tree:
-        return QStringLiteral("Tree");
-    case NDSContainer:
-        return QStringLiteral("NDSContainer");
-    case Printer:
-        return QStringLiteral("Printer");
+    case Generic: return QStringLiteral("Generic");
+    case Domain: return QStringLiteral("Domain");
+    case Server: return QStringLiteral("Server");
+    case share: return QStringLiteral("Share");
+    case File: return QStringLiteral("File");
+    case Group: return QStringLiteral("Group");
+    case Network: return QStringLiteral("Network");
+    case Root: return QStringLiteral("Root");
+    case ShareAdmin: return QStringLiteral("AdminShare");
+    case Directory: return QStringLiteral("Directory");
+    case Tree: return QStringLiteral("Tree");
+    case NDSContainer: return QStringLiteral("NDSContainer");
+    case Printer: return QStringLiteral("Printer");
     }
     return QString();
 }

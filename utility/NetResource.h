@@ -12,8 +12,7 @@ class NetResources;
 // One resource of the network. A new NetResource stands for the root of the
 // network; its Children are filled on first access with the resources below it
 // (see NetBrowser), disk resources first, then printers.
-class KSUTILITY_EXPORT NetResource : public QObject
-{
+class KSUTILITY_EXPORT NetResource : public QObject {
     Q_OBJECT
 public:
     NetResource();

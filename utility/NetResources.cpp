@@ -13,7 +13,8 @@ NetResource* NetResources::Item(int index) const
 NetResource* NetResources::Item(const QString& key) const
 {
     for (NetResource* resource : m_items)
-        if (resource->RemoteName() == key) return resource;
+        if (resource->RemoteName() == key)
+            return resource;
     return nullptr;
 }
 

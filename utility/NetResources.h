@@ -11,8 +11,7 @@ class NetResource;
 // A collection of network resources keyed by their remote names. Positions count
 // from 1; a position or key that names nothing gives nullptr. The collection owns
 // its resources.
-class KSUTILITY_EXPORT NetResources : public QObject
-{
+class KSUTILITY_EXPORT NetResources : public QObject {
     Q_OBJECT
 public:
     NetResources() = default;

@@ -11,8 +11,7 @@
 
 KS_REGISTER_CLASS(Resize)
 
-namespace
-{
+namespace {
 
 bool isPlainContainer(const QWidget* widget)
 {
@@ -24,9 +23,11 @@ bool isPlainContainer(const QWidget* widget)
 void collectControls(QWidget* container, QList<QWidget*>& controls)
 {
     for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow()) continue;
+        if (child->isWindow())
+            continue;
         controls << child;
-        if (isPlainContainer(child)) collectControls(child, controls);
+        if (isPlainContainer(child))
+            collectControls(child, controls);
     }
 }
 
@@ -40,7 +41,8 @@ int scaled(int value, double ratio)
 void Resize::setSourceForm(QObject* form)
 {
     auto* widget = qobject_cast<QWidget*>(form);
-    if (!widget || !widget->isWindow() || widget == m_form) return;
+    if (!widget || !widget->isWindow() || widget == m_form)
+        return;
     m_form = widget;
     m_controls.clear();
     m_recorded = false;
@@ -48,7 +50,8 @@ void Resize::setSourceForm(QObject* form)
 
 void Resize::ReInitialise()
 {
-    if (!m_form) return;
+    if (!m_form)
+        return;
     QList<QWidget*> widgets;
     collectControls(m_form, widgets);
     m_controls.clear();
@@ -60,8 +63,10 @@ void Resize::ReInitialise()
 
 void Resize::SizeFormToScreen(uint8_t Percent)
 {
-    if (!m_form) return;
-    if (!m_recorded) ReInitialise();
+    if (!m_form)
+        return;
+    if (!m_recorded)
+        ReInitialise();
     const QRect screen = m_form->screen()->geometry();
     const QSize outer(scaled(screen.width(), Percent / 100.0),
                       scaled(screen.height(), Percent / 100.0));
@@ -82,7 +87,8 @@ void Resize::ResizeControls()
     m_form->setUpdatesEnabled(false);
     for (const Control& control : std::as_const(m_controls)) {
         QWidget* widget = control.widget;
-        if (!widget) continue;
+        if (!widget)
+            continue;
         const Parts parts = TagParts(widget->property("Tag").toString());
         const QRect& from = control.geometry;
         QRect to = widget->geometry();
@@ -98,11 +104,16 @@ void Resize::ResizeControls()
 Resize::Parts Resize::TagParts(const QString& tag)
 {
     const QString upper = tag.toUpper();
-    if (!upper.startsWith(QLatin1Char('@'))) return ScaleLeft | ScaleTop | ScaleWidth | ScaleHeight;
+    if (!upper.startsWith(QLatin1Char('@')))
+        return ScaleLeft | ScaleTop | ScaleWidth | ScaleHeight;
     Parts parts;
-    if (upper.contains(QLatin1Char('L'))) parts |= ScaleLeft;
-    if (upper.contains(QLatin1Char('T'))) parts |= ScaleTop;
-    if (upper.contains(QLatin1Char('W'))) parts |= ScaleWidth;
-    if (upper.contains(QLatin1Char('H'))) parts |= ScaleHeight;
+    if (upper.contains(QLatin1Char('L')))
+        parts |= ScaleLeft;
+    if (upper.contains(QLatin1Char('T')))
+        parts |= ScaleTop;
+    if (upper.contains(QLatin1Char('W')))
+        parts |= ScaleWidth;
+    if (upper.contains(QLatin1Char('H')))
+        parts |= ScaleHeight;
     return parts;
 }

@@ -22,8 +22,7 @@ class QWidget;
 // containers among them (QWidget, QFrame, QGroupBox), but not the inner parts of
 // other widgets. A control's dynamic property "Tag" chooses what is scaled (see
 // TagParts).
-class KSUTILITY_EXPORT Resize : public QObject
-{
+class KSUTILITY_EXPORT Resize : public QObject {
     Q_OBJECT
 public:
     enum Part { ScaleLeft = 1, ScaleTop = 2, ScaleWidth = 4, ScaleHeight = 8 };

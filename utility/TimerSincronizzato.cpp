@@ -10,8 +10,7 @@
 
 KS_REGISTER_CLASS(TimerSincronizzato)
 
-namespace
-{
+namespace {
 constexpr int32_t LongestInterval = std::numeric_limits<int>::max() / 1000;
 }
 
@@ -42,7 +41,8 @@ void TimerSincronizzato::setEnabled(bool enabled)
 
 int32_t TimerSincronizzato::TempoRimanente() const
 {
-    if (!m_timer->isActive()) return 0;
+    if (!m_timer->isActive())
+        return 0;
     const SYSTEMTIME st = m_time.LocalTime();
     const qint64 left =
         DateSerial::SecondsBetween(m_time.SystemTimeToDate(st), m_next) * 1000 - st.Millisecondi;
@@ -51,7 +51,8 @@ int32_t TimerSincronizzato::TempoRimanente() const
 
 void TimerSincronizzato::setInterval(int32_t interval)
 {
-    if (interval <= 0 || interval > LongestInterval) return;
+    if (interval <= 0 || interval > LongestInterval)
+        return;
     const bool running = Enabled();
     m_timer->stop();
     m_interval = interval;
@@ -79,12 +80,14 @@ void TimerSincronizzato::onTimeout()
     const QPointer<TimerSincronizzato> self(this);
     emit Timer(m_next);
     // The handler may have stopped, re-aligned or deleted this timer.
-    if (!self || starts != m_starts || !m_timer->isActive()) return;
+    if (!self || starts != m_starts || !m_timer->isActive())
+        return;
 
     const SYSTEMTIME st = m_time.LocalTime();
     const double now = m_time.SystemTimeToDate(st);
     m_next = DateSerial::AddSeconds(m_next, m_interval);
     const qint64 late = DateSerial::SecondsBetween(m_next, now);
-    if (late >= 0) m_next = DateSerial::AddSeconds(m_next, (late / m_interval + 1) * m_interval);
+    if (late >= 0)
+        m_next = DateSerial::AddSeconds(m_next, (late / m_interval + 1) * m_interval);
     m_timer->start(int(DateSerial::SecondsBetween(now, m_next) * 1000 - st.Millisecondi));
 }

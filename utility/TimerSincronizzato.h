@@ -19,8 +19,7 @@ class QTimer;
 // next boundary still ahead on the same grid; the boundaries missed meanwhile are
 // skipped. An Interval of 0 or less, or one longer than the toolkit's timers can
 // wait (2147483 seconds), is refused and the old one kept.
-class KSUTILITY_EXPORT TimerSincronizzato : public QObject
-{
+class KSUTILITY_EXPORT TimerSincronizzato : public QObject {
     Q_OBJECT
 public:
     TimerSincronizzato();

@@ -6,15 +6,15 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 constexpr double TwipsPerInch = 1440.0;
 constexpr double DefaultDpi = 96.0;
 
 const QScreen* screenOf(const QWidget* widget)
 {
-    if (widget && widget->screen()) return widget->screen();
+    if (widget && widget->screen())
+        return widget->screen();
     return QGuiApplication::primaryScreen();
 }
 
@@ -48,6 +48,6 @@ QRect TwipsScale::ToPixels(double left, double top, double width, double height,
     // Both edges are rounded, so neighbouring controls keep their common edge.
     const int x = ToPixelsX(left, widget);
     const int y = ToPixelsY(top, widget);
-    return QRect(QPoint(x, y), QPoint(ToPixelsX(left + width, widget) - 1,
-                                      ToPixelsY(top + height, widget) - 1));
+    return QRect(QPoint(x, y),
+                 QPoint(ToPixelsX(left + width, widget) - 1, ToPixelsY(top + height, widget) - 1));
 }

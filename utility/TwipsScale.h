@@ -8,8 +8,7 @@ class QWidget;
 
 // Twips (1440 to the logical inch) against pixels of the screen a widget is on, or
 // of the primary screen: 15 twips to the pixel at 96 dpi.
-class KSUTILITY_EXPORT TwipsScale
-{
+class KSUTILITY_EXPORT TwipsScale {
 public:
     static double PerPixelX(const QWidget* widget = nullptr);
     static double PerPixelY(const QWidget* widget = nullptr);

@@ -10,8 +10,7 @@
 
 KS_REGISTER_CLASS(VerificaTesto)
 
-namespace
-{
+namespace {
 
 constexpr char16_t Backspace = 8;
 constexpr char16_t CarriageReturn = 13;
@@ -48,21 +47,15 @@ QString VerificaTesto::SeparatoreDecimale() const
 
 int16_t VerificaTesto::VerificaCarattere(SetCaratteri SetCar, int16_t& KeyAscii) const
 {
-    if (m_keypadDecimal) KeyAscii = static_cast<int16_t>(SeparatoreDecimale().at(0).unicode());
+    if (m_keypadDecimal)
+        KeyAscii = static_cast<int16_t>(SeparatoreDecimale().at(0).unicode());
 
     QString accepted;
     switch (SetCar) {
-    case AlfanumericiSenzaSpazio:
-        accepted = alphanumerics;
-        break;
-    case AlfanumericiConSpazio:
-        accepted = alphanumerics + u' ';
-        break;
-    case NumeriReali:
-        accepted = QStringLiteral("0123456789+-Ee") + SeparatoreDecimale();
-        break;
-    case TuttiCaratteri:
-        return KeyAscii;
+    case AlfanumericiSenzaSpazio: accepted = alphanumerics; break;
+    case AlfanumericiConSpazio: accepted = alphanumerics + u' '; break;
+    case NumeriReali: accepted = QStringLiteral("0123456789+-Ee") + SeparatoreDecimale(); break;
+    case TuttiCaratteri: return KeyAscii;
     }
     accepted += QChar(Backspace);
     return accepted.contains(toChar(KeyAscii), Qt::CaseSensitive) ? KeyAscii : int16_t{0};
@@ -76,7 +69,8 @@ bool VerificaTesto::TextIsDouble(const QString& str) const
 bool VerificaTesto::TextBoxIsDouble(QObject* tb) const
 {
     auto* box = qobject_cast<QLineEdit*>(tb);
-    if (!box) return false;
+    if (!box)
+        return false;
     const bool rejected = rejectUnlessDouble(box->text(), box->window());
     SelezioneTesto(box);
     return rejected;
@@ -84,7 +78,8 @@ bool VerificaTesto::TextBoxIsDouble(QObject* tb) const
 
 void VerificaTesto::SelezioneTesto(QObject* ctl) const
 {
-    if (auto* box = qobject_cast<QLineEdit*>(ctl)) box->setSelection(0, box->text().length());
+    if (auto* box = qobject_cast<QLineEdit*>(ctl))
+        box->setSelection(0, box->text().length());
 }
 
 int16_t VerificaTesto::SoloNumeri(int16_t KeyAscii) const
@@ -106,7 +101,8 @@ bool VerificaTesto::rejectUnlessDouble(const QString& str, QWidget* parent) cons
     bool ok = false;
     const double value = QLocale().toDouble(str, &ok);
     // The locale parser takes "inf" and "nan" as numbers: no box may hold them.
-    if (ok && std::isfinite(value)) return false;
+    if (ok && std::isfinite(value))
+        return false;
     DialogSeam::message(parent, QMessageBox::Information, rejectedTitle, rejectedText,
                         QMessageBox::Ok);
     return true;

@@ -19,8 +19,7 @@
 //
 // State: the keypad decimal flag, set by VerificaKeyCode. While it is set, every
 // VerificaCarattere call turns the typed character into the decimal separator.
-class KSUTILITY_EXPORT VerificaTesto : public QObject
-{
+class KSUTILITY_EXPORT VerificaTesto : public QObject {
     Q_OBJECT
 public:
     // The key code of the numeric keypad's decimal-point key.

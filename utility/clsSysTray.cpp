@@ -39,13 +39,15 @@ void clsSysTray::setToolTipText(const QString& text)
     m_toolTip = text.isEmpty()
                     ? QString()
                     : (QLatin1Char(' ') + text + QLatin1Char(' ')).left(MaxToolTipLength);
-    if (m_tray) m_tray->setToolTip(m_toolTip);
+    if (m_tray)
+        m_tray->setToolTip(m_toolTip);
 }
 
 void clsSysTray::setIcon(const QIcon& icon)
 {
     m_icon = icon;
-    if (m_tray) m_tray->setIcon(m_icon);
+    if (m_tray)
+        m_tray->setIcon(m_icon);
 }
 
 bool clsSysTray::Remove()
@@ -86,22 +88,14 @@ void clsSysTray::forwardActivation(int reason)
 {
     int code = 0;
     switch (reason) {
-    case QSystemTrayIcon::Trigger:
-        code = ST_LBUTTONUP;
-        break;
-    case QSystemTrayIcon::DoubleClick:
-        code = ST_LBUTTONDBLCLK;
-        break;
-    case QSystemTrayIcon::Context:
-        code = ST_RBUTTONUP;
-        break;
-    case QSystemTrayIcon::MiddleClick:
-        code = ST_MBUTTONUP;
-        break;
-    default:
-        return;
+    case QSystemTrayIcon::Trigger: code = ST_LBUTTONUP; break;
+    case QSystemTrayIcon::DoubleClick: code = ST_LBUTTONDBLCLK; break;
+    case QSystemTrayIcon::Context: code = ST_RBUTTONUP; break;
+    case QSystemTrayIcon::MiddleClick: code = ST_MBUTTONUP; break;
+    default: return;
     }
-    if (!m_owner) return;
+    if (!m_owner)
+        return;
     const QPointF position(code, 0);
     QMouseEvent move(QEvent::MouseMove, position, m_owner->mapToGlobal(position), Qt::NoButton,
                      Qt::NoButton, QApplication::keyboardModifiers());
@@ -109,7 +103,8 @@ void clsSysTray::forwardActivation(int reason)
     const bool tracking = m_owner->hasMouseTracking();
     m_owner->setMouseTracking(true);
     QCoreApplication::sendEvent(m_owner, &move);
-    if (m_owner) m_owner->setMouseTracking(tracking);
+    if (m_owner)
+        m_owner->setMouseTracking(tracking);
 }
 
 void clsSysTray::warn(const QString& text) const

@@ -16,8 +16,7 @@ class QWidget;
 //
 // The refusals (owner control changed while shown, Add while shown, Add without
 // icon or owner control) are warning boxes titled with the library's error title.
-class KSUTILITY_EXPORT clsSysTray : public QObject
-{
+class KSUTILITY_EXPORT clsSysTray : public QObject {
     Q_OBJECT
 public:
     static constexpr int MaxToolTipLength = 64;

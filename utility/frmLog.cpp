@@ -19,8 +19,7 @@
 
 #include <functional>
 
-namespace
-{
+namespace {
 
 // Sizes and places of the window, in twips.
 constexpr int WindowLeft = 60;
@@ -191,7 +190,8 @@ frmLog::frmLog()
 
     setMinimumSize(TwipsScale::ToPixelsX(MinimumSide, this),
                    TwipsScale::ToPixelsY(MinimumSide, this));
-    const QRect place = TwipsScale::ToPixels(WindowLeft, WindowTop, WindowWidth, WindowHeight, this);
+    const QRect place =
+        TwipsScale::ToPixels(WindowLeft, WindowTop, WindowWidth, WindowHeight, this);
     move(place.topLeft());
     resize(place.size());
 }
@@ -199,11 +199,10 @@ frmLog::frmLog()
 QAction* frmLog::Button(const QString& key) const
 {
     for (QAction* action : m_tb->actions())
-        if (action->objectName() == key) return action;
+        if (action->objectName() == key)
+            return action;
     return nullptr;
 }
-
-
 
 void frmLog::BuildToolbar()
 {

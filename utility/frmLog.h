@@ -16,8 +16,7 @@ class QTreeWidget;
 // The library's log window: a tool window with a two-column list ("Data", "Log"),
 // a toolbar and a status bar showing the date and the time. Closing it with the
 // close box only hides it; a close by code unloads it.
-class KSUTILITY_EXPORT frmLog : public QWidget
-{
+class KSUTILITY_EXPORT frmLog : public QWidget {
     Q_OBJECT
 public:
     frmLog();

@@ -123,7 +123,8 @@ void ProjectTest::saveOverKeepsOtherSections()
     writeFile(path, "[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=5.000\r\nExtra=1\r\n");
     QVERIFY(App().CurrentModuleEditor->Salva(path));
     const QByteArray saved = readFile(path);
-    QVERIFY(saved.startsWith("[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=10.500\r\nExtra=1\r\nModoUscita=0\r\n"));
+    QVERIFY(saved.startsWith(
+        "[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=10.500\r\nExtra=1\r\nModoUscita=0\r\n"));
     QVERIFY(saved.contains("[GENERALE]\r\nNomeModulo=R570UNI2\r\n"));
 }
 
@@ -153,7 +154,8 @@ void ProjectTest::saveFailures()
     QVERIFY(!App().CurrentModuleEditor->Salva(path));
     if (kind == "readonly")
         QCOMPARE(readFile(path), before);
-    QCOMPARE(QDir(program.home()).entryList(QDir::Files | QDir::Hidden).filter(".p.tnx"), QStringList{});
+    QCOMPARE(QDir(program.home()).entryList(QDir::Files | QDir::Hidden).filter(".p.tnx"),
+             QStringList{});
 }
 
 void ProjectTest::newCommand_data()
@@ -249,7 +251,8 @@ void ProjectTest::openOtherModel()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("other.tnx");
-    writeFile(path, QByteArray(NewProjectFile).replace("NomeModulo=R570UNI2", "NomeModulo=R570UNI3")
+    writeFile(path, QByteArray(NewProjectFile)
+                        .replace("NomeModulo=R570UNI2", "NomeModulo=R570UNI3")
                         .replace("Descrizione=", "Descrizione=other"));
     dialogs.answerPath(path);
     window->MenuItem("mnuFileApri")->trigger();
@@ -302,12 +305,18 @@ void ProjectTest::openFailures_data()
     QTest::addColumn<QByteArray>("from");
     QTest::addColumn<QByteArray>("to");
     QTest::addColumn<QString>("loadedDescription");
-    QTest::newRow("type beyond the list") << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=19") << "x";
-    QTest::newRow("type not a number") << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=volt") << "x";
-    QTest::newRow("check box 3") << QByteArray("Linearizzazione=0") << QByteArray("Linearizzazione=3") << "x";
-    QTest::newRow("scale end empty") << QByteArray("MassimoIN=20.000") << QByteArray("MassimoIN=") << "x";
-    QTest::newRow("FAULT not a number") << QByteArray("ValoreFAULT=0.000") << QByteArray("ValoreFAULT=abc") << "x";
-    QTest::newRow("no model name") << QByteArray("NomeModulo=R570UNI2") << QByteArray("Nome=R570UNI2") << "";
+    QTest::newRow("type beyond the list")
+        << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=19") << "x";
+    QTest::newRow("type not a number")
+        << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=volt") << "x";
+    QTest::newRow("check box 3") << QByteArray("Linearizzazione=0")
+                                 << QByteArray("Linearizzazione=3") << "x";
+    QTest::newRow("scale end empty")
+        << QByteArray("MassimoIN=20.000") << QByteArray("MassimoIN=") << "x";
+    QTest::newRow("FAULT not a number")
+        << QByteArray("ValoreFAULT=0.000") << QByteArray("ValoreFAULT=abc") << "x";
+    QTest::newRow("no model name")
+        << QByteArray("NomeModulo=R570UNI2") << QByteArray("Nome=R570UNI2") << "";
 }
 
 void ProjectTest::openFailures()
@@ -318,11 +327,14 @@ void ProjectTest::openFailures()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("bad.tnx");
-    writeFile(path, QByteArray(NewProjectFile).replace(from, to).replace("Descrizione=", "Descrizione=x"));
+    writeFile(
+        path,
+        QByteArray(NewProjectFile).replace(from, to).replace("Descrizione=", "Descrizione=x"));
     QVERIFY(!window->OpenProject(path));
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), loadedDescription);
     QCOMPARE(window->StatusPath(), UntitledPath());
-    QCOMPARE(logEntries(program).last(), QStringLiteral("An error has occured while opening the file!"));
+    QCOMPARE(logEntries(program).last(),
+             QStringLiteral("An error has occured while opening the file!"));
 }
 
 void ProjectTest::longDescription()
@@ -331,7 +343,8 @@ void ProjectTest::longDescription()
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("long.tnx");
     const QByteArray description = QByteArray(300, 'd');
-    writeFile(path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=  " + description));
+    writeFile(path,
+              QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=  " + description));
     QVERIFY(window->OpenProject(path));
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString(QByteArray(254, 'd')));
 }
@@ -359,11 +372,13 @@ void ProjectTest::badFiles_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("opens");
     QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe[GENERALE\x00]\r\n\x80\x81", 12) << false;
-    QTest::newRow("truncated") << QByteArray(NewProjectFile).left(NewProjectFile.indexOf("Linearizzazione"))
-                               << false;
+    QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe[GENERALE\x00]\r\n\x80\x81", 12)
+                            << false;
+    QTest::newRow("truncated")
+        << QByteArray(NewProjectFile).left(NewProjectFile.indexOf("Linearizzazione")) << false;
     QTest::newRow("check value 7")
-        << QByteArray(NewProjectFile).replace("ReiezioneAbilitata=1", "ReiezioneAbilitata=7") << false;
+        << QByteArray(NewProjectFile).replace("ReiezioneAbilitata=1", "ReiezioneAbilitata=7")
+        << false;
     QByteArray reordered = NewProjectFile;
     const qsizetype alarm = reordered.indexOf("[ALLARME]");
     reordered = reordered.mid(alarm) + reordered.left(alarm);

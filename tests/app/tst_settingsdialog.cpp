@@ -39,9 +39,10 @@ QByteArray portsSection(const QMap<int, QString>& devices)
 {
     QByteArray section = "[PORTS]\r\n";
     for (int port = 1; port <= 20; ++port)
-        section += "COM" + QByteArray::number(port) + "=" +
-                   devices.value(port, QStringLiteral("/nonexistent/tty%1").arg(port)).toLocal8Bit() +
-                   "\r\n";
+        section +=
+            "COM" + QByteArray::number(port) + "=" +
+            devices.value(port, QStringLiteral("/nonexistent/tty%1").arg(port)).toLocal8Bit() +
+            "\r\n";
     return section;
 }
 
@@ -61,9 +62,9 @@ void SettingsDialogTest::portsLanguagesAndFolder()
 {
     Pty free1, busy2, free3;
     ProgramFixture program;
-    program.writeSettings(portsSection({{1, free1.path}, {2, busy2.path}, {3, free3.path}}) +
-                          "[SETTINGS]\r\nLanguage=2\r\nComPort=2\r\nWorkDir=" +
-                          program.home().toUtf8() + "\r\n");
+    program.writeSettings(
+        portsSection({{1, free1.path}, {2, busy2.path}, {3, free3.path}}) +
+        "[SETTINGS]\r\nLanguage=2\r\nComPort=2\r\nWorkDir=" + program.home().toUtf8() + "\r\n");
     QSerialPort holder(busy2.path);
     QVERIFY(holder.open(QIODevice::ReadWrite));
     program.start();
@@ -83,7 +84,8 @@ void SettingsDialogTest::portsLanguagesAndFolder()
     QStringList languages;
     for (int i = 0; i < dialog.cmbLingua->count(); ++i)
         languages << dialog.cmbLingua->itemText(i);
-    QCOMPARE(languages, (QStringList{"Italiano", "English", "Deutsch", QString::fromUtf8("Français")}));
+    QCOMPARE(languages,
+             (QStringList{"Italiano", "English", "Deutsch", QString::fromUtf8("Français")}));
     QCOMPARE(dialog.cmbLingua->currentIndex(), 2);
     QCOMPARE(dialog.SelectedFolder(), program.home());
 }
@@ -95,9 +97,10 @@ void SettingsDialogTest::ok_data()
     QTest::addColumn<int>("port");
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("port only") << 1 << "COM12" << 12 << QStringList{};
-    QTest::newRow("language") << 2 << "COM2" << 2
-                              << QStringList{QString::fromUtf8(
-                                     "Zur Übernahme der Änderungen, starten Sie das Programm bitte neu.")};
+    QTest::newRow("language")
+        << 2 << "COM2" << 2
+        << QStringList{QString::fromUtf8(
+               "Zur Übernahme der Änderungen, starten Sie das Programm bitte neu.")};
     QTest::newRow("port without a number keeps the old one")
         << 1 << "COMx" << 2 << QStringList{"Invalid port: the previous port stays in use."};
     QTest::newRow("bare number keeps the old one")
@@ -159,7 +162,8 @@ void SettingsDialogTest::cancelChangesNothing()
 void SettingsDialogTest::noPortOpens()
 {
     ProgramFixture program;
-    program.writeSettings(portsSection({}) + "[SETTINGS]\r\nComPort=5\r\nWorkDir=/no/such/folder\r\n");
+    program.writeSettings(portsSection({}) +
+                          "[SETTINGS]\r\nComPort=5\r\nWorkDir=/no/such/folder\r\n");
     program.start();
     frmDialog dialog(App().MainWindow, new SerialPortControl);
     QCOMPARE(dialog.cmbCOMs->count(), 0);

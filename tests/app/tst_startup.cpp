@@ -73,16 +73,17 @@ void StartupTest::settingsRead_data()
                              << "~/SenzaNome.tnx" << false;
     QTest::newRow("French") << QByteArray("[SETTINGS]\r\nLanguage=3\r\n") << 3 << 2
                             << "~/Sans titre.tnx" << false;
-    QTest::newRow("only the folder")
-        << QByteArray("[SETTINGS]\nWorkDir=/srv/Dati\n") << 1 << 2 << "/srv/Dati/Untitled.tnx" << false;
+    QTest::newRow("only the folder") << QByteArray("[SETTINGS]\nWorkDir=/srv/Dati\n") << 1 << 2
+                                     << "/srv/Dati/Untitled.tnx" << false;
     QTest::newRow("folder ending in a slash")
-        << QByteArray("[settings]\r\nworkdir=/srv/\r\nCOMPORT=7\r\n") << 1 << 7 << "/srv/Untitled.tnx"
-        << false;
+        << QByteArray("[settings]\r\nworkdir=/srv/\r\nCOMPORT=7\r\n") << 1 << 7
+        << "/srv/Untitled.tnx" << false;
     QTest::newRow("port not a number")
         << QByteArray("[SETTINGS]\r\nLanguage=1\r\nComPort=abc\r\nWorkDir=/srv\r\n") << 1 << 0
         << "Untitled.tnx" << true;
     QTest::newRow("language not a number")
-        << QByteArray("[SETTINGS]\r\nLanguage=x\r\nComPort=4\r\n") << 0 << 0 << "SenzaNome.tnx" << true;
+        << QByteArray("[SETTINGS]\r\nLanguage=x\r\nComPort=4\r\n") << 0 << 0 << "SenzaNome.tnx"
+        << true;
     QTest::newRow("language out of 16 bits")
         << QByteArray("[SETTINGS]\r\nLanguage=70000\r\n") << 0 << 0 << "SenzaNome.tnx" << true;
     QTest::newRow("unknown language falls back to English")
@@ -172,13 +173,20 @@ void StartupTest::menuCaptions_data()
     QTest::addColumn<QByteArray>("language");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Italian File") << QByteArray("0") << "mnuFile" << "&File";
-    QTest::newRow("Italian Save As") << QByteArray("0") << "mnuFileSalvaNome" << "&Salva con &Nome...";
-    QTest::newRow("Italian Download") << QByteArray("0") << "mnuDownload" << "&Scarica";
-    QTest::newRow("French File") << QByteArray("3") << "mnuFile" << "&Ficher";
-    QTest::newRow("French Upload") << QByteArray("3") << "mnuUpload" << "&Chargement vers...";
-    QTest::newRow("French logger") << QByteArray("3") << "chkLogger" << "Afficher Logger";
-    QTest::newRow("English About") << QByteArray("1") << "mnuAbout" << "&About...";
+    QTest::newRow("Italian File") << QByteArray("0") << "mnuFile"
+                                  << "&File";
+    QTest::newRow("Italian Save As") << QByteArray("0") << "mnuFileSalvaNome"
+                                     << "&Salva con &Nome...";
+    QTest::newRow("Italian Download") << QByteArray("0") << "mnuDownload"
+                                      << "&Scarica";
+    QTest::newRow("French File") << QByteArray("3") << "mnuFile"
+                                 << "&Ficher";
+    QTest::newRow("French Upload") << QByteArray("3") << "mnuUpload"
+                                   << "&Chargement vers...";
+    QTest::newRow("French logger") << QByteArray("3") << "chkLogger"
+                                   << "Afficher Logger";
+    QTest::newRow("English About") << QByteArray("1") << "mnuAbout"
+                                   << "&About...";
 }
 
 void StartupTest::menuCaptions()
@@ -196,12 +204,18 @@ void StartupTest::localizeForm_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("number of languages") << "0" << "4";
-    QTest::newRow("separator") << "-" << "-";
-    QTest::newRow("letter") << "S" << "S";
-    QTest::newRow("menu text") << "107" << "&Exit";
-    QTest::newRow("missing identifier") << "5999" << "5999";
-    QTest::newRow("beyond 16 bits") << "40000" << "40000";
+    QTest::newRow("number of languages") << "0"
+                                         << "4";
+    QTest::newRow("separator") << "-"
+                               << "-";
+    QTest::newRow("letter") << "S"
+                            << "S";
+    QTest::newRow("menu text") << "107"
+                               << "&Exit";
+    QTest::newRow("missing identifier") << "5999"
+                                        << "5999";
+    QTest::newRow("beyond 16 bits") << "40000"
+                                    << "40000";
 }
 
 void StartupTest::localizeForm()
@@ -254,9 +268,10 @@ void StartupTest::deviceCommands()
     ProgramFixture program;
     frmMain* window = program.start();
     const QStringList deviceItems{"mnuDownload", "mnuUpload", "mnuImpostazioni"};
-    const QStringList otherItems{"mnuFileNuovo", "mnuFileApri", "mnuFileSalva", "mnuFileSalvaNome",
-                                 "mnuFileStampa", "mnuFileStampaProprieta", "mnuFileEsci",
-                                 "chkLogger", "mnuManuale", "mnuAbout"};
+    const QStringList otherItems{"mnuFileNuovo",     "mnuFileApri",   "mnuFileSalva",
+                                 "mnuFileSalvaNome", "mnuFileStampa", "mnuFileStampaProprieta",
+                                 "mnuFileEsci",      "chkLogger",     "mnuManuale",
+                                 "mnuAbout"};
     auto check = [&](bool enabled) {
         for (const QString& item : deviceItems)
             QCOMPARE(window->MenuItem(item)->isEnabled(), enabled);
@@ -308,7 +323,8 @@ void StartupTest::aboutBox()
     window->MenuItem("mnuAbout")->trigger();
     QCOMPARE(caption, QStringLiteral(" About Tarnix2"));
     QCOMPARE(version, QStringLiteral("Version ") + frmAbout::ProgramVersion());
-    QVERIFY(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(frmAbout::ProgramVersion()).hasMatch());
+    QVERIFY(
+        QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(frmAbout::ProgramVersion()).hasMatch());
     QCOMPARE(ok, QStringLiteral("&Ok"));
     QCOMPARE(sysInfo, QStringLiteral("&System Information..."));
     QCOMPARE(dialogs.messages(), QStringList{"System Information Is Unavailable At This Time"});

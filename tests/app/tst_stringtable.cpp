@@ -5,8 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // The identifiers every language block holds, as inclusive ranges.
 const std::vector<std::pair<int, int>> identifierRanges = {
@@ -33,8 +32,7 @@ QString entry(int id, int block)
 
 } // namespace
 
-class TestStringTable : public QObject
-{
+class TestStringTable : public QObject {
     Q_OBJECT
 
 private slots:

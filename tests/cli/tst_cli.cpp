@@ -16,8 +16,7 @@
 
 #include <csignal>
 
-namespace
-{
+namespace {
 
 struct Run {
     int status = -1;
@@ -90,8 +89,7 @@ QString text(int id, int language)
 
 } // namespace
 
-class tst_Cli : public QObject
-{
+class tst_Cli : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -142,7 +140,8 @@ private:
 
 void tst_Cli::initTestCase()
 {
-    if (!VirtualModule::isAvailable()) QSKIP("the virtual module is not built");
+    if (!VirtualModule::isAvailable())
+        QSKIP("the virtual module is not built");
     m_mbpoll = QStandardPaths::findExecutable(QStringLiteral("mbpoll"));
     // The program with its library and pictures in a folder of its own, so its
     // settings and log are this test's.
@@ -187,7 +186,8 @@ Run tst_Cli::run(const QStringList& arguments, const QString& program)
         process->waitForFinished();
         return result;
     }
-    if (process->exitStatus() == QProcess::NormalExit) result.status = process->exitCode();
+    if (process->exitStatus() == QProcess::NormalExit)
+        result.status = process->exitCode();
     result.out = QString::fromUtf8(process->readAllStandardOutput());
     result.err = QString::fromUtf8(process->readAllStandardError());
     return result;
@@ -213,7 +213,8 @@ QMap<int, int> tst_Cli::readRegisters(const VirtualModule& module, int first, in
                  {"-m", "rtu", "-b", "9600", "-P", "none", "-a", "1", "-0", "-1", "-o", "2", "-r",
                   QString::number(first), "-c", QString::number(count), module.path()});
     QMap<int, int> values;
-    if (!mbpoll.waitForFinished(10000) || mbpoll.exitCode() != 0) return values;
+    if (!mbpoll.waitForFinished(10000) || mbpoll.exitCode() != 0)
+        return values;
     static const QRegularExpression line(QStringLiteral("^\\[(\\d+)\\]:\\s+(-?\\d+)"),
                                          QRegularExpression::MultilineOption);
     for (auto it = line.globalMatch(QString::fromLocal8Bit(mbpoll.readAllStandardOutput()));
@@ -335,7 +336,8 @@ void tst_Cli::downloadSavesTheProject()
                           path("project.tnx"),
                           "--description",
                           "Forno 3 – zona B"};
-    if (verbose) arguments << "--verbose";
+    if (verbose)
+        arguments << "--verbose";
     const Run result = run(arguments);
     QCOMPARE(result.status, 0);
     QCOMPARE(readFile("project.tnx"), configuredProject("Forno 3 \x96 zona B"));
@@ -364,7 +366,8 @@ void tst_Cli::progressOnATerminal_data()
 void tst_Cli::progressOnATerminal()
 {
     const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
-    if (script.isEmpty()) QSKIP("script (util-linux) is not installed");
+    if (script.isEmpty())
+        QSKIP("script (util-linux) is not installed");
     QFETCH(QString, command);
     QFETCH(QString, progress);
     VirtualModule module;
@@ -454,7 +457,8 @@ void tst_Cli::downloadToAFolderThatDoesNotExist()
 
 void tst_Cli::uploadThenDownloadRoundTrips()
 {
-    if (m_mbpoll.isEmpty()) QSKIP("mbpoll is not installed (tools/deps.sh installs it)");
+    if (m_mbpoll.isEmpty())
+        QSKIP("mbpoll is not installed (tools/deps.sh installs it)");
     VirtualModule configured(ConfiguredModule);
     QVERIFY2(configured.start(), qPrintable(configured.errorString()));
     QCOMPARE(run({"download", "--port", configured.path(), "--out", path("project.tnx")}).status,
@@ -493,7 +497,8 @@ void tst_Cli::dipSwitchQuestion_data()
 
 void tst_Cli::dipSwitchQuestion()
 {
-    if (m_mbpoll.isEmpty()) QSKIP("mbpoll is not installed (tools/deps.sh installs it)");
+    if (m_mbpoll.isEmpty())
+        QSKIP("mbpoll is not installed (tools/deps.sh installs it)");
     QFETCH(QString, dip);
     QFETCH(bool, yes);
     QFETCH(int, status);
@@ -502,7 +507,8 @@ void tst_Cli::dipSwitchQuestion()
     writeFile("project.tnx", configuredProject("linea 2"));
 
     QStringList arguments{"upload", path("project.tnx"), "--port", module.path()};
-    if (yes) arguments << "--yes";
+    if (yes)
+        arguments << "--yes";
     const Run result = run(arguments);
     QCOMPARE(result.status, status);
     const bool asked = dip != "0x103";
@@ -544,7 +550,8 @@ void tst_Cli::refusedProjects()
 {
     QFETCH(QString, command);
     QFETCH(QByteArray, content);
-    if (!content.isEmpty()) writeFile("project.tnx", content);
+    if (!content.isEmpty())
+        writeFile("project.tnx", content);
     QStringList arguments{command, path("project.tnx")};
     if (command == "report")
         arguments << "--pdf" << path("report.pdf");
@@ -622,7 +629,8 @@ void tst_Cli::showInTheLanguage()
     QFETCH(QByteArray, settings);
     QFETCH(QStringList, option);
     QFETCH(int, language);
-    if (!settings.isEmpty()) writeFile("Tarnix2.ini", settings);
+    if (!settings.isEmpty())
+        writeFile("Tarnix2.ini", settings);
     writeFile("project.tnx", configuredProject(""));
 
     const Run result = run(QStringList{"show", path("project.tnx")} + option);
@@ -721,7 +729,8 @@ void tst_Cli::monitorStopsAtCtrlC()
 void tst_Cli::reportIsAOnePagePdf()
 {
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (pdfinfo.isEmpty()) QSKIP("pdfinfo is not installed (poppler-utils)");
+    if (pdfinfo.isEmpty())
+        QSKIP("pdfinfo is not installed (poppler-utils)");
     writeFile("project.tnx", configuredProject("linea 2"));
     writeFile("report.pdf", "an older report");
 

@@ -79,16 +79,16 @@ void ChoiceTablesTest::extrasFollowTheTypes()
 void ChoiceTablesTest::shownLimitsOfEveryType()
 {
     const QStringList expected = {
-        "-20.000 20.000", "0 20000",       "-20.000 20.000", "-60.0 250.0",   "-200.0 650.0",
-        "-200.0 650.0",   "-200.0 650.0",  "-210.0 1200.0",  "-200.0 1372.0", "-50.0 1768.0",
-        "-50.0 1768.0",   "-200.0 400.0",  "0.0 1800.0",     "-200.0 1000.0", "-200.0 1300.0",
-        "0.00 100.00",    "-55.0 150.0",   "-40.0 300.0",    "-50.0 300.0"};
+        "-20.000 20.000", "0 20000",      "-20.000 20.000", "-60.0 250.0",   "-200.0 650.0",
+        "-200.0 650.0",   "-200.0 650.0", "-210.0 1200.0",  "-200.0 1372.0", "-50.0 1768.0",
+        "-50.0 1768.0",   "-200.0 400.0", "0.0 1800.0",     "-200.0 1000.0", "-200.0 1300.0",
+        "0.00 100.00",    "-55.0 150.0",  "-40.0 300.0",    "-50.0 300.0"};
     for (int i = 0; i < InputTypeCount; ++i) {
         const InputType& type = InputTypes()[i];
         const int decimals = qMax(0, int(InputFormat(type.divisor).size()) - 4);
-        const QString shown = QString::number(double(type.storedMin) / type.divisor, 'f', decimals) +
-                              ' ' +
-                              QString::number(double(type.storedMax) / type.divisor, 'f', decimals);
+        const QString shown =
+            QString::number(double(type.storedMin) / type.divisor, 'f', decimals) + ' ' +
+            QString::number(double(type.storedMax) / type.divisor, 'f', decimals);
         QCOMPARE(shown, expected[i]);
     }
 }
@@ -101,11 +101,12 @@ void ChoiceTablesTest::entriesByLanguage_data()
     QTest::addColumn<QStringList>("alarmLevels");
     QTest::addColumn<QStringList>("alarmMemory");
     QTest::addColumn<QStringList>("relay");
-    QTest::newRow("Italian") << 0 << "Potenziometro" << "ESCLUSO"
-                             << QStringList{"di minima", "di massima"}
+    QTest::newRow("Italian") << 0 << "Potenziometro"
+                             << "ESCLUSO" << QStringList{"di minima", "di massima"}
                              << QStringList{"non ritentivo", "ritentivo"}
                              << QStringList{"Relè OFF", "Relè ON"};
-    QTest::newRow("English") << 1 << "Potentiometer" << "EXCLUDED" << QStringList{"low", "high"}
+    QTest::newRow("English") << 1 << "Potentiometer"
+                             << "EXCLUDED" << QStringList{"low", "high"}
                              << QStringList{"not retain", "retain"}
                              << QStringList{"Relay OFF", "Relay ON"};
 }
@@ -125,8 +126,7 @@ void ChoiceTablesTest::entriesByLanguage()
     QCOMPARE(types[8], QStringLiteral("Tc K"));
     QCOMPARE(types.last(), QStringLiteral("NTC"));
 
-    QCOMPARE(FilterEntries(),
-             QStringList({excluded, "0.5", "1", "2", "5", "10", "30", "60"}));
+    QCOMPARE(FilterEntries(), QStringList({excluded, "0.5", "1", "2", "5", "10", "30", "60"}));
     QTEST(AlarmLevelEntries(), "alarmLevels");
     QTEST(AlarmMemoryEntries(), "alarmMemory");
     QTEST(RelayActionEntries(), "relay");

@@ -161,7 +161,8 @@ void DipTest::switchesAroundTheLine()
     App().CurrentModuleEditor = editor.get();
     editor->show();
     const auto left = [&](int i) {
-        return editor->DipSwitches->mapTo(editor->gbDIPsw, editor->DipSwitches->Switches[i]->pos()).x();
+        return editor->DipSwitches->mapTo(editor->gbDIPsw, editor->DipSwitches->Switches[i]->pos())
+            .x();
     };
     const auto right = [&](int i) { return left(i) + editor->DipSwitches->Switches[i]->width(); };
     for (int i = 1; i < 12; ++i)

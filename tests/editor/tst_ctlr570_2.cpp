@@ -54,9 +54,9 @@ private slots:
 void EditorTest::listsAfterInit()
 {
     Editor e;
-    const QList<QComboBox*> lists = {e->cmbTipo,      e->cmbFili,     e->cmbModo,
-                                     e->cmbFiltro,    e->cmbReiezione, e->cmbTipoAll1,
-                                     e->cmbTipoAll2, e->cmbRele,     e->cmbRisoluzione};
+    const QList<QComboBox*> lists = {e->cmbTipo,     e->cmbFili,      e->cmbModo,
+                                     e->cmbFiltro,   e->cmbReiezione, e->cmbTipoAll1,
+                                     e->cmbTipoAll2, e->cmbRele,      e->cmbRisoluzione};
     QStringList shown;
     QList<int> counts;
     for (QComboBox* list : lists) {
@@ -167,10 +167,11 @@ void EditorTest::startUpState()
           static_cast<QWidget*>(e->btnSetOut), static_cast<QWidget*>(e->btnSetFault),
           static_cast<QWidget*>(e->lblMessConfig)})
         QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
-    for (QWidget* disabled : {static_cast<QWidget*>(e->lblR25), static_cast<QWidget*>(e->txtR25),
-                              static_cast<QWidget*>(e->lblOhm), static_cast<QWidget*>(e->lblParB),
-                              static_cast<QWidget*>(e->txtParB), static_cast<QWidget*>(e->btnTestOFF),
-                              static_cast<QWidget*>(e->btnManOut)})
+    for (QWidget* disabled :
+         {static_cast<QWidget*>(e->lblR25), static_cast<QWidget*>(e->txtR25),
+          static_cast<QWidget*>(e->lblOhm), static_cast<QWidget*>(e->lblParB),
+          static_cast<QWidget*>(e->txtParB), static_cast<QWidget*>(e->btnTestOFF),
+          static_cast<QWidget*>(e->btnManOut)})
         QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->objectName()));
     QVERIFY(e->btnTestON->isEnabled());
     QVERIFY(e->chkReiezione->isChecked());
@@ -180,8 +181,9 @@ void EditorTest::startUpState()
     QCOMPARE(e->shUnderflow->Colour(), QColor(128, 128, 128));
     QCOMPARE(e->shWarning->Colour(), QColor(255, 0, 0));
     QCOMPARE(e->lblWarning->text(),
-             QStringLiteral("WARNING! Difference between Max and Min Value too small! Module may not work "
-                            "properly!"));
+             QStringLiteral(
+                 "WARNING! Difference between Max and Min Value too small! Module may not work "
+                 "properly!"));
     QCOMPARE(e->lblWarning->palette().color(QPalette::WindowText), QColor(192, 0, 0));
     QCOMPARE(e->lblMessConfig->palette().color(QPalette::WindowText), QColor(192, 0, 0));
     QCOMPARE(e->txtMinINModulo->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
@@ -201,11 +203,11 @@ void EditorTest::frameCaptionColours()
     QCOMPARE(captionColour(e->gbAllarmi), QColor(0, 192, 192));
     QCOMPARE(captionColour(e->gbTest), text);
     QCOMPARE(captionColour(e->gbDIPsw), QColor(255, 0, 255));
-    for (QWidget* row : {static_cast<QWidget*>(e->lblVersFirmware),
-                         static_cast<QWidget*>(e->chkLinearizzazione),
-                         static_cast<QWidget*>(e->lblcbTipo), static_cast<QWidget*>(e->lblUnita1),
-                         static_cast<QWidget*>(e->lblFiltro), static_cast<QWidget*>(e->lblSoglia),
-                         static_cast<QWidget*>(e->lblSW1), static_cast<QWidget*>(e->chkReiezione)})
+    for (QWidget* row :
+         {static_cast<QWidget*>(e->lblVersFirmware), static_cast<QWidget*>(e->chkLinearizzazione),
+          static_cast<QWidget*>(e->lblcbTipo), static_cast<QWidget*>(e->lblUnita1),
+          static_cast<QWidget*>(e->lblFiltro), static_cast<QWidget*>(e->lblSoglia),
+          static_cast<QWidget*>(e->lblSW1), static_cast<QWidget*>(e->chkReiezione)})
         QCOMPARE(captionColour(row), text);
     QVERIFY(e->gbR570UNI2->font().bold());
     QVERIFY(e->lblcbTipo->font().bold());

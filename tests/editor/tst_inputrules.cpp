@@ -65,10 +65,16 @@ void InputRulesTest::scale_data()
     } rows[] = {
         {"volt end above the limit", Volt, {"txtMaxINModulo=25"}, "-20.000", "20.000"},
         {"volt start below the limit", Volt, {"txtMinINModulo=-99"}, "-20.000", "20.000"},
-        {"volt start over the end", Volt, {"txtMaxINModulo=10", "txtMinINModulo=15"}, "15.000",
+        {"volt start over the end",
+         Volt,
+         {"txtMaxINModulo=10", "txtMinINModulo=15"},
+         "15.000",
          "15.000"},
-        {"volt end under the start", Volt, {"txtMinINModulo=-5", "txtMaxINModulo=-10"},
-         "-10.000", "-10.000"},
+        {"volt end under the start",
+         Volt,
+         {"txtMinINModulo=-5", "txtMaxINModulo=-10"},
+         "-10.000",
+         "-10.000"},
         {"volt rounds to the pattern", Volt, {"txtMaxINModulo=1.23456"}, "-20.000", "1.235"},
         {"volt exponent", Volt, {"txtMaxINModulo=1e1"}, "-20.000", "10.000"},
         {"ohm rounds up", Ohm, {"txtMaxINModulo=150.6"}, "0", "151"},
@@ -186,12 +192,24 @@ void InputRulesTest::thermistorClamps_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("R25 below") << "txtR25" << "500" << "1000";
-    QTest::newRow("R25 above") << "txtR25" << "30000" << "25000";
-    QTest::newRow("R25 in range as typed") << "txtR25" << "04700" << "04700";
-    QTest::newRow("B above") << "txtParB" << "7000" << "6000";
-    QTest::newRow("B below") << "txtParB" << "-5" << "1000";
-    QTest::newRow("B in range") << "txtParB" << "3950" << "3950";
+    QTest::newRow("R25 below") << "txtR25"
+                               << "500"
+                               << "1000";
+    QTest::newRow("R25 above") << "txtR25"
+                               << "30000"
+                               << "25000";
+    QTest::newRow("R25 in range as typed") << "txtR25"
+                                           << "04700"
+                                           << "04700";
+    QTest::newRow("B above") << "txtParB"
+                             << "7000"
+                             << "6000";
+    QTest::newRow("B below") << "txtParB"
+                             << "-5"
+                             << "1000";
+    QTest::newRow("B in range") << "txtParB"
+                                << "3950"
+                                << "3950";
 }
 
 void InputRulesTest::thermistorClamps()
@@ -213,15 +231,30 @@ void InputRulesTest::extrasFollowTheType_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("lowest");
     QTest::addColumn<QString>("highest");
-    QTest::newRow("Volt") << int(Volt) << false << true << "V" << "-20.000" << "20.000";
-    QTest::newRow("ohm") << int(Ohm) << false << false << "ohm" << "0" << "20000";
-    QTest::newRow("mA") << 2 << false << true << "mA" << "-20.000" << "20.000";
-    QTest::newRow("Ni100") << 3 << true << false << "°C" << "-60.0" << "250.0";
-    QTest::newRow("Pt1000") << 6 << true << false << "°C" << "-200.0" << "650.0";
-    QTest::newRow("Tc J") << 7 << false << false << "°C" << "-210.0" << "1200.0";
-    QTest::newRow("potentiometer") << int(Potentiometer) << false << false << "%" << "0.00"
+    QTest::newRow("Volt") << int(Volt) << false << true << "V"
+                          << "-20.000"
+                          << "20.000";
+    QTest::newRow("ohm") << int(Ohm) << false << false << "ohm"
+                         << "0"
+                         << "20000";
+    QTest::newRow("mA") << 2 << false << true << "mA"
+                        << "-20.000"
+                        << "20.000";
+    QTest::newRow("Ni100") << 3 << true << false << "°C"
+                           << "-60.0"
+                           << "250.0";
+    QTest::newRow("Pt1000") << 6 << true << false << "°C"
+                            << "-200.0"
+                            << "650.0";
+    QTest::newRow("Tc J") << 7 << false << false << "°C"
+                          << "-210.0"
+                          << "1200.0";
+    QTest::newRow("potentiometer") << int(Potentiometer) << false << false << "%"
+                                   << "0.00"
                                    << "100.00";
-    QTest::newRow("NTC") << int(Ntc) << false << false << "°C" << "-50.0" << "300.0";
+    QTest::newRow("NTC") << int(Ntc) << false << false << "°C"
+                         << "-50.0"
+                         << "300.0";
 }
 
 void InputRulesTest::extrasFollowTheType()
@@ -275,17 +308,24 @@ void InputRulesTest::keyFilter_data()
         const QString own = locale.decimalPoint();
         const QString other = own == "," ? "." : ",";
         const char* tag = LocaleTag(locale);
-        QTest::addRow("%s scale keeps the separator", tag)
-            << locale << "txtMaxINModulo" << "1" + own + "5" << "1" + own + "5";
-        QTest::addRow("%s scale drops the other mark", tag)
-            << locale << "txtMaxINModulo" << "1" + other + "5" << "15";
-        QTest::addRow("%s scale keeps signs and exponent", tag)
-            << locale << "txtMinINModulo" << "-1e+2" << "-1e+2";
-        QTest::addRow("%s scale drops letters and blanks", tag)
-            << locale << "txtMinINModulo" << "a1 x2" << "12";
-        QTest::addRow("%s R25 drops the separator", tag)
-            << locale << "txtR25" << "12" + own + "5" << "125";
-        QTest::addRow("%s B drops letters", tag) << locale << "txtParB" << "39z50" << "3950";
+        QTest::addRow("%s scale keeps the separator", tag) << locale << "txtMaxINModulo"
+                                                           << "1" + own + "5"
+                                                           << "1" + own + "5";
+        QTest::addRow("%s scale drops the other mark", tag) << locale << "txtMaxINModulo"
+                                                            << "1" + other + "5"
+                                                            << "15";
+        QTest::addRow("%s scale keeps signs and exponent", tag) << locale << "txtMinINModulo"
+                                                                << "-1e+2"
+                                                                << "-1e+2";
+        QTest::addRow("%s scale drops letters and blanks", tag) << locale << "txtMinINModulo"
+                                                                << "a1 x2"
+                                                                << "12";
+        QTest::addRow("%s R25 drops the separator", tag) << locale << "txtR25"
+                                                         << "12" + own + "5"
+                                                         << "125";
+        QTest::addRow("%s B drops letters", tag) << locale << "txtParB"
+                                                 << "39z50"
+                                                 << "3950";
     }
 }
 

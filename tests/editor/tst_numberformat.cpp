@@ -77,8 +77,7 @@ void NumberFormatTest::format()
     QFETCH(double, value);
     QFETCH(QString, pattern);
     QFETCH(QString, expected);
-    QLocale::setDefault(QString(QTest::currentDataTag()).startsWith("Italian") ? Italian
-                                                                                 : English);
+    QLocale::setDefault(QString(QTest::currentDataTag()).startsWith("Italian") ? Italian : English);
     QCOMPARE(Format(value, pattern), expected);
 }
 

@@ -74,30 +74,45 @@ void OutputRulesTest::outputValues_data()
         QStringList shown;
     } rows[] = {
         {"volt start-up", Volt, {}, {"0.000", "10.500", "0.000", "10.500", "0.000"}},
-        {"volt end above the limit", Volt, {"txtMaxRangeOUTModulo=12"},
+        {"volt end above the limit",
+         Volt,
+         {"txtMaxRangeOUTModulo=12"},
          {"0.000", "10.500", "0.000", "10.500", "0.000"}},
-        {"volt start below zero", Volt, {"txtMinRangeOUTModulo=-1"},
+        {"volt start below zero",
+         Volt,
+         {"txtMinRangeOUTModulo=-1"},
          {"0.000", "10.500", "0.000", "10.500", "0.000"}},
-        {"start above the end is kept", Volt,
+        {"start above the end is kept",
+         Volt,
          {"txtMinOUTModulo=3", "txtMaxRangeOUTModulo=2", "txtMinRangeOUTModulo=5"},
          {"5.000", "2.000", "2.000", "10.500", "0.000"}},
-        {"ma upper clip above the limit", MilliAmpere,
+        {"ma upper clip above the limit",
+         MilliAmpere,
          {"txtMinRangeOUTModulo=4", "txtMaxRangeOUTModulo=20", "txtMaxOUTModulo=25"},
          {"4.000", "20.000", "0.000", "21.000", "0.000"}},
-        {"ma upper clip below the start", MilliAmpere,
+        {"ma upper clip below the start",
+         MilliAmpere,
          {"txtMinRangeOUTModulo=4", "txtMaxOUTModulo=3"},
          {"4.000", "10.500", "0.000", "4.000", "0.000"}},
-        {"ma fault above", MilliAmpere, {"txtFault=22"},
+        {"ma fault above",
+         MilliAmpere,
+         {"txtFault=22"},
          {"0.000", "10.500", "0.000", "10.500", "21.000"}},
-        {"ma fault below", MilliAmpere, {"txtFault=-3.5"},
+        {"ma fault below",
+         MilliAmpere,
+         {"txtFault=-3.5"},
          {"0.000", "10.500", "0.000", "10.500", "0.000"}},
-        {"volt lower clip over the upper wins", Volt,
+        {"volt lower clip over the upper wins",
+         Volt,
          {"txtMaxOUTModulo=5", "txtMinOUTModulo=9"},
          {"0.000", "10.500", "9.000", "9.000", "0.000"}},
-        {"volt upper clip under the lower wins", Volt,
+        {"volt upper clip under the lower wins",
+         Volt,
          {"txtMinOUTModulo=5", "txtMaxOUTModulo=4"},
          {"0.000", "10.500", "4.000", "4.000", "0.000"}},
-        {"rounds to three decimals", Volt, {"txtFault=1.2345"},
+        {"rounds to three decimals",
+         Volt,
+         {"txtFault=1.2345"},
          {"0.000", "10.500", "0.000", "10.500", "1.235"}},
     };
     for (const QLocale& locale : {ItalianLocale, EnglishLocale})
@@ -165,17 +180,24 @@ void OutputRulesTest::spanWarnings_data()
         {"volt scale 0.400", Volt, {"txtMaxRangeOUTModulo=0.4"}, {true, false, true, true}},
         {"volt scale 0.499", Volt, {"txtMaxRangeOUTModulo=0.499"}, {true, false, true, true}},
         {"volt scale 0.500", Volt, {"txtMaxRangeOUTModulo=0.5"}, {false, false, false, false}},
-        {"volt scale 0.500 between decimals", Volt,
+        {"volt scale 0.500 between decimals",
+         Volt,
          {"txtMaxRangeOUTModulo=4.1", "txtMinRangeOUTModulo=3.6"},
          {false, false, false, false}},
-        {"volt start above the end", Volt,
+        {"volt start above the end",
+         Volt,
          {"txtMaxRangeOUTModulo=2", "txtMinRangeOUTModulo=2.3"},
          {true, false, true, true}},
-        {"ma clip 0.900", MilliAmpere, {"txtMinOUTModulo=4", "txtMaxOUTModulo=4.9"},
+        {"ma clip 0.900",
+         MilliAmpere,
+         {"txtMinOUTModulo=4", "txtMaxOUTModulo=4.9"},
          {false, true, true, true}},
-        {"ma clip 1.000", MilliAmpere, {"txtMinOUTModulo=4", "txtMaxOUTModulo=5"},
+        {"ma clip 1.000",
+         MilliAmpere,
+         {"txtMinOUTModulo=4", "txtMaxOUTModulo=5"},
          {false, false, false, false}},
-        {"ma both", MilliAmpere,
+        {"ma both",
+         MilliAmpere,
          {"txtMaxRangeOUTModulo=4.5", "txtMinRangeOUTModulo=4", "txtMaxOUTModulo=4.2",
           "txtMinOUTModulo=4"},
          {true, true, true, true}},
@@ -246,9 +268,12 @@ void OutputRulesTest::nonNumberClipOrFault_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("upper clip") << "txtMaxOUTModulo" << "lblMaxOUT";
-    QTest::newRow("lower clip") << "txtMinOUTModulo" << "lblMinOUT";
-    QTest::newRow("FAULT") << "txtFault" << "lblFault";
+    QTest::newRow("upper clip") << "txtMaxOUTModulo"
+                                << "lblMaxOUT";
+    QTest::newRow("lower clip") << "txtMinOUTModulo"
+                                << "lblMinOUT";
+    QTest::newRow("FAULT") << "txtFault"
+                           << "lblFault";
 }
 
 void OutputRulesTest::nonNumberClipOrFault()
@@ -278,9 +303,9 @@ void OutputRulesTest::nonNumberClipOrFault()
 void OutputRulesTest::numberBoxesRefuseText_data()
 {
     QTest::addColumn<QString>("box");
-    for (const char* box : {"txtMinRangeOUTModulo", "txtMaxRangeOUTModulo", "txtMinOUTModulo",
-                            "txtMaxOUTModulo", "txtFault", "txtSoglia", "txtIsteresi",
-                            "txtScatto", "txtRientro", "txtOUT"})
+    for (const char* box :
+         {"txtMinRangeOUTModulo", "txtMaxRangeOUTModulo", "txtMinOUTModulo", "txtMaxOUTModulo",
+          "txtFault", "txtSoglia", "txtIsteresi", "txtScatto", "txtRientro", "txtOUT"})
         QTest::newRow(box) << box;
 }
 
@@ -321,9 +346,9 @@ void OutputRulesTest::modifiedMark_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("marks");
-    for (const char* box : {"txtMinRangeOUTModulo", "txtMaxRangeOUTModulo", "txtMinOUTModulo",
-                            "txtMaxOUTModulo", "txtFault", "txtSoglia", "txtIsteresi",
-                            "txtScatto", "txtRientro", "txtDescrizione"})
+    for (const char* box :
+         {"txtMinRangeOUTModulo", "txtMaxRangeOUTModulo", "txtMinOUTModulo", "txtMaxOUTModulo",
+          "txtFault", "txtSoglia", "txtIsteresi", "txtScatto", "txtRientro", "txtDescrizione"})
         QTest::newRow(box) << box << true;
     QTest::newRow("cmbModo") << "cmbModo" << true;
     QTest::newRow("cmbFiltro") << "cmbFiltro" << true;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/modMain.h"
-#include "editor/ctlR570_2.h"
 #include "editor/ctlDIP_Integer.h"
+#include "editor/ctlR570_2.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/VirtualModule.h"
@@ -94,7 +94,9 @@ public:
     QString fields() const
     {
         QStringList parts;
-        const auto text = [&](QLabel* label) { parts << label->objectName() + "=" + label->text(); };
+        const auto text = [&](QLabel* label) {
+            parts << label->objectName() + "=" + label->text();
+        };
         const auto box = [&](QLineEdit* edit) { parts << edit->objectName() + "=" + edit->text(); };
         const auto list = [&](QComboBox* combo) {
             parts << combo->objectName() + "=" + QString::number(combo->currentIndex());

@@ -103,8 +103,7 @@ void tst_RegisterCoding::alarmEncoding()
     QFETCH(double, minimum);
     QFETCH(double, maximum);
     QFETCH(int, raw);
-    QCOMPARE(EncodeAlarm(value, inputType, minimum, maximum),
-             std::optional<int16_t>(int16_t(raw)));
+    QCOMPARE(EncodeAlarm(value, inputType, minimum, maximum), std::optional<int16_t>(int16_t(raw)));
 }
 
 void tst_RegisterCoding::alarmDecoding_data()
@@ -147,12 +146,11 @@ void tst_RegisterCoding::optionBits_data()
 
     QTest::newRow("every bit") << 0xBDD0 << 1 << true << 1 << 3 << true << 1 << 1 << 1;
     QTest::newRow("none") << 0x0000 << 0 << false << 0 << 0 << false << 0 << 0 << 0;
-    QTest::newRow("15 bit, rejection on at 50 Hz") << 0x2800 << 0 << true << 0 << 2 << false
-                                                   << 0 << 0 << 0;
-    QTest::newRow("14 bit, high alarm") << 0x0480 << 0 << false << 0 << 1 << false << 1 << 0
-                                        << 0;
-    QTest::newRow("4 wires, latched, relay on") << 0x8050 << 1 << false << 0 << 0 << false << 0
-                                                << 1 << 1;
+    QTest::newRow("15 bit, rejection on at 50 Hz")
+        << 0x2800 << 0 << true << 0 << 2 << false << 0 << 0 << 0;
+    QTest::newRow("14 bit, high alarm") << 0x0480 << 0 << false << 0 << 1 << false << 1 << 0 << 0;
+    QTest::newRow("4 wires, latched, relay on")
+        << 0x8050 << 1 << false << 0 << 0 << false << 0 << 1 << 1;
 }
 
 void tst_RegisterCoding::optionBits()
@@ -167,8 +165,8 @@ void tst_RegisterCoding::optionBits()
     QFETCH(int, alarmLevel);
     QFETCH(int, alarmMemory);
     QFETCH(int, faultAction);
-    options = {wires, rejectionOn, rejection, resolution, squareRoot, alarmLevel, alarmMemory,
-               faultAction};
+    options = {wires,      rejectionOn, rejection,   resolution,
+               squareRoot, alarmLevel,  alarmMemory, faultAction};
     QCOMPARE(EncodeOptions(options), uint16_t(word));
     QVERIFY(DecodeOptions(uint16_t(word)) == options);
     // Unlisted bits (14, 9, 5, 3..0) are ignored when read.

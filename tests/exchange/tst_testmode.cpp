@@ -21,8 +21,8 @@ const QColor Green(0, 255, 0);
 const QColor White(255, 255, 255);
 
 // The module's input as Volt on -20..20 V.
-const QStringList VoltModule{"--register", "21=0x0001", "--register", "14=20000",
-                             "--register", "15=0xB1E0"};
+const QStringList VoltModule{"--register", "21=0x0001",  "--register",
+                             "14=20000",   "--register", "15=0xB1E0"};
 
 QColor manualIndicator(const ctlR570_2* editor)
 {
@@ -81,8 +81,8 @@ void tst_TestMode::startAndStop()
     // Values first, then the status word, in turn.
     QTRY_VERIFY(bench.logAfter(StartMark).size() >= 5);
     const QStringList polls = bench.logAfter(StartMark).filter(QRegularExpression("^=> "));
-    QCOMPARE(polls.mid(0, 3), (QStringList{"=> 1-3-0-9-0-2-14-9", "=> 1-3-0-1-0-1-D5-CA",
-                                           "=> 1-3-0-9-0-2-14-9"}));
+    QCOMPARE(polls.mid(0, 3),
+             (QStringList{"=> 1-3-0-9-0-2-14-9", "=> 1-3-0-1-0-1-D5-CA", "=> 1-3-0-9-0-2-14-9"}));
     QTRY_COMPARE(editor->lblValoreMis->text(), QStringLiteral("-17.000"));
     QCOMPARE(editor->txtOUT->text(), QStringLiteral("0.750"));
     // 750 is under neither end of the range, with no FAULT; the alarm trips at
@@ -127,17 +127,21 @@ void tst_TestMode::values_data()
 
     // The editor starts at Volt -20.000..20.000. The module's output register is its
     // offset plus 0.8 counts per count of the measured value within 0..10000.
-    QTest::newRow("Volt 0 is the scale start") << QStringList{"--measured", "0"} << false << 0
-                                               << "-20.000" << "0.000";
-    QTest::newRow("Volt -10000 without limits") << QStringList{"--measured", "-10000"} << false
-                                                << 0 << "-60.000" << "0.000";
+    QTest::newRow("Volt 0 is the scale start")
+        << QStringList{"--measured", "0"} << false << 0 << "-20.000"
+        << "0.000";
+    QTest::newRow("Volt -10000 without limits")
+        << QStringList{"--measured", "-10000"} << false << 0 << "-60.000"
+        << "0.000";
     QTest::newRow("Pt100 1234") << QStringList{"--measured", "1234"} << false << 4 << "123.4"
                                 << "";
-    QTest::newRow("potentiometer 5000 in tenths") << QStringList{"--measured", "5000"} << false
-                                                  << 15 << "500.00" << "5.000";
+    QTest::newRow("potentiometer 5000 in tenths")
+        << QStringList{"--measured", "5000"} << false << 15 << "500.00"
+        << "5.000";
     QTest::newRow("output 4000 with the module offset 40")
         << (VoltModule + QStringList{"--measured", "4950", "--offset", "40"}) << true << 0
-        << "-0.200" << "4.950";
+        << "-0.200"
+        << "4.950";
 }
 
 void tst_TestMode::values()
@@ -223,10 +227,10 @@ void tst_TestMode::failures_data()
     // 63 and shows nothing.
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("status reply with a bad CRC") << QStringList{"--fault", "badcrc@r1"} << false
-                                                 << "";
-    QTest::newRow("values reply from an exception") << QStringList{"--fault", "exception@3"}
-                                                    << false << "";
+    QTest::newRow("status reply with a bad CRC")
+        << QStringList{"--fault", "badcrc@r1"} << false << "";
+    QTest::newRow("values reply from an exception")
+        << QStringList{"--fault", "exception@3"} << false << "";
     QTest::newRow("line closed") << QStringList{"--fault", "close@2"} << false << "Data Lost";
     QTest::newRow("port that does not open") << QStringList{} << true << "Porta Seriale: ";
 }
@@ -267,8 +271,8 @@ void tst_TestMode::failures()
     if (brokenPort) {
         QVERIFY(!bench.log().contains(StartMark));
     } else {
-        for (IndicatorDot* dot : {editor->shUnderflow, editor->shOverflow, editor->shFault,
-                                  editor->shAllarme})
+        for (IndicatorDot* dot :
+             {editor->shUnderflow, editor->shOverflow, editor->shFault, editor->shAllarme})
             QCOMPARE(dot->Colour(), White);
         QCOMPARE(editor->lblValoreMis->text(), QStringLiteral("#ERROR"));
     }

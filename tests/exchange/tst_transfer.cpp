@@ -38,9 +38,14 @@ void applySteps(ctlR570_2* editor, const QStringList& steps)
 QStringList allOptions(bool on)
 {
     const QString list = on ? "1" : "0";
-    return {"cmbFili=" + list,      "chkReiezione=" + list, "cmbReiezione=" + list,
-            "cmbRisoluzione=" + QString(on ? "3" : "0"), "chkLinearizzazione=" + list,
-            "cmbTipoAll1=" + list,  "cmbTipoAll2=" + list,  "cmbRele=" + list};
+    return {"cmbFili=" + list,
+            "chkReiezione=" + list,
+            "cmbReiezione=" + list,
+            "cmbRisoluzione=" + QString(on ? "3" : "0"),
+            "chkLinearizzazione=" + list,
+            "cmbTipoAll1=" + list,
+            "cmbTipoAll2=" + list,
+            "cmbRele=" + list};
 }
 
 } // namespace
@@ -75,9 +80,9 @@ void tst_Transfer::init()
 void tst_Transfer::downloadSequence()
 {
     ModuleBench bench;
-    QVERIFY(bench.start({"--firmware", "0x0312", "--offset", "40", "--dip", "0xF1A5",
-                         "--register", "20=8800", "--register", "22=0xBDD0", "--register", "26=1234", "--register",
-                         "27=3000"}));
+    QVERIFY(bench.start({"--firmware", "0x0312", "--offset", "40", "--dip", "0xF1A5", "--register",
+                         "20=8800", "--register", "22=0xBDD0", "--register", "26=1234",
+                         "--register", "27=3000"}));
     ctlR570_2* editor = bench.editor;
     frmMain* window = App().MainWindow;
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
@@ -90,13 +95,13 @@ void tst_Transfer::downloadSequence()
     QVERIFY(!editor->btnTestON->isEnabled());
     QVERIFY(finished.wait(5000));
 
-    QCOMPARE(bench.logAfter(DownloadMark),
-             (QStringList{"=> 1-3-0-0-0-1-84-A", "<= 1-3-2-3-12-38-B9",
-                          "=> 1-3-0-C-0-1-44-9", "<= 1-3-2-0-28-B8-5A",
-                          "=> 1-3-0-D-0-1-15-C9", "<= 1-3-2-F1-A5-3D-AF",
-                          "=> 1-3-0-E-0-C-24-C",
-                          "<= 1-3-18-3-E8-0-0-1F-40-0-0-20-D0-0-0-22-60-3-5-BD-D0-3-20-2-BC-5-2-F2-F8",
-                          "=> 1-3-0-1A-0-2-E5-CC", "<= 1-3-4-4-D2-B-B8-5C-78"}));
+    QCOMPARE(
+        bench.logAfter(DownloadMark),
+        (QStringList{"=> 1-3-0-0-0-1-84-A", "<= 1-3-2-3-12-38-B9", "=> 1-3-0-C-0-1-44-9",
+                     "<= 1-3-2-0-28-B8-5A", "=> 1-3-0-D-0-1-15-C9", "<= 1-3-2-F1-A5-3D-AF",
+                     "=> 1-3-0-E-0-C-24-C",
+                     "<= 1-3-18-3-E8-0-0-1F-40-0-0-20-D0-0-0-22-60-3-5-BD-D0-3-20-2-BC-5-2-F2-F8",
+                     "=> 1-3-0-1A-0-2-E5-CC", "<= 1-3-4-4-D2-B-B8-5C-78"}));
     // 25, 50, 75, unchanged after the configuration block, 100, then 0.
     QList<int> values;
     for (const QList<QVariant>& change : progress)
@@ -140,12 +145,11 @@ void tst_Transfer::downloadFields_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("fields");
 
-    // The module's default image with FAULT at 11 V: Pt100 0.0..100.0, outputs 10 V, 0, 10.5 V, 0, 11 V,
-    // filter 2 s, option bits 0x2000, alarm 80.0 and 70.0, delays 5 and 2 s.
+    // The module's default image with FAULT at 11 V: Pt100 0.0..100.0, outputs 10 V, 0, 10.5 V, 0,
+    // 11 V, filter 2 s, option bits 0x2000, alarm 80.0 and 70.0, delays 5 and 2 s.
     QTest::newRow("Pt100, every option bit, switches with top bits")
-        << QStringList{"--firmware", "0x0312", "--offset", "-40", "--dip", "0xF1A5",
-                       "--register", "22=0xBDD0", "--register", "26=1234", "--register",
-                       "27=3000"}
+        << QStringList{"--firmware", "0x0312",    "--offset",   "-40",     "--dip",      "0xF1A5",
+                       "--register", "22=0xBDD0", "--register", "26=1234", "--register", "27=3000"}
         << allOptions(false)
         << "lblVersFirmwareModulo=18.00 lblOffset=-40 dip=1a5 cmbFiltro=3 cmbTipo=4 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.0 "
@@ -154,8 +158,7 @@ void tst_Transfer::downloadFields_data()
            "cmbTipoAll1=1 cmbTipoAll2=1 cmbRele=1 txtSoglia=80.0 txtIsteresi=70.0 "
            "txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
     QTest::newRow("thermocouple K, every option bit: wires untouched")
-        << QStringList{"--register", "21=0x0009", "--register", "22=0xBDD0"}
-        << allOptions(false)
+        << QStringList{"--register", "21=0x0009", "--register", "22=0xBDD0"} << allOptions(false)
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=0 cmbTipo=8 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.0 "
            "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=11.000 "
@@ -163,9 +166,9 @@ void tst_Transfer::downloadFields_data()
            "cmbTipoAll1=1 cmbTipoAll2=1 cmbRele=1 txtSoglia=80.0 txtIsteresi=70.0 "
            "txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
     QTest::newRow("Volt ±20 V, register 22 cleared")
-        << QStringList{"--register", "21=0x0001", "--register", "14=20000", "--register",
-                       "15=0xB1E0", "--register", "22=0", "--register", "23=5250",
-                       "--register", "24=5000"}
+        << QStringList{"--register", "21=0x0001", "--register", "14=20000",
+                       "--register", "15=0xB1E0", "--register", "22=0",
+                       "--register", "23=5250",   "--register", "24=5000"}
         << allOptions(true)
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=0 cmbTipo=0 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=20.000 "
@@ -174,8 +177,8 @@ void tst_Transfer::downloadFields_data()
            "chkLinearizzazione=0 cmbTipoAll1=0 cmbTipoAll2=0 cmbRele=0 txtSoglia=1.000 "
            "txtIsteresi=0.000 txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
     QTest::newRow("potentiometer")
-        << QStringList{"--register", "21=0x0710", "--register", "14=10000", "--register",
-                       "23=5000", "--register", "24=2550", "--register", "25=0"}
+        << QStringList{"--register", "21=0x0710",  "--register", "14=10000",   "--register",
+                       "23=5000",    "--register", "24=2550",    "--register", "25=0"}
         << allOptions(false)
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=7 cmbTipo=15 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.00 "
@@ -184,10 +187,10 @@ void tst_Transfer::downloadFields_data()
            "chkLinearizzazione=0 cmbTipoAll1=0 cmbTipoAll2=0 cmbRele=0 txtSoglia=50.00 "
            "txtIsteresi=25.50 txtScatto=0 txtRientro=0 txtR25=n/a txtParB=n/a";
     QTest::newRow("NTC with the mA output")
-        << QStringList{"--register", "21=0x0213", "--register", "14=3000", "--register",
-                       "15=0xFE0C", "--register", "17=1600", "--register", "19=800",
-                       "--register", "22=0", "--register", "23=250", "--register",
-                       "24=0xFF9C", "--register", "26=10000", "--register", "27=3435"}
+        << QStringList{"--register", "21=0x0213",  "--register", "14=3000",    "--register",
+                       "15=0xFE0C",  "--register", "17=1600",    "--register", "19=800",
+                       "--register", "22=0",       "--register", "23=250",     "--register",
+                       "24=0xFF9C",  "--register", "26=10000",   "--register", "27=3435"}
         << (allOptions(false) << "cmbModo=1")
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=2 cmbTipo=18 "
            "txtMaxRangeOUTModulo=20.000 txtMinRangeOUTModulo=4.000 txtMaxINModulo=300.0 "
@@ -229,31 +232,35 @@ void tst_Transfer::upload_data()
     QTest::addColumn<bool>("readsBackUnchanged");
 
     QTest::newRow("Volt ±20 V, trip and release at halves")
-        << (QStringList{"cmbTipo=0", "txtMinINModulo=-20.000", "txtMaxINModulo=20.000",
-                        "cmbModo=0", "txtMaxRangeOUTModulo=10.000", "txtMinRangeOUTModulo=0.000",
+        << (QStringList{"cmbTipo=0", "txtMinINModulo=-20.000", "txtMaxINModulo=20.000", "cmbModo=0",
+                        "txtMaxRangeOUTModulo=10.000", "txtMinRangeOUTModulo=0.000",
                         "txtMaxOUTModulo=10.500", "txtMinOUTModulo=0.000", "txtFault=0.000",
                         "cmbFiltro=3", "txtSoglia=0.006", "txtIsteresi=0.002", "txtScatto=5",
                         "txtRientro=2"}
-            << allOptions(false) << "cmbFili=1" << "chkReiezione=1" << "cmbReiezione=1"
-            << "cmbRisoluzione=3" << "chkLinearizzazione=1")
+            << allOptions(false) << "cmbFili=1"
+            << "chkReiezione=1"
+            << "cmbReiezione=1"
+            << "cmbRisoluzione=3"
+            << "chkLinearizzazione=1")
         << QStringList{"78=4E20", "79=B1E0", "80=1F40", "81=0000", "82=20D0",
                        "83=0000", "84=0000", "85=0301", "86=BD00", "87=138A",
                        "88=1388", "89=0502", "90=0000", "91=0000", "1=0001"}
         << false;
     QTest::newRow("Pt100 with the mA output, trip limited")
-        << (QStringList{"cmbTipo=4", "txtMinINModulo=-200.0", "txtMaxINModulo=650.0",
-                        "cmbModo=1", "txtMaxRangeOUTModulo=20.000", "txtMinRangeOUTModulo=4.000",
+        << (QStringList{"cmbTipo=4", "txtMinINModulo=-200.0", "txtMaxINModulo=650.0", "cmbModo=1",
+                        "txtMaxRangeOUTModulo=20.000", "txtMinRangeOUTModulo=4.000",
                         "txtMaxOUTModulo=20.000", "txtMinOUTModulo=0.000", "txtFault=21.000",
-                        "cmbFiltro=0", "txtSoglia=4000.0", "txtIsteresi=150.0",
-                        "txtScatto=255", "txtRientro=0"}
-            << allOptions(false) << "cmbFili=1" << "cmbTipoAll2=1")
+                        "cmbFiltro=0", "txtSoglia=4000.0", "txtIsteresi=150.0", "txtScatto=255",
+                        "txtRientro=0"}
+            << allOptions(false) << "cmbFili=1"
+            << "cmbTipoAll2=1")
         << QStringList{"78=1964", "79=F830", "80=1F40", "81=0640", "82=1F40",
                        "83=0000", "84=20D0", "85=0005", "86=8040", "87=7530",
                        "88=05DC", "89=FF00", "90=0000", "91=0000", "1=0001"}
         << true;
     QTest::newRow("NTC with equal scale ends")
-        << (QStringList{"cmbTipo=18", "txtMinINModulo=20.0", "txtMaxINModulo=20.0",
-                        "cmbModo=0", "txtMaxRangeOUTModulo=10.500", "txtMinRangeOUTModulo=0.000",
+        << (QStringList{"cmbTipo=18", "txtMinINModulo=20.0", "txtMaxINModulo=20.0", "cmbModo=0",
+                        "txtMaxRangeOUTModulo=10.500", "txtMinRangeOUTModulo=0.000",
                         "txtMaxOUTModulo=10.500", "txtMinOUTModulo=0.000", "txtFault=0.000",
                         "cmbFiltro=7", "txtSoglia=80.0", "txtIsteresi=70.0", "txtScatto=0",
                         "txtRientro=0", "txtR25=10000", "txtParB=3435"}
@@ -365,18 +372,16 @@ void tst_Transfer::failures_data()
 
     // "63": text 63 of the program's language, logged for a rejected reply.
     const QString rejected = QStringLiteral("63");
-    QTest::newRow("bad CRC at download step 2") << QStringList{"--fault", "badcrc@3"}
-                                                << "Download" << QStringList{} << rejected
-                                                << false;
+    QTest::newRow("bad CRC at download step 2")
+        << QStringList{"--fault", "badcrc@3"} << "Download" << QStringList{} << rejected << false;
     QTest::newRow("silence") << QStringList{"--fault", "silent@2"} << "Download"
                              << QStringList{"Timeout"} << "Timeout" << false;
     QTest::newRow("exception reply") << QStringList{"--fault", "exception@2"} << "Download"
                                      << QStringList{} << rejected << false;
-    QTest::newRow("wrong address") << QStringList{"--fault", "address@1"} << "Download"
-                                   << QStringList{} << rejected << false;
-    QTest::newRow("function 3 echo to a write") << QStringList{"--fault", "function3@2"}
-                                                << "Upload" << QStringList{} << rejected
-                                                << false;
+    QTest::newRow("wrong address")
+        << QStringList{"--fault", "address@1"} << "Download" << QStringList{} << rejected << false;
+    QTest::newRow("function 3 echo to a write")
+        << QStringList{"--fault", "function3@2"} << "Upload" << QStringList{} << rejected << false;
     QTest::newRow("line closed mid-upload") << QStringList{"--fault", "close@4"} << "Upload"
                                             << QStringList{"Data Lost"} << "Data Lost" << true;
 }

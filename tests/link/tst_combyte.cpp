@@ -206,7 +206,8 @@ void tst_ComByte::timeOutCoversOnlyTheFirstByte()
     c.comm.Invia(Request, true);
     // Six chunks 80 ms apart: the answer lasts well past the time-out.
     for (int k = 0; k < 6; ++k)
-        QTimer::singleShot(20 + 80 * k, &c.port, [&c, k] { c.port.deliver(QByteArray(1, char(k))); });
+        QTimer::singleShot(20 + 80 * k, &c.port,
+                           [&c, k] { c.port.deliver(QByteArray(1, char(k))); });
     QVERIFY(c.answers.wait(3000));
     QCOMPARE(c.size(), 6);
     QCOMPARE(c.answer().left(6).toHex(), QByteArray("000102030405"));

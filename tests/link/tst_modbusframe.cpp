@@ -39,15 +39,23 @@ void tst_ModbusFrame::crc_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("covered");
     QTest::addColumn<QByteArray>("crc");
-    QTest::newRow("check value 0x4B37") << QByteArray("123456789") << 9 << QByteArray::fromHex("374B");
-    QTest::newRow("read reg 0: 0x0A84") << QByteArray::fromHex("010300000001") << 6 << QByteArray::fromHex("840A");
-    QTest::newRow("first n bytes only") << QByteArray::fromHex("010300000001FFFF") << 6 << QByteArray::fromHex("840A");
-    QTest::newRow("nothing covered") << QByteArray::fromHex("01") << 0 << QByteArray::fromHex("FFFF");
-    QTest::newRow("n beyond the bytes") << QByteArray("123456789") << 40 << QByteArray::fromHex("374B");
+    QTest::newRow("check value 0x4B37")
+        << QByteArray("123456789") << 9 << QByteArray::fromHex("374B");
+    QTest::newRow("read reg 0: 0x0A84")
+        << QByteArray::fromHex("010300000001") << 6 << QByteArray::fromHex("840A");
+    QTest::newRow("first n bytes only")
+        << QByteArray::fromHex("010300000001FFFF") << 6 << QByteArray::fromHex("840A");
+    QTest::newRow("nothing covered")
+        << QByteArray::fromHex("01") << 0 << QByteArray::fromHex("FFFF");
+    QTest::newRow("n beyond the bytes")
+        << QByteArray("123456789") << 40 << QByteArray::fromHex("374B");
     // One byte i gives the tables' entries: first = 0xFF ^ A[i ^ 0xFF], second = B[i ^ 0xFF].
-    QTest::newRow("table start A[1],B[1]") << QByteArray::fromHex("FE") << 1 << QByteArray::fromHex("3EC0");
-    QTest::newRow("table start A[7],B[7]") << QByteArray::fromHex("F8") << 1 << QByteArray::fromHex("BEC2");
-    QTest::newRow("table A[0],B[0]") << QByteArray::fromHex("FF") << 1 << QByteArray::fromHex("FF00");
+    QTest::newRow("table start A[1],B[1]")
+        << QByteArray::fromHex("FE") << 1 << QByteArray::fromHex("3EC0");
+    QTest::newRow("table start A[7],B[7]")
+        << QByteArray::fromHex("F8") << 1 << QByteArray::fromHex("BEC2");
+    QTest::newRow("table A[0],B[0]")
+        << QByteArray::fromHex("FF") << 1 << QByteArray::fromHex("FF00");
 }
 
 void tst_ModbusFrame::crc()
@@ -64,25 +72,23 @@ void tst_ModbusFrame::requests_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("logLine");
     using namespace ModbusFrame;
-    QTest::newRow("read register 0") << ReadRequest(1, 0, 1)
-                                     << QByteArray::fromHex("010300000001840A")
-                                     << "=> 1-3-0-0-0-1-84-A";
+    QTest::newRow("read register 0")
+        << ReadRequest(1, 0, 1) << QByteArray::fromHex("010300000001840A") << "=> 1-3-0-0-0-1-84-A";
     QTest::newRow("read 14..25") << ReadRequest(1, 14, 12)
                                  << QByteArray::fromHex("0103000E000C240C")
                                  << "=> 1-3-0-E-0-C-24-C";
-    QTest::newRow("read 26..27") << ReadRequest(1, 26, 2)
-                                 << QByteArray::fromHex("0103001A0002E5CC")
+    QTest::newRow("read 26..27") << ReadRequest(1, 26, 2) << QByteArray::fromHex("0103001A0002E5CC")
                                  << "=> 1-3-0-1A-0-2-E5-CC";
-    QTest::newRow("write 1 = 0x0001") << WriteRequest(1, 1, QByteArray::fromHex("0001"))
-                                      << QByteArray::fromHex("01060001000119CA")
-                                      << "=> 1-6-0-1-0-1-19-CA";
-    QTest::newRow("write 1 = 0x4000") << WriteRequest(1, 1, QByteArray::fromHex("4000"))
-                                      << QByteArray::fromHex("010600014000E9CA")
-                                      << "=> 1-6-0-1-40-0-E9-CA";
+    QTest::newRow("write 1 = 0x0001")
+        << WriteRequest(1, 1, QByteArray::fromHex("0001"))
+        << QByteArray::fromHex("01060001000119CA") << "=> 1-6-0-1-0-1-19-CA";
+    QTest::newRow("write 1 = 0x4000")
+        << WriteRequest(1, 1, QByteArray::fromHex("4000"))
+        << QByteArray::fromHex("010600014000E9CA") << "=> 1-6-0-1-40-0-E9-CA";
     // Register 78 = 0x4E, value -20000 = 0xB1E0: high bytes of negative numbers.
-    QTest::newRow("write 78 = -20000") << WriteRequest(1, 78, QByteArray::fromHex("B1E0"))
-                                       << QByteArray::fromHex("0106004EB1E09C05")
-                                       << "=> 1-6-0-4E-B1-E0-9C-5";
+    QTest::newRow("write 78 = -20000")
+        << WriteRequest(1, 78, QByteArray::fromHex("B1E0"))
+        << QByteArray::fromHex("0106004EB1E09C05") << "=> 1-6-0-4E-B1-E0-9C-5";
 }
 
 void tst_ModbusFrame::requests()
@@ -99,8 +105,8 @@ void tst_ModbusFrame::receivedLogLine_data()
     QTest::addColumn<QByteArray>("buffer");
     QTest::addColumn<int>("dimensione");
     QTest::addColumn<QString>("logLine");
-    QTest::newRow("reply value 0x000F") << receptionBuffer(QByteArray::fromHex("01030200 0FF840"))
-                                        << 7 << "<= 1-3-2-0-F-F8-40";
+    QTest::newRow("reply value 0x000F")
+        << receptionBuffer(QByteArray::fromHex("01030200 0FF840")) << 7 << "<= 1-3-2-0-F-F8-40";
     QTest::newRow("0-0 and A") << receptionBuffer(QByteArray::fromHex("00000A")) << 3 << "<= 0-0-A";
     QTest::newRow("empty delivery") << receptionBuffer({}) << 0 << "<= ";
     QTest::newRow("count past the buffer") << QByteArray::fromHex("0103") << 9 << "<= 1-3";
@@ -124,17 +130,23 @@ void tst_ModbusFrame::acceptReply_data()
     const QByteArray write1 = QByteArray::fromHex("01060001000119CA");
     QTest::newRow("read reply") << receptionBuffer(read1) << 7 << false << true;
     QTest::newRow("write echo") << receptionBuffer(write1) << 8 << true << true;
-    QTest::newRow("read reply while a write is expected") << receptionBuffer(read1) << 7 << true << false;
-    QTest::newRow("write echo while a read is expected") << receptionBuffer(write1) << 8 << false << false;
-    QTest::newRow("exception reply 01 83 02 C0 F1") << receptionBuffer(QByteArray::fromHex("018302C0F1")) << 5 << false << false;
+    QTest::newRow("read reply while a write is expected")
+        << receptionBuffer(read1) << 7 << true << false;
+    QTest::newRow("write echo while a read is expected")
+        << receptionBuffer(write1) << 8 << false << false;
+    QTest::newRow("exception reply 01 83 02 C0 F1")
+        << receptionBuffer(QByteArray::fromHex("018302C0F1")) << 5 << false << false;
     const QByteArray fromTwo = QByteArray::fromHex("020302000FBC40");
     QTest::newRow("address 2 with a right CRC") << receptionBuffer(fromTwo) << 7 << false << false;
-    QTest::newRow("bad CRC") << receptionBuffer(QByteArray::fromHex("010302000FF841")) << 7 << false << false;
-    QTest::newRow("CRC checked at dimensione") << receptionBuffer(read1 + QByteArray::fromHex("1234")) << 9 << false << false;
+    QTest::newRow("bad CRC") << receptionBuffer(QByteArray::fromHex("010302000FF841")) << 7 << false
+                             << false;
+    QTest::newRow("CRC checked at dimensione")
+        << receptionBuffer(read1 + QByteArray::fromHex("1234")) << 9 << false << false;
     QTest::newRow("no byte") << receptionBuffer(read1) << 0 << false << false;
     QTest::newRow("one byte") << receptionBuffer(read1) << 1 << false << false;
     QTest::newRow("two bytes") << receptionBuffer(read1) << 2 << false << false;
-    QTest::newRow("count past a short buffer") << QByteArray::fromHex("0103") << 7 << false << false;
+    QTest::newRow("count past a short buffer")
+        << QByteArray::fromHex("0103") << 7 << false << false;
 }
 
 void tst_ModbusFrame::acceptReply()
@@ -157,16 +169,27 @@ void tst_ModbusFrame::acceptTestReply_data()
     const QByteArray fromTwo = QByteArray::fromHex("020302000FBC40");
     QTest::newRow("status reply") << receptionBuffer(status) << 7 << TestRead::Status << true;
     QTest::newRow("values reply") << receptionBuffer(values) << 9 << TestRead::Values << true;
-    QTest::newRow("address 2 accepted") << receptionBuffer(fromTwo) << 7 << TestRead::Status << true;
-    QTest::newRow("write echo, CRC wrong") << receptionBuffer(QByteArray::fromHex("0106000140000000")) << 8 << TestRead::Values << true;
-    QTest::newRow("exception reply") << receptionBuffer(QByteArray::fromHex("018302C0F1")) << 5 << TestRead::Status << false;
-    QTest::newRow("status CRC wrong") << receptionBuffer(QByteArray::fromHex("010302000FF841")) << 7 << TestRead::Status << false;
-    QTest::newRow("status reply judged as values") << receptionBuffer(status) << 7 << TestRead::Values << false;
-    QTest::newRow("longer reception, CRC at the expected place") << receptionBuffer(status + "xyz") << 10 << TestRead::Status << true;
+    QTest::newRow("address 2 accepted")
+        << receptionBuffer(fromTwo) << 7 << TestRead::Status << true;
+    QTest::newRow("write echo, CRC wrong")
+        << receptionBuffer(QByteArray::fromHex("0106000140000000")) << 8 << TestRead::Values
+        << true;
+    QTest::newRow("exception reply")
+        << receptionBuffer(QByteArray::fromHex("018302C0F1")) << 5 << TestRead::Status << false;
+    QTest::newRow("status CRC wrong")
+        << receptionBuffer(QByteArray::fromHex("010302000FF841")) << 7 << TestRead::Status << false;
+    QTest::newRow("status reply judged as values")
+        << receptionBuffer(status) << 7 << TestRead::Values << false;
+    QTest::newRow("longer reception, CRC at the expected place")
+        << receptionBuffer(status + "xyz") << 10 << TestRead::Status << true;
     // Short receptions: the bytes looked at must be this reception's.
-    QTest::newRow("empty delivery after a write echo") << receptionBuffer(QByteArray::fromHex("0106000140000000")) << 0 << TestRead::Status << false;
-    QTest::newRow("one byte") << receptionBuffer(QByteArray::fromHex("0106")) << 1 << TestRead::Status << false;
-    QTest::newRow("values cut short over a stale reply") << receptionBuffer(values) << 5 << TestRead::Values << false;
+    QTest::newRow("empty delivery after a write echo")
+        << receptionBuffer(QByteArray::fromHex("0106000140000000")) << 0 << TestRead::Status
+        << false;
+    QTest::newRow("one byte") << receptionBuffer(QByteArray::fromHex("0106")) << 1
+                              << TestRead::Status << false;
+    QTest::newRow("values cut short over a stale reply")
+        << receptionBuffer(values) << 5 << TestRead::Values << false;
 }
 
 void tst_ModbusFrame::acceptTestReply()

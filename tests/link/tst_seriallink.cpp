@@ -113,10 +113,10 @@ void tst_SerialLink::readAndWriteTheModule()
     m_master->ReadRegisters(m_comm.get(), 1, 14, 1);
     QCOMPARE(exchange().toHex(' '), QByteArray("01 03 02 04 d2 3a d9"));
     QCOMPARE(errors.count(), 0);
-    QCOMPARE(m_log, (QStringList{"=> 1-3-0-0-0-1-84-A", "<= 1-3-2-3-12-38-B9",
-                                 "=> 1-6-0-4E-4-D2-6B-40", "<= 1-6-0-4E-4-D2-6B-40",
-                                 "=> 1-6-0-1-0-1-19-CA", "<= 1-6-0-1-0-1-19-CA",
-                                 "=> 1-3-0-E-0-1-E5-C9", "<= 1-3-2-4-D2-3A-D9"}));
+    QCOMPARE(m_log,
+             (QStringList{"=> 1-3-0-0-0-1-84-A", "<= 1-3-2-3-12-38-B9", "=> 1-6-0-4E-4-D2-6B-40",
+                          "<= 1-6-0-4E-4-D2-6B-40", "=> 1-6-0-1-0-1-19-CA", "<= 1-6-0-1-0-1-19-CA",
+                          "=> 1-3-0-E-0-1-E5-C9", "<= 1-3-2-4-D2-3A-D9"}));
 }
 
 void tst_SerialLink::faults_data()
@@ -124,7 +124,7 @@ void tst_SerialLink::faults_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("dimensione"); // -1: no answer expected
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QString>("error");   // "" : none
+    QTest::addColumn<QString>("error"); // "" : none
 
     // The read of register 12 (offset 5) answers 01 03 02 00 05 78 47.
     QTest::newRow("silence") << QStringList{"--fault", "silent@1"} << -1 << false << "Timeout";
@@ -138,8 +138,8 @@ void tst_SerialLink::faults_data()
     QTest::newRow("unsolicited bytes") << QStringList{"--fault", "unsolicited@1"} << 7 << true
                                        << "Ricevuti caratteri non in Ricezione";
     QTest::newRow("300 bytes into 256") << QStringList{"--fault", "flood@1"} << 256 << false << "";
-    QTest::newRow("line closed mid-answer") << QStringList{"--fault", "close@1"} << -1 << false
-                                            << "Data Lost";
+    QTest::newRow("line closed mid-answer")
+        << QStringList{"--fault", "close@1"} << -1 << false << "Data Lost";
 }
 
 void tst_SerialLink::faults()

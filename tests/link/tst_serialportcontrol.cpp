@@ -201,8 +201,9 @@ void tst_SerialPortControl::permissionDeniedNamesTheDialoutGroup()
     QVERIFY(QFile::setPermissions(module.path(), QFileDevice::Permissions()));
     SerialPortControl control;
     const QString error = openError(control, 7);
-    QVERIFY2(error.startsWith(QStringLiteral("Porta Seriale: 7\rErrore n. 8016: Permission denied")),
-             qPrintable(error));
+    QVERIFY2(
+        error.startsWith(QStringLiteral("Porta Seriale: 7\rErrore n. 8016: Permission denied")),
+        qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("dialout group")), qPrintable(error));
 }
 

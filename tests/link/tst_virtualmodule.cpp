@@ -26,8 +26,8 @@ private:
     QMap<int, int> read(const VirtualModule& module, int first, int count);
     bool write(const VirtualModule& module, int reg, int value);
     // Runs mbpoll once on the module's pty: its output and exit code (-1: it failed).
-    QString run(const VirtualModule& module, const QStringList& options,
-                const QStringList& values, int* exitCode);
+    QString run(const VirtualModule& module, const QStringList& options, const QStringList& values,
+                int* exitCode);
 
     QString m_mbpoll;
 };
@@ -92,16 +92,15 @@ void tst_VirtualModule::readsEveryRegisterBlock_data()
     QTest::newRow("12 offset") << 12 << QList<int>{40};
     QTest::newRow("13 DIP switches") << 13 << QList<int>{0x1A5};
     QTest::newRow("14-27 configuration")
-        << 14
-        << QList<int>{1000, 0, 8000, 0, 8400, 0, 0, 0x0305, 0x2000, 800, 700, 0x0502, 0, 0};
+        << 14 << QList<int>{1000, 0, 8000, 0, 8400, 0, 0, 0x0305, 0x2000, 800, 700, 0x0502, 0, 0};
 }
 
 void tst_VirtualModule::readsEveryRegisterBlock()
 {
     QFETCH(int, first);
     QFETCH(QList<int>, values);
-    VirtualModule module({"--firmware", "18", "--offset", "40", "--dip", "0x1A5", "--measured",
-                          "1234"});
+    VirtualModule module(
+        {"--firmware", "18", "--offset", "40", "--dip", "0x1A5", "--measured", "1234"});
     QVERIFY2(module.start(), qPrintable(module.errorString()));
     QMap<int, int> expected;
     for (int k = 0; k < values.size(); ++k)
@@ -153,7 +152,7 @@ void tst_VirtualModule::obeysTestModeCommands()
     QVERIFY(write(module, 10, 2000));
     QCOMPARE(read(module, 9, 2), (QMap<int, int>{{9, 1234}, {10, 2000}}));
     QCOMPARE(read(module, 1, 1).value(1), 0); // alarm under manual control: off
-    QVERIFY(write(module, 1, 0x4020));          // alarm bit forced on
+    QVERIFY(write(module, 1, 0x4020));        // alarm bit forced on
     QCOMPARE(read(module, 1, 1).value(1), 32);
     QVERIFY(write(module, 1, 0x0000)); // back to normal operation
     QCOMPARE(read(module, 9, 2), (QMap<int, int>{{9, 1234}, {10, 40 + 987}}));

@@ -82,8 +82,7 @@ public:
             QFile::copy(QDir(QStringLiteral(TARNIX2_BIN_DIR)).filePath(name),
                         QDir(program.folder()).filePath(name));
         program.writeSettings("[SETTINGS]\r\nLanguage=" + QByteArray::number(language) +
-                              "\r\nComPort=2\r\nWorkDir=" + program.home().toLocal8Bit() +
-                              "\r\n");
+                              "\r\nComPort=2\r\nWorkDir=" + program.home().toLocal8Bit() + "\r\n");
         window = program.start();
         editor = App().CurrentModuleEditor;
     }
@@ -106,8 +105,8 @@ public:
 
     QList<Line> lines() const
     {
-        const QString html = run(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-bbox"), pdf(), QStringLiteral("-")});
+        const QString html =
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf(), QStringLiteral("-")});
         static const QRegularExpression word(QString::fromLatin1(
             R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
         const QMarginsF m = margins();
@@ -178,8 +177,7 @@ QList<Row> expectedRows(const ctlR570_2* e)
     }
     const QList<Row> middle = {
         {QStringLiteral("Rejection:"),
-         e->chkReiezione->isChecked() ? e->cmbReiezione->currentText() : QStringLiteral("NO"),
-         108},
+         e->chkReiezione->isChecked() ? e->cmbReiezione->currentText() : QStringLiteral("NO"), 108},
         {QStringLiteral("ADC Resol.:"), e->cmbRisoluzione->currentText() + QStringLiteral(" bit"),
          114},
         {QStringLiteral("OUTPUT"), {}, 120, true},
@@ -205,7 +203,8 @@ QList<Row> expectedRows(const ctlR570_2* e)
     }
     if (root) {
         rows << Row{QStringLiteral("Root:"),
-                    e->chkLinearizzazione->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO"),
+                    e->chkLinearizzazione->isChecked() ? QStringLiteral("YES")
+                                                       : QStringLiteral("NO"),
                     216 + shift};
         shift += 6;
     }
@@ -325,10 +324,9 @@ void tst_Report::titleAndDateLine()
     QVERIFY(title != lines.end());
     // Centred by its width in the report font: its left edge at 70 mm less half that width.
     const QFont font = ReportPage::InstalledFont(App().ReportFont);
-    const double width10 =
-        QFontMetricsF(font, &ReportPrinter::Current()->Printer())
-            .horizontalAdvance(QStringLiteral("MODULE CONFIGURATION SHEET")) * 25.4 /
-        ReportPrinter::Current()->Printer().logicalDpiX();
+    const double width10 = QFontMetricsF(font, &ReportPrinter::Current()->Printer())
+                               .horizontalAdvance(QStringLiteral("MODULE CONFIGURATION SHEET")) *
+                           25.4 / ReportPrinter::Current()->Printer().logicalDpiX();
     QVERIFY(std::abs(title->top() - 23) < 0.1);
     QVERIFY(std::abs(title->left() - (70 - width10 / 2)) < 0.05);
     // Printed in 14 points: 1.4 times as tall and wider than in 10 points.
@@ -400,7 +398,8 @@ void tst_Report::longValuesFitted()
         const QString longer = description.left(description.indexOf(printed) + printed.size() + 1);
         font.setPointSizeF(8);
         QVERIFY(QFontMetricsF(font, &printer).horizontalAdvance(longer) * 25.4 /
-                    printer.logicalDpiX() >= 95);
+                    printer.logicalDpiX() >=
+                95);
     } else {
         QCOMPARE(printed, description);
     }
@@ -420,9 +419,9 @@ void tst_Report::templateAndSwitchesInPlace()
 
     const QString prefix = QDir(report.program.home()).filePath(QStringLiteral("page"));
     const double dotsPerMm = 10;
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"),
-                                     QStringLiteral("-gray"), QStringLiteral("-singlefile"),
-                                     report.pdf(), prefix});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+         QStringLiteral("-singlefile"), report.pdf(), prefix});
     const QImage page(prefix + QStringLiteral(".pgm"));
     QVERIFY(!page.isNull());
     const QMarginsF m = report.margins();
@@ -501,8 +500,8 @@ void tst_Report::failures()
     QVERIFY(logEntries(report.program).contains(failure));
     const bool asked = std::any_of(dialogs.requests().begin(), dialogs.requests().end(),
                                    [](const DialogSeam::Request& r) {
-                                       return r.kind == DialogSeam::Kind::SaveFile;
-                                   });
+        return r.kind == DialogSeam::Kind::SaveFile;
+    });
     QCOMPARE(asked, fileAsked);
     QFile file(target);
     if (targetFolderExists) {

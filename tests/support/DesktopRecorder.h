@@ -5,8 +5,7 @@
 
 // While it lives, every hand-over to the desktop is recorded instead of opened;
 // the desktop accepts them unless told otherwise.
-class DesktopRecorder
-{
+class DesktopRecorder {
 public:
     DesktopRecorder();
     ~DesktopRecorder();

@@ -7,12 +7,10 @@
 #include <QSystemTrayIcon>
 #include <QtTest>
 
-namespace
-{
+namespace {
 
 // An owner control that keeps the X of every mouse move it receives.
-class MoveRecorder : public QWidget
-{
+class MoveRecorder : public QWidget {
 public:
     QList<int> moves;
 
@@ -35,8 +33,7 @@ QIcon someIcon()
 
 } // namespace
 
-class TestClsSysTray : public QObject
-{
+class TestClsSysTray : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { InitDLL::Default().setLingua(Italiano); }

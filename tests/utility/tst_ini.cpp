@@ -27,8 +27,7 @@ QByteArray readBytes(const QString& path)
 const QByteArray Absent = QByteArrayLiteral("<absent>");
 
 // All the bytes of a literal, zero bytes included.
-template <qsizetype N>
-QByteArray bytes(const char (&literal)[N])
+template <qsizetype N> QByteArray bytes(const char (&literal)[N])
 {
     return QByteArray(literal, N - 1);
 }
@@ -66,72 +65,148 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         const QByteArray file = "[SETTINGS]\r\nLanguage=2\r\nEmpty=\r\n[OTHER]\r\nComPort=4\r\n";
-        QTest::newRow("present") << file << "SETTINGS" << "Language" << "x" << "2";
-        QTest::newRow("missing file") << Absent << "SETTINGS" << "Language" << "x" << "x";
-        QTest::newRow("missing section") << file << "NONE" << "Language" << "x" << "x";
-        QTest::newRow("missing key") << file << "SETTINGS" << "ComPort" << "x" << "x";
-        QTest::newRow("empty value is not the default")
-            << file << "SETTINGS" << "Empty" << "x" << "";
-        QTest::newRow("section and key in any case")
-            << file << "settings" << "LANGUAGE" << "x" << "2";
+        QTest::newRow("present") << file << "SETTINGS"
+                                 << "Language"
+                                 << "x"
+                                 << "2";
+        QTest::newRow("missing file") << Absent << "SETTINGS"
+                                      << "Language"
+                                      << "x"
+                                      << "x";
+        QTest::newRow("missing section") << file << "NONE"
+                                         << "Language"
+                                         << "x"
+                                         << "x";
+        QTest::newRow("missing key") << file << "SETTINGS"
+                                     << "ComPort"
+                                     << "x"
+                                     << "x";
+        QTest::newRow("empty value is not the default") << file << "SETTINGS"
+                                                        << "Empty"
+                                                        << "x"
+                                                        << "";
+        QTest::newRow("section and key in any case") << file << "settings"
+                                                     << "LANGUAGE"
+                                                     << "x"
+                                                     << "2";
         QTest::newRow("blanks around section, key and value")
-            << QByteArray("  [ GENERALE ]  \r\n\t Descrizione \t=   two words  \r\n")
-            << "GENERALE" << "descrizione" << "" << "two words";
-        QTest::newRow("double quotes removed")
-            << QByteArray("[S]\r\nk=\" padded \"\r\n") << "S" << "k" << "" << " padded ";
-        QTest::newRow("single quotes removed")
-            << QByteArray("[S]\r\nk='x'\r\n") << "S" << "k" << "" << "x";
-        QTest::newRow("only one pair removed")
-            << QByteArray("[S]\r\nk=\"\"x\"\"\r\n") << "S" << "k" << "" << "\"x\"";
-        QTest::newRow("mixed quotes kept")
-            << QByteArray("[S]\r\nk=\"x'\r\n") << "S" << "k" << "" << "\"x'";
-        QTest::newRow("lone quote kept")
-            << QByteArray("[S]\r\nk=\"\r\n") << "S" << "k" << "" << "\"";
-        QTest::newRow("empty quotes") << QByteArray("[S]\r\nk=''\r\n") << "S" << "k" << "d" << "";
+            << QByteArray("  [ GENERALE ]  \r\n\t Descrizione \t=   two words  \r\n") << "GENERALE"
+            << "descrizione"
+            << ""
+            << "two words";
+        QTest::newRow("double quotes removed") << QByteArray("[S]\r\nk=\" padded \"\r\n") << "S"
+                                               << "k"
+                                               << ""
+                                               << " padded ";
+        QTest::newRow("single quotes removed") << QByteArray("[S]\r\nk='x'\r\n") << "S"
+                                               << "k"
+                                               << ""
+                                               << "x";
+        QTest::newRow("only one pair removed") << QByteArray("[S]\r\nk=\"\"x\"\"\r\n") << "S"
+                                               << "k"
+                                               << ""
+                                               << "\"x\"";
+        QTest::newRow("mixed quotes kept") << QByteArray("[S]\r\nk=\"x'\r\n") << "S"
+                                           << "k"
+                                           << ""
+                                           << "\"x'";
+        QTest::newRow("lone quote kept") << QByteArray("[S]\r\nk=\"\r\n") << "S"
+                                         << "k"
+                                         << ""
+                                         << "\"";
+        QTest::newRow("empty quotes") << QByteArray("[S]\r\nk=''\r\n") << "S"
+                                      << "k"
+                                      << "d"
+                                      << "";
         QTest::newRow("value of 300 cut to 254")
-            << QByteArray("[S]\r\nk=" + QByteArray(300, 'v') + "\r\n") << "S" << "k" << ""
-            << QString(254, u'v');
+            << QByteArray("[S]\r\nk=" + QByteArray(300, 'v') + "\r\n") << "S"
+            << "k"
+            << "" << QString(254, u'v');
         QTest::newRow("quotes removed before cutting")
-            << QByteArray("[S]\r\nk=\"" + QByteArray(300, 'v') + "\"\r\n") << "S" << "k" << ""
-            << QString(254, u'v');
+            << QByteArray("[S]\r\nk=\"" + QByteArray(300, 'v') + "\"\r\n") << "S"
+            << "k"
+            << "" << QString(254, u'v');
         QTest::newRow("default of 300 cut to 254")
-            << file << "SETTINGS" << "nothing" << QString(300, u'd') << QString(254, u'd');
-        QTest::newRow("Windows-1252 text")
-            << QByteArray("[Gr\xF6\xDF" "e]\r\nk=pi\xF9 \x80\r\n") << "Größe" << "K" << ""
-            << "più €";
-        QTest::newRow("Windows-1252 names in any case")
-            << QByteArray("[GR\xD6\xDF" "E]\r\n\xC0=1\r\n") << "größe" << "à" << "" << "1";
-        QTest::newRow("LF line ends")
-            << QByteArray("[A]\nx=1\n[B]\ny=2") << "B" << "y" << "" << "2";
+            << file << "SETTINGS"
+            << "nothing" << QString(300, u'd') << QString(254, u'd');
+        QTest::newRow("Windows-1252 text") << QByteArray("[Gr\xF6\xDF"
+                                                         "e]\r\nk=pi\xF9 \x80\r\n")
+                                           << "Größe"
+                                           << "K"
+                                           << ""
+                                           << "più €";
+        QTest::newRow("Windows-1252 names in any case") << QByteArray("[GR\xD6\xDF"
+                                                                      "E]\r\n\xC0=1\r\n")
+                                                        << "größe"
+                                                        << "à"
+                                                        << ""
+                                                        << "1";
+        QTest::newRow("LF line ends") << QByteArray("[A]\nx=1\n[B]\ny=2") << "B"
+                                      << "y"
+                                      << ""
+                                      << "2";
         QTest::newRow("first section of a name")
-            << QByteArray("[A]\r\nx=1\r\n[A]\r\nx=2\r\ny=3\r\n") << "A" << "x" << "" << "1";
+            << QByteArray("[A]\r\nx=1\r\n[A]\r\nx=2\r\ny=3\r\n") << "A"
+            << "x"
+            << ""
+            << "1";
         QTest::newRow("key of a later section of the same name")
-            << QByteArray("[A]\r\nx=1\r\n[A]\r\ny=3\r\n") << "A" << "y" << "d" << "d";
-        QTest::newRow("key only in another section")
-            << file << "OTHER" << "Language" << "d" << "d";
-        QTest::newRow("key before any section")
-            << QByteArray("k=1\r\n[S]\r\n") << "S" << "k" << "d" << "d";
-        QTest::newRow("comment is no key")
-            << QByteArray("[S]\r\n;k=1\r\n") << "S" << ";k" << "d" << "d";
-        QTest::newRow("first equals sign ends the key")
-            << QByteArray("[S]\r\nk=a=b\r\n") << "S" << "k" << "" << "a=b";
-        QTest::newRow("text after the header")
-            << QByteArray("[S] ; note\r\nk=1\r\n") << "S" << "k" << "" << "1";
-        QTest::newRow("no key names the line without one")
-            << QByteArray("[S]\r\n=x\r\n") << "S" << " " << "d" << "d";
-        QTest::newRow("key without equals sign")
-            << QByteArray("[S]\r\nk\r\nj=1\r\n") << "S" << "k" << "d" << "d";
+            << QByteArray("[A]\r\nx=1\r\n[A]\r\ny=3\r\n") << "A"
+            << "y"
+            << "d"
+            << "d";
+        QTest::newRow("key only in another section") << file << "OTHER"
+                                                     << "Language"
+                                                     << "d"
+                                                     << "d";
+        QTest::newRow("key before any section") << QByteArray("k=1\r\n[S]\r\n") << "S"
+                                                << "k"
+                                                << "d"
+                                                << "d";
+        QTest::newRow("comment is no key") << QByteArray("[S]\r\n;k=1\r\n") << "S"
+                                           << ";k"
+                                           << "d"
+                                           << "d";
+        QTest::newRow("first equals sign ends the key") << QByteArray("[S]\r\nk=a=b\r\n") << "S"
+                                                        << "k"
+                                                        << ""
+                                                        << "a=b";
+        QTest::newRow("text after the header") << QByteArray("[S] ; note\r\nk=1\r\n") << "S"
+                                               << "k"
+                                               << ""
+                                               << "1";
+        QTest::newRow("no key names the line without one") << QByteArray("[S]\r\n=x\r\n") << "S"
+                                                           << " "
+                                                           << "d"
+                                                           << "d";
+        QTest::newRow("key without equals sign") << QByteArray("[S]\r\nk\r\nj=1\r\n") << "S"
+                                                 << "k"
+                                                 << "d"
+                                                 << "d";
         QTest::newRow("line after a key without equals sign")
-            << QByteArray("[S]\r\nk\r\nj=1\r\n") << "S" << "j" << "d" << "1";
+            << QByteArray("[S]\r\nk\r\nj=1\r\n") << "S"
+            << "j"
+            << "d"
+            << "1";
         QTest::newRow("header without bracket opens no section")
-            << QByteArray("[A]\r\nx=1\r\n[B\r\ny=2\r\n") << "B" << "y" << "d" << "d";
+            << QByteArray("[A]\r\nx=1\r\n[B\r\ny=2\r\n") << "B"
+            << "y"
+            << "d"
+            << "d";
         QTest::newRow("keys after a header without bracket stay in the section before")
-            << QByteArray("[A]\r\nx=1\r\n[B\r\ny=2\r\n") << "A" << "y" << "d" << "2";
+            << QByteArray("[A]\r\nx=1\r\n[B\r\ny=2\r\n") << "A"
+            << "y"
+            << "d"
+            << "2";
         QTest::newRow("binary bytes around the key")
-            << bytes("\x00\xFF\x01garbage\r\n[S]\r\n\x00\x1A\x7F\r\nk=ok\r\n\xFE\xFF")
-            << "S" << "k" << "" << "ok";
-        QTest::newRow("garbage only") << bytes("\xFF\xFE\x00\x01 =[ ]]") << "S" << "k"
-                                      << "d" << "d";
+            << bytes("\x00\xFF\x01garbage\r\n[S]\r\n\x00\x1A\x7F\r\nk=ok\r\n\xFE\xFF") << "S"
+            << "k"
+            << ""
+            << "ok";
+        QTest::newRow("garbage only") << bytes("\xFF\xFE\x00\x01 =[ ]]") << "S"
+                                      << "k"
+                                      << "d"
+                                      << "d";
     }
 
     void readKey()
@@ -155,52 +230,68 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("expected");
 
-        QTest::newRow("new file") << Absent << "SETTINGS" << "Language" << "1"
-                                  << QByteArray("[SETTINGS]\r\nLanguage=1\r\n");
-        QTest::newRow("empty file") << QByteArray() << "S" << "k" << "" << QByteArray("[S]\r\nk=\r\n");
+        QTest::newRow("new file") << Absent << "SETTINGS"
+                                  << "Language"
+                                  << "1" << QByteArray("[SETTINGS]\r\nLanguage=1\r\n");
+        QTest::newRow("empty file") << QByteArray() << "S"
+                                    << "k"
+                                    << "" << QByteArray("[S]\r\nk=\r\n");
         QTest::newRow("existing key replaced where it stands")
-            << QByteArray("[S]\r\na=1\r\nk=old\r\nb=2\r\n") << "S" << "k" << "new"
-            << QByteArray("[S]\r\na=1\r\nk=new\r\nb=2\r\n");
+            << QByteArray("[S]\r\na=1\r\nk=old\r\nb=2\r\n") << "S"
+            << "k"
+            << "new" << QByteArray("[S]\r\na=1\r\nk=new\r\nb=2\r\n");
         QTest::newRow("key keeps its spelling, other lines their bytes")
-            << QByteArray("[s]\r\n  Key = old \r\n ; note  \r\n\r\n") << "S" << "KEY" << "v"
-            << QByteArray("[s]\r\nKey=v\r\n ; note  \r\n\r\n");
+            << QByteArray("[s]\r\n  Key = old \r\n ; note  \r\n\r\n") << "S"
+            << "KEY"
+            << "v" << QByteArray("[s]\r\nKey=v\r\n ; note  \r\n\r\n");
         QTest::newRow("new key after the section's last line")
-            << QByteArray("[A]\r\nx=1\r\n;end of A\r\n\r\n[B]\r\ny=2\r\n") << "a" << "z" << "3"
-            << QByteArray("[A]\r\nx=1\r\n;end of A\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
-        QTest::newRow("new key in an empty section")
-            << QByteArray("[A]\r\n[B]\r\n") << "A" << "k" << "1"
-            << QByteArray("[A]\r\nk=1\r\n[B]\r\n");
+            << QByteArray("[A]\r\nx=1\r\n;end of A\r\n\r\n[B]\r\ny=2\r\n") << "a"
+            << "z"
+            << "3" << QByteArray("[A]\r\nx=1\r\n;end of A\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
+        QTest::newRow("new key in an empty section") << QByteArray("[A]\r\n[B]\r\n") << "A"
+                                                     << "k"
+                                                     << "1" << QByteArray("[A]\r\nk=1\r\n[B]\r\n");
         QTest::newRow("new section at the end")
-            << QByteArray("[A]\r\nx=1\r\n\r\n") << "B" << "y" << "2"
-            << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+            << QByteArray("[A]\r\nx=1\r\n\r\n") << "B"
+            << "y"
+            << "2" << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
         QTest::newRow("last line without line end, new key")
-            << QByteArray("[A]\r\nx=1") << "A" << "y" << "2"
-            << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
+            << QByteArray("[A]\r\nx=1") << "A"
+            << "y"
+            << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
         QTest::newRow("last line without line end, new section")
-            << QByteArray("[A]\r\nx=1") << "B" << "y" << "2"
-            << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
-        QTest::newRow("last line without line end, replaced")
-            << QByteArray("[A]\r\nx=1") << "A" << "x" << "2" << QByteArray("[A]\r\nx=2");
-        QTest::newRow("LF file: replaced line keeps LF")
-            << QByteArray("[A]\nx=1\ny=2\n") << "A" << "x" << "9"
-            << QByteArray("[A]\nx=9\ny=2\n");
-        QTest::newRow("LF file: new key in CRLF")
-            << QByteArray("[A]\nx=1\n") << "A" << "y" << "2"
-            << QByteArray("[A]\nx=1\ny=2\r\n");
+            << QByteArray("[A]\r\nx=1") << "B"
+            << "y"
+            << "2" << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+        QTest::newRow("last line without line end, replaced") << QByteArray("[A]\r\nx=1") << "A"
+                                                              << "x"
+                                                              << "2" << QByteArray("[A]\r\nx=2");
+        QTest::newRow("LF file: replaced line keeps LF") << QByteArray("[A]\nx=1\ny=2\n") << "A"
+                                                         << "x"
+                                                         << "9" << QByteArray("[A]\nx=9\ny=2\n");
+        QTest::newRow("LF file: new key in CRLF") << QByteArray("[A]\nx=1\n") << "A"
+                                                  << "y"
+                                                  << "2" << QByteArray("[A]\nx=1\ny=2\r\n");
         QTest::newRow("first section of a name")
-            << QByteArray("[A]\r\nx=1\r\n[B]\r\n[A]\r\ny=1\r\n") << "A" << "y" << "2"
-            << QByteArray("[A]\r\nx=1\r\ny=2\r\n[B]\r\n[A]\r\ny=1\r\n");
-        QTest::newRow("Windows-1252 text")
-            << Absent << "Größe" << "più" << "€ àé"
-            << QByteArray("[Gr\xF6\xDF" "e]\r\npi\xF9=\x80 \xE0\xE9\r\n");
-        QTest::newRow("character outside the code page")
-            << Absent << "S" << "k" << "a✓b" << QByteArray("[S]\r\nk=a?b\r\n");
+            << QByteArray("[A]\r\nx=1\r\n[B]\r\n[A]\r\ny=1\r\n") << "A"
+            << "y"
+            << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n[B]\r\n[A]\r\ny=1\r\n");
+        QTest::newRow("Windows-1252 text") << Absent << "Größe"
+                                           << "più"
+                                           << "€ àé"
+                                           << QByteArray("[Gr\xF6\xDF"
+                                                         "e]\r\npi\xF9=\x80 \xE0\xE9\r\n");
+        QTest::newRow("character outside the code page") << Absent << "S"
+                                                         << "k"
+                                                         << "a✓b" << QByteArray("[S]\r\nk=a?b\r\n");
         QTest::newRow("blanks around section and key dropped, value kept")
-            << Absent << " S " << " k " << " v " << QByteArray("[S]\r\nk= v \r\n");
+            << Absent << " S "
+            << " k "
+            << " v " << QByteArray("[S]\r\nk= v \r\n");
         QTest::newRow("garbage, binary bytes and broken lines kept")
-            << bytes("\xFF\x00junk\r\n[A\r\nno equals\r\n[A]\r\nk=1\r\n\x01\x02\r\n")
-            << "A" << "k" << "2"
-            << bytes("\xFF\x00junk\r\n[A\r\nno equals\r\n[A]\r\nk=2\r\n\x01\x02\r\n");
+            << bytes("\xFF\x00junk\r\n[A\r\nno equals\r\n[A]\r\nk=1\r\n\x01\x02\r\n") << "A"
+            << "k"
+            << "2" << bytes("\xFF\x00junk\r\n[A\r\nno equals\r\n[A]\r\nk=2\r\n\x01\x02\r\n");
     }
 
     void writeKey()
@@ -230,7 +321,8 @@ private slots:
         for (int i = 0; i < values.size(); ++i)
             QCOMPARE(ini.LeggiChiave("K" + QString::number(i), "d"), values.at(i).trimmed());
         QCOMPARE(readBytes(m_path),
-                 QByteArray("[SETTINGS]\r\nk0=1\r\nk1=2\r\nk2=pi\xF9 Gr\xF6\xDF" "e\r\nk3=\r\n"
+                 QByteArray("[SETTINGS]\r\nk0=1\r\nk1=2\r\nk2=pi\xF9 Gr\xF6\xDF"
+                            "e\r\nk3=\r\n"
                             "k4=  \r\nk5=C:\\Tarnix\r\n[OTHER]\r\nk0=other\r\n"));
     }
 
@@ -241,15 +333,33 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
 
-        QTest::newRow("empty key") << "S" << "" << "v";
-        QTest::newRow("blank key") << "S" << "  " << "v";
-        QTest::newRow("equals sign in the key") << "S" << "a=b" << "v";
-        QTest::newRow("key like a header") << "S" << "[k" << "v";
-        QTest::newRow("key like a comment") << "S" << ";k" << "v";
-        QTest::newRow("line break in the value") << "S" << "k" << "a\r\n[X]\r\nb=c";
-        QTest::newRow("LF in the value") << "S" << "k" << "a\nb";
-        QTest::newRow("CR in the key") << "S" << "k\r" << "v";
-        QTest::newRow("line break in the section") << "S\n[T]" << "k" << "v";
+        QTest::newRow("empty key") << "S"
+                                   << ""
+                                   << "v";
+        QTest::newRow("blank key") << "S"
+                                   << "  "
+                                   << "v";
+        QTest::newRow("equals sign in the key") << "S"
+                                                << "a=b"
+                                                << "v";
+        QTest::newRow("key like a header") << "S"
+                                           << "[k"
+                                           << "v";
+        QTest::newRow("key like a comment") << "S"
+                                            << ";k"
+                                            << "v";
+        QTest::newRow("line break in the value") << "S"
+                                                 << "k"
+                                                 << "a\r\n[X]\r\nb=c";
+        QTest::newRow("LF in the value") << "S"
+                                         << "k"
+                                         << "a\nb";
+        QTest::newRow("CR in the key") << "S"
+                                       << "k\r"
+                                       << "v";
+        QTest::newRow("line break in the section") << "S\n[T]"
+                                                   << "k"
+                                                   << "v";
     }
 
     void writeRefused()
@@ -272,10 +382,14 @@ private slots:
         QTest::addColumn<QString>("relativePath");
         QTest::addColumn<QString>("mustNotExist");
 
-        QTest::newRow("missing folder") << "missing/project.tnx" << "missing";
-        QTest::newRow("parent is a file") << "plain.txt/project.tnx" << "";
-        QTest::newRow("a folder stands where the file should") << "folder" << "";
-        QTest::newRow("no file name") << "" << "";
+        QTest::newRow("missing folder") << "missing/project.tnx"
+                                        << "missing";
+        QTest::newRow("parent is a file") << "plain.txt/project.tnx"
+                                          << "";
+        QTest::newRow("a folder stands where the file should") << "folder"
+                                                               << "";
+        QTest::newRow("no file name") << ""
+                                      << "";
     }
 
     void unwritablePath()
@@ -332,7 +446,8 @@ private slots:
     void hugeLine()
     {
         const QByteArray huge(10 * 1024 * 1024, 'x');
-        const QByteArray content = "[A]\r\nbefore=1\r\nbig=" + huge + "\r\n" + huge + "\r\nafter=2\r\n";
+        const QByteArray content =
+            "[A]\r\nbefore=1\r\nbig=" + huge + "\r\n" + huge + "\r\nafter=2\r\n";
         Ini ini;
         prepare(ini, content, "A");
         QCOMPARE(ini.LeggiChiave("big"), QString(254, u'x'));
@@ -451,8 +566,8 @@ private slots:
         const auto at = [](int y, int mo, int d, int h, int mi, int s) {
             return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
         };
-        QTest::newRow("as stored") << QStringList{"2023", "6", "15", "10", "20", "30"}
-                                   << at(2023, 6, 15, 10, 20, 30);
+        QTest::newRow("as stored")
+            << QStringList{"2023", "6", "15", "10", "20", "30"} << at(2023, 6, 15, 10, 20, 30);
         QTest::newRow("month 13 is January next year")
             << QStringList{"2023", "13", "15", "10", "20", "30"} << at(2024, 1, 15, 10, 20, 30);
         QTest::newRow("month 0 is December the year before")
@@ -461,24 +576,24 @@ private slots:
             << QStringList{"2024", "3", "0", "0", "0", "0"} << at(2024, 2, 29, 0, 0, 0);
         QTest::newRow("day 32 of January")
             << QStringList{"2023", "1", "32", "0", "0", "0"} << at(2023, 2, 1, 0, 0, 0);
-        QTest::newRow("two-digit year 29") << QStringList{"29", "1", "1", "0", "0", "0"}
-                                           << at(2029, 1, 1, 0, 0, 0);
-        QTest::newRow("two-digit year 30") << QStringList{"30", "1", "1", "0", "0", "0"}
-                                           << at(1930, 1, 1, 0, 0, 0);
-        QTest::newRow("year 99, month 13") << QStringList{"99", "13", "1", "0", "0", "0"}
-                                           << at(2000, 1, 1, 0, 0, 0);
-        QTest::newRow("hour one and a half") << QStringList{"2023", "6", "15", "1,5", "0", "12"}
-                                             << at(2023, 6, 15, 1, 30, 12);
-        QTest::newRow("minute 90") << QStringList{"2023", "6", "15", "1", "90", "0"}
-                                   << at(2023, 6, 15, 2, 30, 0);
+        QTest::newRow("two-digit year 29")
+            << QStringList{"29", "1", "1", "0", "0", "0"} << at(2029, 1, 1, 0, 0, 0);
+        QTest::newRow("two-digit year 30")
+            << QStringList{"30", "1", "1", "0", "0", "0"} << at(1930, 1, 1, 0, 0, 0);
+        QTest::newRow("year 99, month 13")
+            << QStringList{"99", "13", "1", "0", "0", "0"} << at(2000, 1, 1, 0, 0, 0);
+        QTest::newRow("hour one and a half")
+            << QStringList{"2023", "6", "15", "1,5", "0", "12"} << at(2023, 6, 15, 1, 30, 12);
+        QTest::newRow("minute 90")
+            << QStringList{"2023", "6", "15", "1", "90", "0"} << at(2023, 6, 15, 2, 30, 0);
         QTest::newRow("hour 25 is the next day")
             << QStringList{"2023", "12", "31", "25", "0", "0"} << at(2024, 1, 1, 1, 0, 0);
-        QTest::newRow("second 60") << QStringList{"2023", "6", "15", "0", "59", "60"}
-                                   << at(2023, 6, 15, 1, 0, 0);
+        QTest::newRow("second 60")
+            << QStringList{"2023", "6", "15", "0", "59", "60"} << at(2023, 6, 15, 1, 0, 0);
         QTest::newRow("hour -1 is the day before")
             << QStringList{"2023", "6", "15", "-1", "0", "0"} << at(2023, 6, 14, 23, 0, 0);
-        QTest::newRow("second rounded to even") << QStringList{"2023", "6", "15", "0", "0", "2,5"}
-                                                << at(2023, 6, 15, 0, 0, 2);
+        QTest::newRow("second rounded to even")
+            << QStringList{"2023", "6", "15", "0", "0", "2,5"} << at(2023, 6, 15, 0, 0, 2);
     }
 
     void readDateTime()
@@ -532,8 +647,9 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
 
         QTest::newRow("normal") << Qt::WindowNoState
-                                << QByteArray("[W]\r\nWindowState=0\r\nMainLeft=150\r\nMainTop=300\r\n"
-                                              "MainWidth=4500\r\nMainHeight=3000\r\n");
+                                << QByteArray(
+                                       "[W]\r\nWindowState=0\r\nMainLeft=150\r\nMainTop=300\r\n"
+                                       "MainWidth=4500\r\nMainHeight=3000\r\n");
         QTest::newRow("minimized") << Qt::WindowMinimized << QByteArray("[W]\r\nWindowState=1\r\n");
         QTest::newRow("maximized") << Qt::WindowMaximized << QByteArray("[W]\r\nWindowState=2\r\n");
     }
@@ -557,8 +673,10 @@ private slots:
     void readWindowState()
     {
         Ini ini;
-        prepare(ini, "[W]\r\nWindowState=2\r\nMainLeft=150\r\nMainTop=300\r\nMainWidth=4500\r\n"
-                     "MainHeight=3000\r\n", "W");
+        prepare(ini,
+                "[W]\r\nWindowState=2\r\nMainLeft=150\r\nMainTop=300\r\nMainWidth=4500\r\n"
+                "MainHeight=3000\r\n",
+                "W");
         QWidget form;
         ini.LeggiWindowState(&form);
         QCOMPARE(form.pos(), QPoint(10, 20));
@@ -590,17 +708,18 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QPoint>("pos");
 
-        const QByteArray placement = "MainLeft=150\r\nMainTop=300\r\nMainWidth=4500\r\nMainHeight=3000\r\n";
+        const QByteArray placement =
+            "MainLeft=150\r\nMainTop=300\r\nMainWidth=4500\r\nMainHeight=3000\r\n";
         QTest::newRow("bad placement leaves the form and its state")
             << QByteArray("[W]\r\nWindowState=2\r\nMainLeft=150\r\nMainTop=x\r\n") << QPoint(5, 6);
-        QTest::newRow("negative width") << QByteArray("[W]\r\nWindowState=2\r\nMainWidth=-15\r\n")
-                                        << QPoint(5, 6);
-        QTest::newRow("huge place") << QByteArray("[W]\r\nWindowState=2\r\nMainLeft=1e300\r\n")
-                                    << QPoint(5, 6);
+        QTest::newRow("negative width")
+            << QByteArray("[W]\r\nWindowState=2\r\nMainWidth=-15\r\n") << QPoint(5, 6);
+        QTest::newRow("huge place")
+            << QByteArray("[W]\r\nWindowState=2\r\nMainLeft=1e300\r\n") << QPoint(5, 6);
         QTest::newRow("bad state leaves the form moved")
             << "[W]\r\nWindowState=abc\r\n" + placement << QPoint(10, 20);
-        QTest::newRow("state out of range") << "[W]\r\nWindowState=3\r\n" + placement
-                                            << QPoint(10, 20);
+        QTest::newRow("state out of range")
+            << "[W]\r\nWindowState=3\r\n" + placement << QPoint(10, 20);
     }
 
     void readWindowStateBadValue()
@@ -626,7 +745,8 @@ private slots:
         auto* child = new QWidget(&form);
         child->move(3, 4);
         QObject plain;
-        for (QObject* object : {static_cast<QObject*>(child), &plain, static_cast<QObject*>(nullptr)}) {
+        for (QObject* object :
+             {static_cast<QObject*>(child), &plain, static_cast<QObject*>(nullptr)}) {
             ini.ScriviWindowState(object);
             ini.LeggiWindowState(object);
         }

@@ -9,8 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestKsFile : public QObject
-{
+class TestKsFile : public QObject {
     Q_OBJECT
 private slots:
     void cleanup();
@@ -170,7 +169,8 @@ void TestKsFile::aboutBoxWithoutAddresses()
     dialogs.answerDialog([&](QDialog* box) {
         seen << box->windowTitle() << box->findChild<QLabel*>("lblVersion")->text();
         for (const char* name : {"lblEmailCaption", "lblEmail", "lblWebCaption", "lblWeb"})
-            if (box->findChild<QLabel*>(name)) seen << name;
+            if (box->findChild<QLabel*>(name))
+                seen << name;
         return int(QDialog::Rejected);
     });
     KsFile::Default().ShowAboutForm("Utility", "(c) Kestra", 1, 5);

@@ -19,8 +19,7 @@
 #include <memory>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 QByteArray readAll(const QString& path)
 {
@@ -40,8 +39,7 @@ const QByteArray Blanks21(21, ' ');
 
 } // namespace
 
-class tst_KsLog : public QObject
-{
+class tst_KsLog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -314,7 +312,8 @@ void tst_KsLog::caption()
     QFETCH(QString, title);
     QFETCH(QString, file);
     QFETCH(QString, caption);
-    if (!title.isNull()) m_log->setTitolo(title);
+    if (!title.isNull())
+        m_log->setTitolo(title);
     QVERIFY(m_log->InitDataTesto(file, true));
     QCOMPARE(m_log->Window()->windowTitle(), caption);
     // Created loaded but not shown.
@@ -470,7 +469,8 @@ void tst_KsLog::addFailureShowsMessage()
     const QString path = m_dir->filePath(where);
     QDir(m_dir->path()).mkdir(QStringLiteral("folder"));
     if (where == QLatin1String("readonly.log")) {
-        if (geteuid() == 0) QSKIP("root writes read-only files");
+        if (geteuid() == 0)
+            QSKIP("root writes read-only files");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();

@@ -7,8 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 double at(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
@@ -27,8 +26,7 @@ QDateTime dt(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 
 } // namespace
 
-class TestKsTime : public QObject
-{
+class TestKsTime : public QObject {
     Q_OBJECT
 private slots:
     void dateValues_data();

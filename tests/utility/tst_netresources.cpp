@@ -3,8 +3,7 @@
 
 #include <QtTest>
 
-namespace
-{
+namespace {
 
 NetBrowser::Entry entry(NetResourceTypes type, const QString& remoteName,
                         const QString& comment = {})
@@ -27,8 +26,7 @@ QStringList remoteNames(const NetResources* resources)
 
 } // namespace
 
-class TestNetResources : public QObject
-{
+class TestNetResources : public QObject {
     Q_OBJECT
 private slots:
     void init();

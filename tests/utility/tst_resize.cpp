@@ -7,8 +7,7 @@
 #include <QScreen>
 #include <QtTest>
 
-namespace
-{
+namespace {
 
 // A 200 x 100 window: a button, a label scaled in place only, a group box with
 // a box inside.
@@ -32,8 +31,7 @@ struct SmallForm {
 
 } // namespace
 
-class TestResize : public QObject
-{
+class TestResize : public QObject {
     Q_OBJECT
 private slots:
     void tagParts_data();

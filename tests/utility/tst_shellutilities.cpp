@@ -17,8 +17,7 @@
 #include <stdexcept>
 
 // Pauses, window sizes and what is handed to the desktop.
-class TestShellUtilities : public QObject
-{
+class TestShellUtilities : public QObject {
     Q_OBJECT
 private slots:
     void createdByName_data();

@@ -6,13 +6,11 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace
-{
+namespace {
 
 // A wall clock that starts at a chosen moment and runs with real time; jump()
 // moves it on at once.
-class TestClock
-{
+class TestClock {
 public:
     explicit TestClock(const QDateTime& start) : m_start(start) { m_elapsed.start(); }
     QDateTime now() const { return m_start.addMSecs(m_elapsed.elapsed() + m_jumped); }
@@ -45,8 +43,7 @@ int innerWait(const TimerSincronizzato& timer)
 
 } // namespace
 
-class TestTimerSincronizzato : public QObject
-{
+class TestTimerSincronizzato : public QObject {
     Q_OBJECT
 private slots:
     void newTimerIsStopped();
@@ -192,10 +189,10 @@ void TestTimerSincronizzato::handlerMayStopOrRealign()
     connect(
         &timer, &TimerSincronizzato::Timer, this,
         [&] {
-            if (++events == 1) // first event: switch to 15 s while running
-                timer.setInterval(15);
-            else
-                timer.setEnabled(false);
+        if (++events == 1) // first event: switch to 15 s while running
+            timer.setInterval(15);
+        else
+            timer.setEnabled(false);
         },
         Qt::DirectConnection);
     timer.setEnabled(true);

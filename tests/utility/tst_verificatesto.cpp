@@ -9,8 +9,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 // The message of a rejected number, as the user sees it whatever the language.
 const QString rejectedText = QStringLiteral("Il valore digitato non è corretto!\r\n\r\n"
@@ -24,8 +23,7 @@ int16_t code(char16_t c)
 
 } // namespace
 
-class TestVerificaTesto : public QObject
-{
+class TestVerificaTesto : public QObject {
     Q_OBJECT
 
 private slots:
@@ -263,9 +261,11 @@ void TestVerificaTesto::textBoxIsDouble()
 
     QCOMPARE(box->text(), text);
     QCOMPARE(box->selectedText(), text);
-    if (!text.isEmpty()) QCOMPARE(box->selectionStart(), 0);
+    if (!text.isEmpty())
+        QCOMPARE(box->selectionStart(), 0);
     QCOMPARE(dialogs.messages(), rejected ? QStringList{rejectedText} : QStringList{});
-    if (rejected) QCOMPARE(dialogs.requests().first().parent, &window);
+    if (rejected)
+        QCOMPARE(dialogs.requests().first().parent, &window);
 }
 
 void TestVerificaTesto::otherObjectsAreLeftAlone()
