@@ -96,7 +96,8 @@ void frmDialog::FillSettingsDialog()
         cmbLingua->addItem(BlockZeroText(id));
     for (int16_t port : ports) {
         cmbCOMs->addItem(portName(port));
-        cmbCOMs->setItemData(cmbCOMs->count() - 1, PortTable::Device(port), Qt::ToolTipRole);
+        cmbCOMs->setItemData(cmbCOMs->count() - 1, PortTable::Device(port, SettingsPortMap()),
+                             Qt::ToolTipRole);
     }
     cmbLingua->setCurrentIndex(App().LanguageIndex);
     cmbCOMs->setEditText(portName(GetComPort()));
@@ -156,7 +157,7 @@ void frmDialog::ShowPortDevice()
 {
     bool ok = false;
     const int port = cmbCOMs->currentText().mid(3).toInt(&ok);
-    cmbCOMs->setToolTip(ok ? PortTable::Device(int16_t(port)) : QString());
+    cmbCOMs->setToolTip(ok ? PortTable::Device(int16_t(port), SettingsPortMap()) : QString());
 }
 
 void frmDialog::Ok()

@@ -7,6 +7,7 @@
 #include "app/frmIcona.h"
 #include "app/modMain.h"
 #include "editor/ctlR570_2.h"
+#include "exchange/ModuleExchange.h"
 #include "link/SerialPortControl.h"
 #include "report/ReportPrinter.h"
 #include "utility/DesktopSeam.h"
@@ -54,8 +55,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     BuildToolbar();
     BuildStatusBar();
 
-    m_comm = new SerialPortControl(this);
+    m_comm = new SerialPortControl(this, SettingsPortMap());
     m_comm->setObjectName(QStringLiteral("MSComm"));
+    m_exchange = new ModuleExchange(m_comm, this);
 
     auto* central = new QWidget(this);
     m_moduleList = new QComboBox(central);
@@ -63,6 +65,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_moduleList->hide();
     m_editor = new ctlR570_2(central);
     m_editor->setObjectName(QStringLiteral("ctlR570_2"));
+    m_editor->SetExchange(m_exchange);
     m_editor->move(0, 0);
     m_editor->resize(TwipsScale::ToPixels(0, 0, 10635, 9135, this).size());
     m_editor->hide();
@@ -294,7 +297,7 @@ void frmMain::Manual()
 
 void frmMain::Settings()
 {
-    frmDialog dialog(this, new SerialPortControl);
+    frmDialog dialog(this, new SerialPortControl(nullptr, SettingsPortMap()));
     DialogSeam::exec(&dialog);
 }
 

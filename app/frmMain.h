@@ -10,6 +10,7 @@ class QLabel;
 class QTimer;
 class QToolBar;
 class ctlR570_2;
+class ModuleExchange;
 class SerialPortControl;
 
 // The program's document window: menus, toolbar, the module editor and the
@@ -26,6 +27,8 @@ public:
     ctlR570_2* ModuleEditor() const { return m_editor; }
     // The serial-port control that the editor's channel drives.
     SerialPortControl* MSComm() const { return m_comm; }
+    // Download, upload and test mode over that control, for the editor.
+    ModuleExchange* Exchange() const { return m_exchange; }
     void ShowProjectPath(const QString& path);
     QString StatusPath() const;
 
@@ -74,6 +77,7 @@ private:
 
     ctlR570_2* m_editor = nullptr;
     SerialPortControl* m_comm = nullptr;
+    ModuleExchange* m_exchange = nullptr;
     QComboBox* m_moduleList = nullptr;
     QToolBar* m_toolbar = nullptr;
     QLabel* m_pathPanel = nullptr;

@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "app/frmMain.h"
 #include "editor/ctlR570_2.h"
+#include "exchange/ModuleExchange.h"
 #include "utility/DialogSeam.h"
 #include "utility/Ini.h"
 #include "utility/KsLog.h"
@@ -96,6 +97,16 @@ void LoadSettings()
     state.WorkDir = ini.LeggiChiave(QStringLiteral("WorkDir"), QDir::homePath());
 }
 
+PortTable::PortMap SettingsPortMap()
+{
+    return [](int16_t port) {
+        Ini settings;
+        settings.setFile(AppPaths::SettingsFile());
+        settings.setSezione(QStringLiteral("PORTS"));
+        return settings.LeggiChiave(QStringLiteral("COM%1").arg(port));
+    };
+}
+
 void SaveSettings()
 {
     Ini ini;
@@ -113,10 +124,8 @@ void SetComPort(int16_t port)
 {
     state.ComPort = port;
     // The next exchange opens a new channel on the new port.
-    if (state.CurrentModuleEditor && state.CurrentModuleEditor->Comm) {
-        state.CurrentModuleEditor->Comm->PortClose();
-        state.CurrentModuleEditor->Comm.reset();
-    }
+    if (state.MainWindow)
+        state.MainWindow->Exchange()->SetPort(port);
 }
 
 int16_t GetComPort()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/PortTable.h"
+
 #include <QFont>
 #include <QString>
 
@@ -39,6 +41,9 @@ void ResetAppState();
 // A language given here replaces the settings' one for this run.
 frmMain* Main(std::optional<int16_t> language = std::nullopt);
 void LoadSettings();
+// The settings file's [PORTS] section, read at each look-up (it may change while
+// the program runs).
+PortTable::PortMap SettingsPortMap();
 void SaveSettings();
 
 void SetComPort(int16_t port);

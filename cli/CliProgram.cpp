@@ -11,6 +11,7 @@
 #include "cli/InterruptNotifier.h"
 #include "cli/Monitor.h"
 #include "editor/ctlR570_2.h"
+#include "exchange/ModuleExchange.h"
 #include "link/PortTable.h"
 #include "report/ReportPrinter.h"
 #include "utility/Ini.h"
@@ -57,19 +58,20 @@ int CliProgram::Run()
     // Closing the window would save the settings: it is deleted instead.
     std::unique_ptr<frmMain> window(Main(m_options.language));
     ctlR570_2* editor = App().CurrentModuleEditor;
+    ModuleExchange* exchange = window->Exchange();
     int status = ExitSuccess;
     switch (m_options.command) {
     case CliOptions::Command::Download:
         UsePort();
-        status =
-            DeviceJob(editor, dialogs, QStringLiteral("Download"), Console::ErrIsTerminal()).Run();
+        status = DeviceJob(editor, exchange, DeviceJob::Command::Download, Console::ErrIsTerminal())
+                     .Run();
         if (status == ExitSuccess)
             status = SaveDownload(editor);
         break;
     case CliOptions::Command::Upload:
         UsePort();
         status = !OpenProject() ? int(ExitFileError)
-                                : DeviceJob(editor, dialogs, QStringLiteral("Upload"),
+                                : DeviceJob(editor, exchange, DeviceJob::Command::Upload,
                                             Console::ErrIsTerminal())
                                       .Run();
         break;
@@ -77,18 +79,16 @@ int CliProgram::Run()
         UsePort();
         // The measured and output values are decoded with the module's own input
         // type, scale, output mode and offset: its configuration is read first.
-        status = DeviceJob(editor, dialogs, QStringLiteral("Download"), false).Run();
+        status = DeviceJob(editor, exchange, DeviceJob::Command::Download, false).Run();
         if (status != ExitSuccess)
             break;
-        Monitor monitor(editor, dialogs, m_options.count, m_options.manualOutput);
+        Monitor monitor(editor, exchange, m_options.count, m_options.manualOutput);
         InterruptNotifier interrupt;
         QObject::connect(&interrupt, &InterruptNotifier::interrupted, &monitor, &Monitor::Stop);
         status = monitor.Run();
         break;
     }
-    case CliOptions::Command::Report:
-        status = OpenProject() ? Report(dialogs) : int(ExitFileError);
-        break;
+    case CliOptions::Command::Report: status = OpenProject() ? Report() : int(ExitFileError); break;
     case CliOptions::Command::Show:
         status = OpenProject() ? Show(editor) : int(ExitFileError);
         break;
@@ -129,15 +129,12 @@ bool CliProgram::OpenProject()
     return false;
 }
 
-int CliProgram::Report(const CliDialogs& dialogs)
+int CliProgram::Report()
 {
     ReportPrinter* printer = ReportPrinter::Current();
     // A PDF file even where a printer is installed.
     printer->Printer().setOutputFormat(QPrinter::PdfFormat);
-    const int messagesBefore = dialogs.messagesShown();
-    printer->Print();
-    // Every failure of the report says so in a message.
-    return dialogs.messagesShown() > messagesBefore ? ExitFileError : ExitSuccess;
+    return printer->Print() == ReportPrinter::Outcome::Sent ? ExitSuccess : ExitFileError;
 }
 
 int CliProgram::Show(ctlR570_2* editor)

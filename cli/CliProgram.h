@@ -17,7 +17,7 @@ public:
 private:
     // Saves the configuration that a complete download has left in the editor.
     int SaveDownload(ctlR570_2* editor);
-    int Report(const CliDialogs& dialogs);
+    int Report();
     int Show(ctlR570_2* editor);
     // The project file opened as the program's Open does; false when refused
     // (said on standard error).

@@ -1,30 +1,37 @@
 #pragma once
 
+#include "exchange/ExchangeOutcome.h"
+
 #include <QEventLoop>
 #include <QObject>
 #include <QString>
 
-class CliDialogs;
-class ctlR570_2;
+#include <optional>
 
-// A download or an upload run through the main window's command, as the
-// program's toolbar starts it, until it has ended; its outcome as an exit status.
+class ctlR570_2;
+class ModuleExchange;
+
+// A download or an upload started through the editor's own command, as the
+// program's toolbar starts it, until the exchange reports its end; its outcome
+// as an exit status.
 class DeviceJob : public QObject {
     Q_OBJECT
 public:
-    // command: "Download" or "Upload". progress: a percentage on standard error.
-    DeviceJob(ctlR570_2* editor, const CliDialogs& dialogs, const QString& command, bool progress);
+    enum class Command { Download, Upload };
+    // progress: a percentage on standard error.
+    DeviceJob(ctlR570_2* editor, ModuleExchange* exchange, Command command, bool progress);
 
     int Run();
+    // The exit status of an exchange's outcome.
+    static int ExitStatusOf(const ExchangeOutcome& outcome);
 
 private:
-    void JobEnded();
     void ShowProgress(int percent);
 
     ctlR570_2* m_editor;
-    const CliDialogs& m_dialogs;
-    QString m_command;
-    int m_messagesBefore = 0;
+    ModuleExchange* m_exchange;
+    Command m_command;
     bool m_progressShown = false;
+    std::optional<ExchangeOutcome> m_outcome;
     QEventLoop m_loop;
 };

@@ -1,114 +1,69 @@
 #include "cli/Monitor.h"
 
-#include "cli/CliDialogs.h"
 #include "cli/Console.h"
-#include "cli/ExitStatus.h"
-#include "editor/ChoiceTables.h"
-#include "editor/IndicatorDot.h"
-#include "editor/NumberFormat.h"
+#include "cli/DeviceJob.h"
 #include "editor/ctlR570_2.h"
-#include "link/ModbusFrame.h"
+#include "exchange/ModuleExchange.h"
+#include "model/ChoiceTables.h"
+#include "model/NumberFormat.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
-namespace {
-
-// The answer to the status read of test mode: one register (byte count 2).
-bool isStatusReply(const QByteArray& bbyte, int16_t dimensione)
-{
-    return dimensione >= 7 && uint8_t(bbyte.at(1)) == ModbusFrame::ReadHoldingRegisters &&
-           uint8_t(bbyte.at(2)) == 2;
-}
-
-// The answer to the write of the output register (10).
-bool isOutputWriteReply(const QByteArray& bbyte, int16_t dimensione)
-{
-    return dimensione >= 8 && uint8_t(bbyte.at(1)) == ModbusFrame::WriteSingleRegister &&
-           bbyte.at(2) == 0 && bbyte.at(3) == 10;
-}
-
-QString flag(const IndicatorDot* dot)
-{
-    return dot->Colour() == QColor(255, 0, 0) ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-} // namespace
-
-Monitor::Monitor(ctlR570_2* editor, const CliDialogs& dialogs, int count,
+Monitor::Monitor(ctlR570_2* editor, ModuleExchange* exchange, int count,
                  std::optional<double> manualOutput)
-    : m_editor(editor), m_dialogs(dialogs), m_count(count), m_manualOutput(manualOutput)
+    : m_editor(editor), m_exchange(exchange), m_count(count), m_manualOutput(manualOutput)
 {
-    connect(editor, &ctlR570_2::TestModeChanged, this, &Monitor::TestModeChanged);
-    // Only a failed exchange ends the test mode with LavoroFinito.
-    connect(editor, &ctlR570_2::LavoroFinito, this, [this] { m_aborted = true; });
+    connect(exchange, &ModuleExchange::testReading, this, &Monitor::Reading);
+    // The forced value shows from the first values read after the module took it.
+    connect(exchange, &ModuleExchange::outputValueTaken, this, [this] { m_outputTaken = true; });
+    connect(exchange, &ModuleExchange::testValuesRead, this,
+            [this] { m_outputForced = m_outputTaken; });
+    connect(exchange, &ModuleExchange::ended, this, [this](const ExchangeOutcome& outcome) {
+        m_outcome = outcome;
+        m_loop.exit();
+    });
 }
 
 int Monitor::Run()
 {
-    m_messagesBefore = m_dialogs.messagesShown();
-    m_editor->btnTestON->click();
-    if (m_editor->IsInTestMode()) {
-        // Connected after the editor, so the editor has handled each reply first.
-        connect(m_editor->Comm.get(), qOverload<const QByteArray&, int16_t>(&ComByte::Ricezione),
-                this, &Monitor::Reply);
-        if (m_manualOutput) {
-            m_editor->btnManOut->click();
-            m_editor->txtOUT->setText(
-                NumberFormat::Format(*m_manualOutput, ChoiceTables::OutputFormat));
-            m_editor->btnSetOut->click();
-        }
+    m_editor->StartTest();
+    if (!m_outcome && m_manualOutput) {
+        // The technician's way: the manual output switched on, the value typed, Set.
+        m_editor->btnManOut->click();
+        m_editor->txtOUT->setText(
+            NumberFormat::Format(*m_manualOutput, ChoiceTables::OutputFormat));
+        m_editor->btnSetOut->click();
     }
-    return m_loop.exec();
+    if (!m_outcome)
+        m_loop.exec();
+    return DeviceJob::ExitStatusOf(*m_outcome);
 }
 
 void Monitor::Stop()
 {
-    if (m_stopping || !m_editor->IsInTestMode())
+    if (m_stopping || m_outcome)
         return;
     m_stopping = true;
-    m_editor->btnTestOFF->click();
+    m_editor->StopTest();
 }
 
-void Monitor::Reply(const QByteArray& bbyte, int16_t dimensione)
+void Monitor::Reading(const TestReading& reading)
 {
-    if (m_aborted || m_stopping)
-        return;
     // A forced output shows in the lines once the module has taken it.
-    if (m_manualOutput && !m_outputForced) {
-        m_outputForced = isOutputWriteReply(bbyte, dimensione);
+    if (m_stopping || (m_manualOutput && !m_outputForced))
         return;
-    }
-    if (!isStatusReply(bbyte, dimensione))
-        return;
-    Console::Out(Line());
+    Console::Out(Line(reading));
     if (m_count > 0 && ++m_lines >= m_count)
         Stop();
 }
 
-QString Monitor::Line() const
+QString Monitor::Line(const TestReading& reading) const
 {
-    const ctlR570_2* e = m_editor;
+    const TestScale scale = m_editor->TestModeScale();
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     return QStringLiteral("%1 %2  underflow=%3 overflow=%4 FAULT=%5 alarm=%6  output=%7 %8")
-        .arg(e->lblValoreMis->text(), e->lblUnita12->text(), flag(e->shUnderflow),
-             flag(e->shOverflow), flag(e->shFault), flag(e->shAllarme), e->txtOUT->text(),
-             e->lblUnita13->text());
-}
-
-void Monitor::TestModeChanged(bool ended)
-{
-    // AbortJob raises LavoroFinito only after it has left the test mode.
-    if (ended)
-        QTimer::singleShot(0, this, &Monitor::Ended);
-}
-
-void Monitor::Ended()
-{
-    if (!m_aborted)
-        m_loop.exit(ExitSuccess);
-    else
-        m_loop.exit(m_dialogs.messagesShown() > m_messagesBefore ? ExitNoAnswer
-                                                                 : ExitRejectedReply);
+        .arg(scale.MeasuredText(reading.measured), scale.inputUnit, flag(reading.underflow()),
+             flag(reading.overflow()), flag(reading.fault()), flag(reading.alarm()),
+             scale.OutputText(reading.output), scale.outputUnit);
 }

@@ -5,9 +5,9 @@
 #include "editor/ctlR570_2.h"
 
 #include "app/modMain.h"
-#include "editor/ChoiceTables.h"
 #include "editor/FocusRules.h"
-#include "editor/NumberFormat.h"
+#include "model/ChoiceTables.h"
+#include "model/NumberFormat.h"
 #include "utility/VerificaTesto.h"
 
 #include <QCheckBox>

@@ -4,11 +4,13 @@
 
 #include "editor/ctlR570_2.h"
 
+#include "exchange/ModuleExchange.h"
+
 #include "app/modMain.h"
-#include "editor/ChoiceTables.h"
 #include "editor/FocusRules.h"
 #include "editor/IndicatorDot.h"
-#include "editor/NumberFormat.h"
+#include "model/ChoiceTables.h"
+#include "model/NumberFormat.h"
 #include "utility/VerificaTesto.h"
 
 #include <QComboBox>
@@ -19,10 +21,6 @@
 #include <cmath>
 
 namespace {
-
-// Manual output is on (ManualOutputState) and the value of txtOUT is to be sent.
-constexpr int ManualOutputOn = 2;
-constexpr int SendOutputValue = 1;
 
 QString outputText(double value)
 {
@@ -94,10 +92,10 @@ void ctlR570_2::ConnectOutputRules()
     FocusRules::Install(
         txtOUT,
         [this](const QKeyEvent& event) {
-        if (!IsInTestMode() || ManualOutputState != ManualOutputOn)
+        if (!IsInTestMode() || m_exchange->ManualOutputState() != ModuleExchange::ManualOutput::On)
             return false;
         if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
-            PendingTestCommand = SendOutputValue;
+            m_exchange->RequestOutputValue();
             return true;
         }
         return FocusRules::DropsRealNumberKey(event);

@@ -1,8 +1,8 @@
 // The editor's project file: the configuration as the boxes hold it, lists as
 // their indexes, in four sections.
 
-#include "editor/NumberFormat.h"
 #include "editor/ctlR570_2.h"
+#include "model/NumberFormat.h"
 #include "utility/Ini.h"
 
 #include <QCheckBox>

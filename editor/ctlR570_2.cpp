@@ -2,11 +2,12 @@
 
 #include "app/frmIcona.h"
 #include "app/modMain.h"
-#include "editor/ChoiceTables.h"
 #include "editor/EditorFont.h"
 #include "editor/IndicatorDot.h"
-#include "editor/ModuleConfiguration.h"
 #include "editor/ctlDIP_Integer.h"
+#include "model/ChoiceTables.h"
+#include "model/ModuleConfiguration.h"
+#include "model/RegisterMap.h"
 #include "utility/TwipsScale.h"
 
 #include <QCheckBox>
@@ -425,11 +426,12 @@ void ctlR570_2::Init()
     LocalizeForm(this);
 
     using namespace ChoiceTables;
+    const TextLookup text = [](int id) { return LocalText(id); };
     const std::pair<QComboBox*, QStringList> lists[] = {
-        {cmbTipo, InputTypeEntries()},         {cmbFili, WiresEntries()},
-        {cmbModo, OutputModeEntries()},        {cmbFiltro, FilterEntries()},
-        {cmbReiezione, RejectionEntries()},    {cmbTipoAll1, AlarmLevelEntries()},
-        {cmbTipoAll2, AlarmMemoryEntries()},   {cmbRele, RelayActionEntries()},
+        {cmbTipo, InputTypeEntries(text)},       {cmbFili, WiresEntries()},
+        {cmbModo, OutputModeEntries()},          {cmbFiltro, FilterEntries(text)},
+        {cmbReiezione, RejectionEntries()},      {cmbTipoAll1, AlarmLevelEntries(text)},
+        {cmbTipoAll2, AlarmMemoryEntries(text)}, {cmbRele, RelayActionEntries(text)},
         {cmbRisoluzione, ResolutionEntries()},
     };
     // Filled without a selection, so that no list's handler runs on a half-filled
@@ -478,7 +480,7 @@ void ctlR570_2::Nuovo()
 void ctlR570_2::ShowDipSwitches(int mask)
 {
     DipSwitches->setStato(mask);
-    lblMessConfig->setVisible((mask & ConfigurationSwitches) != 0);
+    lblMessConfig->setVisible((mask & RegisterMap::ConfigurationSwitches) != 0);
 }
 
 int ctlR570_2::WiresCode() const

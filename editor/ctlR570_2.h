@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/modMain.h"
-#include "link/ComByte.h"
-#include "link/ModbusMaster.h"
+#include "exchange/ExchangeOutcome.h"
+#include "model/TestScale.h"
 
 #include <QString>
 #include <QWidget>
@@ -11,6 +10,7 @@
 #include <optional>
 
 class Ini;
+class ModuleExchange;
 class ctlDIP_Integer;
 class IndicatorDot;
 class QCheckBox;
@@ -67,45 +67,28 @@ public:
     // EditedUpper: an upper box was edited last, so the lower clip limit gives way.
     void RefreshOutputSection(bool EditedUpper);
 
-    // Test mode's manual output (0 Off, 1 OnRequested, 2 On, 3 OffRequested) and
-    // the command it sends at the next reply (0 none, 1 the value of txtOUT,
-    // 2 the alarm toggle).
-    int ManualOutputState = 0;
-    int PendingTestCommand = 0;
-
-    // Device exchange: the configuration read from the module block by block
-    // (Download) and written to it register by register (Upload); each accepted
-    // reply sends the next request. A failed job ends in AbortJob; every job ends
-    // with LavoroFinito.
+    // Device exchange: the module's configuration read (Download) and written
+    // (Upload), and test mode, run by the exchange given here; these members start
+    // its jobs and apply what it reports through the controls. Every download or
+    // upload ends with LavoroFinito, a failed one through AbortJob.
+    void SetExchange(ModuleExchange* exchange);
+    ModuleExchange* Exchange() const { return m_exchange; }
     void Download();
     void Upload();
-    // Creates the serial channel on the port of the settings and opens it.
-    void InitCom();
-    // Decodes the reply of the current DownloadStep into the fields; a field that
-    // does not decode keeps its value.
-    void GetParams(const QByteArray& params);
-    // The register value of the current UploadStep, high byte first; nothing when
-    // a field cannot be coded.
-    std::optional<QByteArray> SetParams();
-    void Comm_Ricezione(const QByteArray& bbyte, int16_t dimensione);
+    // Decodes the reply of a download step into the fields; a field that does not
+    // decode keeps its value.
+    void GetParams(int step, const QByteArray& params);
+    // The register value of an upload step, coded from the fields; nothing when a
+    // field cannot be coded.
+    std::optional<uint16_t> SetParams(int step) const;
+    // Test mode's reading of the measured and output registers, as the editor's
+    // boxes and units stand.
+    TestScale TestModeScale() const;
+    // Test mode, as its buttons start and stop it.
+    void StartTest();
+    void StopTest();
+    // A failure the channel reported: the text logged and shown, then AbortJob.
     void Comm_Errore(int32_t TipoErrore, const QString& str);
-
-    std::unique_ptr<ComByte> Comm;
-    int DownloadStep = 0;
-    int16_t UploadStep = 0;
-    bool DipCheckPending = false;
-    // A request is out and its reply not yet handled.
-    bool ExchangeBusy = false;
-    // Test mode: the next poll reads the status word (else the values), the last
-    // status word read, and the stop sequence (0 running, 1 stop requested,
-    // 2 switching manual output off before stopping).
-    bool PollStatusNext = false;
-    uint16_t LastStatusWord = 0;
-    int StopState = 0;
-
-    // SW2's first six switches: the module ignores the written configuration
-    // unless they are all OFF.
-    static constexpr int ConfigurationSwitches = 0xFC;
 
     // Numeric copies of five boxes.
     double MassimoIN = 20.0;
@@ -271,31 +254,25 @@ private:
     static bool MarkNumberCaption(const QLineEdit* box, QLabel* caption);
 
     // Device exchange.
-    // Creates or reopens the channel; true when its port is open.
-    bool OpenChannel();
+    void JobEnded(const ExchangeOutcome& outcome);
     // Text 56 shown and logged, then AbortJob.
     void FailedStart();
-    void RequestDownloadBlock();
-    void SendUploadStep();
-    void CheckDipSwitches(const QByteArray& bbyte);
-    void RejectReply();
-    void EndOfJob();
     void AbortJob();
+    void ApplyConfigurationBlockEnd();
     // Test mode.
     void ConnectTestMode();
-    void StartTest();
-    void StopTest();
     void SetTestMode(bool on);
     void SetManualOutput(bool on);
-    void PollTestValues();
-    void TestReply(const QByteArray& bbyte, int16_t dimensione);
-    void SendManualOutput();
-    void SendAlarmToggle();
+    void ShowTestValues(int16_t measured, int16_t output);
+    void ShowTestStatus(uint16_t status);
+    // The value of txtOUT, clamped to the output's full scale, as register 10
+    // takes it; nothing when it cannot be coded.
+    std::optional<int16_t> ManualOutputRaw();
     void ClearTestIndicators();
     void BlinkTestCaption();
 
     bool m_testMode = false;
-    ModbusMaster m_master{LogText};
+    ModuleExchange* m_exchange = nullptr;
     // The DIP switch mask of the download under way.
     int m_dipMask = 0;
 };

@@ -1,8 +1,5 @@
 #include "link/PortTable.h"
 
-#include "app/AppPaths.h"
-#include "utility/Ini.h"
-
 #include <QHash>
 
 namespace PortTable {
@@ -22,14 +19,11 @@ QString FixedDevice(int16_t port)
     return QString();
 }
 
-QString Device(int16_t port)
+QString Device(int16_t port, const PortMap& ports)
 {
     if (const auto set = processDevices.constFind(port); set != processDevices.cend())
         return *set;
-    Ini settings;
-    settings.setFile(AppPaths::SettingsFile());
-    settings.setSezione(QStringLiteral("PORTS"));
-    const QString mapped = settings.LeggiChiave(QStringLiteral("COM%1").arg(port)).trimmed();
+    const QString mapped = ports ? ports(port).trimmed() : QString();
     return mapped.isEmpty() ? FixedDevice(port) : mapped;
 }
 

@@ -15,7 +15,8 @@ CommError invalidValue()
 }
 } // namespace
 
-SerialPortControl::SerialPortControl(QObject* parent) : CommControl(parent)
+SerialPortControl::SerialPortControl(QObject* parent, PortTable::PortMap ports)
+    : CommControl(parent), m_ports(std::move(ports))
 {
     connect(&m_serial, &QSerialPort::readyRead, this, &SerialPortControl::onReadyRead);
     // Queued: a failing device is handled (and closed) outside QSerialPort's own
@@ -40,7 +41,7 @@ void SerialPortControl::setCommPort(int16_t port)
 
 QString SerialPortControl::Device() const
 {
-    return PortTable::Device(m_port);
+    return PortTable::Device(m_port, m_ports);
 }
 
 SerialPortControl::LineSettings SerialPortControl::parseSettings(const QString& settings)

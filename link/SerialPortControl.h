@@ -1,12 +1,13 @@
 #pragma once
 
 #include "link/CommControl.h"
+#include "link/PortTable.h"
 
 #include <QSerialPort>
 
 // The program's serial-port control over a QSerialPort. The port number names a
-// device through PortTable. Received bytes raise OnComm() with EvReceive while
-// RThreshold is above 0; a failing line raises it with a line event:
+// device through PortTable, with the port map its creator gives it. Received bytes raise OnComm()
+// with EvReceive while RThreshold is above 0; a failing line raises it with a line event:
 //   device gone (adapter pulled, pty closed) -> EventOverrun ("Data Lost"), and the
 //                                               port is closed
 //   write failure                            -> EventTxFull
@@ -16,7 +17,7 @@
 class SerialPortControl : public CommControl {
     Q_OBJECT
 public:
-    explicit SerialPortControl(QObject* parent = nullptr);
+    explicit SerialPortControl(QObject* parent = nullptr, PortTable::PortMap ports = {});
     ~SerialPortControl() override;
 
     int16_t CommPort() const override { return m_port; }
@@ -56,6 +57,7 @@ private:
 
     QSerialPort m_serial;
     int16_t m_port = 1;
+    PortTable::PortMap m_ports;
     LineSettings m_settings;
     int16_t m_inputLen = 0;
     int16_t m_rThreshold = 0;

@@ -58,11 +58,12 @@ ReportPrinter* ReportPrinter::Current()
     return currentPrinter;
 }
 
-void ReportPrinter::Print()
+ReportPrinter::Outcome ReportPrinter::Print()
 {
+    m_outcome = Outcome::Cancelled;
     if (DialogSeam::message(m_window, QMessageBox::Question, Caption(), LocalText(74),
                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-        return;
+        return m_outcome;
 
     AppState& app = App();
     app.ReportColumn = StartColumn;
@@ -74,7 +75,7 @@ void ReportPrinter::Print()
     if (!pageTemplate.Load(AppPaths::ProgramFile(frmIcona::Instance().lblFileReport())) ||
         !offsetIsNumber || !app.CurrentModuleEditor) {
         ReportFailure();
-        return;
+        return m_outcome;
     }
 
     m_printer.setPageOrientation(QPageLayout::Portrait);
@@ -103,6 +104,7 @@ void ReportPrinter::Print()
                   locale.toString(now.time(), QLocale::LongFormat));
 
     app.CurrentModuleEditor->Stampa();
+    return m_outcome;
 }
 
 void ReportPrinter::Setup()
@@ -148,12 +150,12 @@ void ReportPrinter::KillDoc()
 ReportPrinter::Outcome ReportPrinter::EndDoc()
 {
     if (!m_page)
-        return Outcome::Failed;
+        return m_outcome = Outcome::Failed;
     const ReportPage page = *m_page;
     m_page.reset();
     if (m_printer.outputFormat() == QPrinter::PdfFormat)
-        return SendToPdfFile(page);
-    return Send(page) ? Outcome::Sent : Outcome::Failed;
+        return m_outcome = SendToPdfFile(page);
+    return m_outcome = Send(page) ? Outcome::Sent : Outcome::Failed;
 }
 
 bool ReportPrinter::Send(const ReportPage& page)
@@ -201,6 +203,8 @@ ReportPrinter::Outcome ReportPrinter::SendToPdfFile(const ReportPage& page)
 
 void ReportPrinter::ReportFailure()
 {
+    if (currentPrinter)
+        currentPrinter->m_outcome = Outcome::Failed;
     QWidget* parent = currentPrinter ? currentPrinter->m_window : nullptr;
     DialogSeam::message(parent, QMessageBox::Critical, Caption(), LocalText(70));
     LogText(LocalText(70));

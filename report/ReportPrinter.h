@@ -23,16 +23,16 @@ public:
     static ReportPrinter* Current();
     QPrinter& Printer() { return m_printer; }
 
+    enum class Outcome { Sent, Cancelled, Failed };
     // The Print command: asks to go on, draws the page template, the title and
-    // the date line, then has the current module editor draw the body.
-    void Print();
+    // the date line, then has the current module editor draw the body; how it ended.
+    Outcome Print();
     // The Printer Setup command, over the printers installed on this machine.
     void Setup();
     void Setup(const QStringList& installedPrinters);
 
     // The page being composed, begun when none is.
     ReportPage& Page();
-    enum class Outcome { Sent, Cancelled, Failed };
     // Ends the job: sends the composed page whole to the printer, or with no
     // printer to a PDF file that the user chooses. The page is dropped whatever
     // the outcome.
@@ -52,4 +52,6 @@ private:
     QWidget* m_window;
     QPrinter m_printer{QPrinter::HighResolution};
     std::optional<ReportPage> m_page;
+    // How the report under way has ended so far.
+    Outcome m_outcome = Outcome::Cancelled;
 };

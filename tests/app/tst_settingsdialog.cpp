@@ -69,7 +69,7 @@ void SettingsDialogTest::portsLanguagesAndFolder()
     QVERIFY(holder.open(QIODevice::ReadWrite));
     program.start();
 
-    frmDialog dialog(App().MainWindow, new SerialPortControl);
+    frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
     QCOMPARE(dialog.windowTitle(), QStringLiteral(" Einstellungen"));
     QCOMPARE(dialog.gbDirWork->title(), QString::fromUtf8(" Dateiverzechnis"));
     QCOMPARE(dialog.OKButton->text(), QStringLiteral("&OK"));
@@ -165,7 +165,7 @@ void SettingsDialogTest::noPortOpens()
     program.writeSettings(portsSection({}) +
                           "[SETTINGS]\r\nComPort=5\r\nWorkDir=/no/such/folder\r\n");
     program.start();
-    frmDialog dialog(App().MainWindow, new SerialPortControl);
+    frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
     QCOMPARE(dialog.cmbCOMs->count(), 0);
     QCOMPARE(dialog.cmbCOMs->currentText(), QStringLiteral("COM5"));
     QCOMPARE(dialog.SelectedFolder(), QDir::currentPath());

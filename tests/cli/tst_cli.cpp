@@ -327,7 +327,7 @@ void tst_Cli::downloadSavesTheProject()
     QFETCH(bool, verbose);
     VirtualModule module(ConfiguredModule);
     QVERIFY2(module.start(), qPrintable(module.errorString()));
-    QVERIFY(module.mapPort(7));
+    QVERIFY(module.mapPort(7, AppPaths::SettingsFile()));
 
     QStringList arguments{"download",
                           "--port",

@@ -1,5 +1,5 @@
 #include "app/modMain.h"
-#include "editor/ChoiceTables.h"
+#include "model/ChoiceTables.h"
 
 #include <QTest>
 
@@ -117,8 +117,9 @@ void ChoiceTablesTest::entriesByLanguage()
     QFETCH(QString, potentiometer);
     QFETCH(QString, excluded);
     App().LanguageIndex = int16_t(language);
+    const TextLookup text = [](int id) { return LocalText(id); };
 
-    const QStringList types = InputTypeEntries();
+    const QStringList types = InputTypeEntries(text);
     QCOMPARE(types.size(), InputTypeCount);
     QCOMPARE(types[15], potentiometer);
     // Every other input type reads the same in every language.
@@ -126,10 +127,10 @@ void ChoiceTablesTest::entriesByLanguage()
     QCOMPARE(types[8], QStringLiteral("Tc K"));
     QCOMPARE(types.last(), QStringLiteral("NTC"));
 
-    QCOMPARE(FilterEntries(), QStringList({excluded, "0.5", "1", "2", "5", "10", "30", "60"}));
-    QTEST(AlarmLevelEntries(), "alarmLevels");
-    QTEST(AlarmMemoryEntries(), "alarmMemory");
-    QTEST(RelayActionEntries(), "relay");
+    QCOMPARE(FilterEntries(text), QStringList({excluded, "0.5", "1", "2", "5", "10", "30", "60"}));
+    QTEST(AlarmLevelEntries(text), "alarmLevels");
+    QTEST(AlarmMemoryEntries(text), "alarmMemory");
+    QTEST(RelayActionEntries(text), "relay");
     QCOMPARE(WiresEntries(), QStringList({"3", "4"}));
     QCOMPARE(RejectionEntries(), QStringList({"50 Hz", "60 Hz"}));
     QCOMPARE(ResolutionEntries(), QStringList({"12", "14", "15", "16"}));

@@ -335,7 +335,7 @@ void OutputRulesTest::testOutputKeysOutsideTestMode()
     e.type(e->txtOUT, "ab 1");
     QCOMPARE(e->txtOUT->text(), QStringLiteral("ab 1"));
     QTest::keyClick(e->txtOUT, Qt::Key_Return);
-    QCOMPARE(e->PendingTestCommand, 0);
+    QVERIFY(!e->Exchange()->OutputValueRequested());
     e.type(e->txtOUT, "1");
     // The alarm delays take whole seconds only.
     e.type(e->txtScatto, "1.5x");

@@ -1,4 +1,3 @@
-#include "app/AppPaths.h"
 #include "link/ComByte.h"
 #include "link/ModbusFrame.h"
 #include "link/ModbusMaster.h"
@@ -41,6 +40,8 @@ private:
     // Starts the module with `arguments` and opens a channel on COM7.
     bool connectModule(const QStringList& arguments, int32_t timeout);
 
+    // The settings file whose [PORTS] section maps the ports.
+    QString settingsFile() const { return m_folder->filePath(QStringLiteral("Tarnix2.ini")); }
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<VirtualModule> m_module;
     std::unique_ptr<SerialPortControl> m_port;
@@ -54,7 +55,6 @@ void tst_SerialLink::init()
     if (!VirtualModule::isAvailable())
         QSKIP("the virtual module is not built");
     m_folder = std::make_unique<QTemporaryDir>();
-    AppPaths::Override(m_folder->path(), QStringLiteral("Tarnix2"));
     m_log.clear();
     m_master = std::make_unique<ModbusMaster>([this](const QString& line) { m_log << line; });
 }
@@ -64,18 +64,17 @@ void tst_SerialLink::cleanup()
     m_comm.reset();
     m_port.reset();
     m_module.reset();
-    AppPaths::Override(QString(), QString());
     m_folder.reset();
 }
 
 bool tst_SerialLink::connectModule(const QStringList& arguments, int32_t timeout)
 {
     m_module = std::make_unique<VirtualModule>(arguments);
-    if (!m_module->start() || !m_module->mapPort(ModulePort)) {
+    if (!m_module->start() || !m_module->mapPort(ModulePort, settingsFile())) {
         qWarning() << m_module->errorString();
         return false;
     }
-    m_port = std::make_unique<SerialPortControl>();
+    m_port = std::make_unique<SerialPortControl>(nullptr, VirtualModule::PortMapOf(settingsFile()));
     m_comm = std::make_unique<ComByte>();
     QSignalSpy errors(m_comm.get(), &ComByte::Errore);
     m_comm->Init(m_port.get(), QStringLiteral("9600,N,8,1"), ModulePort, timeout);

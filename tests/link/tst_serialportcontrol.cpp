@@ -1,4 +1,3 @@
-#include "app/AppPaths.h"
 #include "link/ComByte.h"
 #include "link/PortTable.h"
 #include "link/SerialPortControl.h"
@@ -36,25 +35,25 @@ private:
     // The channel's open error for a port, "" when it opened.
     QString openError(SerialPortControl& control, int16_t port);
 
+    // The settings file whose [PORTS] section maps the ports.
+    QString settingsFile() const { return m_folder->filePath(QStringLiteral("Tarnix2.ini")); }
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 void tst_SerialPortControl::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
-    AppPaths::Override(m_folder->path(), QStringLiteral("Tarnix2"));
 }
 
 void tst_SerialPortControl::cleanup()
 {
-    AppPaths::Override(QString(), QString());
     m_folder.reset();
 }
 
 void tst_SerialPortControl::mapPort(int16_t port, const QString& device)
 {
     Ini settings;
-    settings.setFile(AppPaths::SettingsFile());
+    settings.setFile(settingsFile());
     settings.setSezione(QStringLiteral("PORTS"));
     QVERIFY(settings.ScriviChiave(QStringLiteral("COM%1").arg(port), device) != 0);
 }
@@ -87,17 +86,20 @@ void tst_SerialPortControl::fixedTable()
     QFETCH(QString, device);
     QCOMPARE(PortTable::FixedDevice(int16_t(port)), device);
     // Without a settings file the fixed table applies.
-    QCOMPARE(PortTable::Device(int16_t(port)), device);
+    QCOMPARE(PortTable::Device(int16_t(port), VirtualModule::PortMapOf(settingsFile())), device);
 }
 
 void tst_SerialPortControl::settingsFileMapsPorts()
 {
     mapPort(7, QStringLiteral("/dev/serial/by-id/usb-adapter-port0"));
     mapPort(25, QStringLiteral("/tmp/module-pty"));
-    QCOMPARE(PortTable::Device(7), QStringLiteral("/dev/serial/by-id/usb-adapter-port0"));
-    QCOMPARE(PortTable::Device(25), QStringLiteral("/tmp/module-pty"));
-    QCOMPARE(PortTable::Device(8), QStringLiteral("/dev/ttyUSB3"));
-    SerialPortControl control;
+    QCOMPARE(PortTable::Device(7, VirtualModule::PortMapOf(settingsFile())),
+             QStringLiteral("/dev/serial/by-id/usb-adapter-port0"));
+    QCOMPARE(PortTable::Device(25, VirtualModule::PortMapOf(settingsFile())),
+             QStringLiteral("/tmp/module-pty"));
+    QCOMPARE(PortTable::Device(8, VirtualModule::PortMapOf(settingsFile())),
+             QStringLiteral("/dev/ttyUSB3"));
+    SerialPortControl control(nullptr, VirtualModule::PortMapOf(settingsFile()));
     control.setCommPort(7);
     QCOMPARE(control.Device(), QStringLiteral("/dev/serial/by-id/usb-adapter-port0"));
 }
@@ -121,7 +123,7 @@ void tst_SerialPortControl::settingsText()
 {
     QFETCH(QString, settings);
     QFETCH(bool, valid);
-    SerialPortControl control;
+    SerialPortControl control(nullptr, VirtualModule::PortMapOf(settingsFile()));
     try {
         control.setSettings(settings);
         QVERIFY(valid);
@@ -133,7 +135,7 @@ void tst_SerialPortControl::settingsText()
 
 void tst_SerialPortControl::portNumbers()
 {
-    SerialPortControl control;
+    SerialPortControl control(nullptr, VirtualModule::PortMapOf(settingsFile()));
     for (int16_t invalid : {int16_t(0), int16_t(-1), int16_t(256)}) {
         try {
             control.setCommPort(invalid);
@@ -166,7 +168,7 @@ void tst_SerialPortControl::openFailures()
     QFETCH(QString, error);
     if (!device.isEmpty())
         mapPort(int16_t(port), device);
-    SerialPortControl control;
+    SerialPortControl control(nullptr, VirtualModule::PortMapOf(settingsFile()));
     QCOMPARE(openError(control, int16_t(port)), error);
     QVERIFY(!control.PortOpen());
 }
@@ -177,10 +179,10 @@ void tst_SerialPortControl::portInUse()
         QSKIP("the virtual module is not built");
     VirtualModule module;
     QVERIFY2(module.start(), qPrintable(module.errorString()));
-    QVERIFY(module.mapPort(7));
-    SerialPortControl first;
+    QVERIFY(module.mapPort(7, settingsFile()));
+    SerialPortControl first(nullptr, VirtualModule::PortMapOf(settingsFile()));
     QCOMPARE(openError(first, 7), QString());
-    SerialPortControl second;
+    SerialPortControl second(nullptr, VirtualModule::PortMapOf(settingsFile()));
     QCOMPARE(openError(second, 7),
              QStringLiteral("Porta Seriale: 7\rErrore n. 8005: Port already open: COM7 (%1) is "
                             "in use by another program")
@@ -197,9 +199,9 @@ void tst_SerialPortControl::permissionDeniedNamesTheDialoutGroup()
         QSKIP("the virtual module is not built");
     VirtualModule module;
     QVERIFY2(module.start(), qPrintable(module.errorString()));
-    QVERIFY(module.mapPort(7));
+    QVERIFY(module.mapPort(7, settingsFile()));
     QVERIFY(QFile::setPermissions(module.path(), QFileDevice::Permissions()));
-    SerialPortControl control;
+    SerialPortControl control(nullptr, VirtualModule::PortMapOf(settingsFile()));
     const QString error = openError(control, 7);
     QVERIFY2(
         error.startsWith(QStringLiteral("Porta Seriale: 7\rErrore n. 8016: Permission denied")),
@@ -213,8 +215,8 @@ void tst_SerialPortControl::lineGoingAwayIsALineError()
         QSKIP("the virtual module is not built");
     VirtualModule module;
     QVERIFY2(module.start(), qPrintable(module.errorString()));
-    QVERIFY(module.mapPort(7));
-    SerialPortControl control;
+    QVERIFY(module.mapPort(7, settingsFile()));
+    SerialPortControl control(nullptr, VirtualModule::PortMapOf(settingsFile()));
     ComByte comm;
     QSignalSpy errors(&comm, &ComByte::Errore);
     comm.Init(&control, QStringLiteral("9600,N,8,1"), 7, 5000);

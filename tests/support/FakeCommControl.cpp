@@ -31,6 +31,7 @@ void FakeCommControl::setOutput(const QByteArray& bytes)
     if (!m_open)
         throw CommError(PortNotOpen, QStringLiteral("Port not open"));
     m_sent << bytes;
+    emit frameSent(bytes);
 }
 
 QByteArray FakeCommControl::Input()

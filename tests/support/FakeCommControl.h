@@ -45,6 +45,10 @@ public:
     QByteArray waiting() const { return m_input; }
     int discards() const { return m_discards; }
 
+signals:
+    // A frame was queued for transmission.
+    void frameSent(const QByteArray& bytes);
+
 private:
     int16_t m_port = 1;
     int16_t m_lastValidPort = 255;

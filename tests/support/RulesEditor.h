@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/ctlR570_2.h"
+#include "exchange/ModuleExchange.h"
+#include "support/FakeCommControl.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QLocale>
@@ -38,6 +40,9 @@ public:
     ScriptedDialogs dialogs;
 
 private:
+    // The editor's exchange, on a line without a module.
+    FakeCommControl m_line;
+    ModuleExchange m_exchange{&m_line};
     std::unique_ptr<ctlR570_2> m_editor;
 };
 

@@ -1,6 +1,5 @@
 #include "support/VirtualModule.h"
 
-#include "app/AppPaths.h"
 #include "utility/Ini.h"
 
 #include <QDeadlineTimer>
@@ -77,10 +76,20 @@ QString VirtualModule::standardError()
     return QString::fromLocal8Bit(m_stderr);
 }
 
-bool VirtualModule::mapPort(int16_t port) const
+bool VirtualModule::mapPort(int16_t port, const QString& settingsFile) const
 {
     Ini settings;
-    settings.setFile(AppPaths::SettingsFile());
+    settings.setFile(settingsFile);
     settings.setSezione(QStringLiteral("PORTS"));
     return settings.ScriviChiave(QStringLiteral("COM%1").arg(port), m_path) != 0;
+}
+
+PortTable::PortMap VirtualModule::PortMapOf(const QString& settingsFile)
+{
+    return [settingsFile](int16_t port) {
+        Ini settings;
+        settings.setFile(settingsFile);
+        settings.setSezione(QStringLiteral("PORTS"));
+        return settings.LeggiChiave(QStringLiteral("COM%1").arg(port));
+    };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/PortTable.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,7 @@
 //
 //     VirtualModule module({"--fault", "silent@3"});
 //     QVERIFY2(module.start(), qPrintable(module.errorString()));
-//     port.setPortName(module.path());        // or module.mapPort(7) for COM7
+//     port.setPortName(module.path());        // or module.mapPort(7, settingsFile) for COM7
 //
 // Its options (see `r570uni2-sim --help`): --dip MASK, --firmware N,
 // --offset N, --measured N, --input-fault, --register N=V, --fault KIND[@WHEN] with
@@ -42,10 +44,11 @@ public:
     // loop: wait with QTRY_* for a line to appear).
     QString standardError();
 
-    // Writes COM<port>=<pty> in the [PORTS] section of AppPaths::SettingsFile(), so
-    // the program's port number names this module. Point AppPaths at a temporary
-    // folder first (AppPaths::Override).
-    bool mapPort(int16_t port) const;
+    // Maps the port number to this module in the [PORTS] section of the settings
+    // file, as a technician would.
+    bool mapPort(int16_t port, const QString& settingsFile) const;
+    // The [PORTS] section of a settings file as a port map, read at each look-up.
+    static PortTable::PortMap PortMapOf(const QString& settingsFile);
 
 private:
     QStringList m_arguments;

@@ -1,4 +1,4 @@
-#include "exchange/RegisterCoding.h"
+#include "model/RegisterCoding.h"
 
 #include "utility/KsByte.h"
 

@@ -1,4 +1,6 @@
-#include "ModuleBench.h"
+#include "support/ModuleBench.h"
+
+#include "exchange/ModuleExchange.h"
 
 #include "app/AppPaths.h"
 #include "app/frmMain.h"
@@ -107,14 +109,14 @@ void tst_TestMode::startAndStop()
     QVERIFY(!editor->IsInTestMode());
     QCOMPARE(bench.log().last(), QStringLiteral("Test ---> STOP"));
     QVERIFY(!window->MSComm()->PortOpen());
-    QVERIFY(editor->Comm); // kept, its port closed
+    QVERIFY(editor->Exchange()->Channel()); // kept, its port closed
     QVERIFY(window->MenuItem(QStringLiteral("mnuImpostazioni"))->isEnabled());
     QVERIFY(editor->btnTestON->isEnabled());
     QVERIFY(!editor->btnTestOFF->isEnabled());
     QVERIFY(!editor->btnManOut->isEnabled());
     QVERIFY(!editor->tmrTestMode->isActive());
     QCOMPARE(editor->gbTest->palette().color(QPalette::WindowText), QColor(0, 0, 0));
-    QCOMPARE(editor->ManualOutputState, 0);
+    QCOMPARE(editor->Exchange()->ManualOutputState(), ModuleExchange::ManualOutput::Off);
 }
 
 void tst_TestMode::values_data()
@@ -176,14 +178,14 @@ void tst_TestMode::manualOutput()
     ctlR570_2* editor = bench.editor;
     QVERIFY(download(bench));
     editor->btnTestON->click();
-    QTRY_COMPARE(editor->LastStatusWord & 0x20, 0x20);
+    QTRY_COMPARE(editor->Exchange()->LastStatusWord() & 0x20, 0x20);
 
     editor->btnManOut->click();
     QCOMPARE(manualIndicator(editor), Green);
     QVERIFY(!editor->btnSetOut->isHidden());
     QVERIFY(!editor->btnSetFault->isHidden());
     QTRY_COMPARE(bench.moduleWrites(), QStringList{"1=4000"});
-    QTRY_COMPARE(editor->LastStatusWord & 0x20, 0);
+    QTRY_COMPARE(editor->Exchange()->LastStatusWord() & 0x20, 0);
 
     // "S": the value limited to the Volt full scale, 800 counts a volt plus the offset.
     editor->txtOUT->setText(QStringLiteral("12"));
@@ -198,7 +200,7 @@ void tst_TestMode::manualOutput()
     // The alarm toggle sets bit 5 opposite to the last status read.
     editor->btnSetFault->click();
     QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("1=4020"));
-    QTRY_COMPARE(editor->LastStatusWord & 0x20, 0x20);
+    QTRY_COMPARE(editor->Exchange()->LastStatusWord() & 0x20, 0x20);
     QCOMPARE(editor->shAllarme->Colour(), Red);
     editor->btnSetFault->click();
     QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("1=4000"));
@@ -214,7 +216,7 @@ void tst_TestMode::manualOutput()
     const int normal = log.lastIndexOf(QStringLiteral("=> 1-6-0-1-0-0-D8-A"));
     QVERIFY(normal > 0);
     QCOMPARE(log.mid(normal + 1).filter(QRegularExpression("^=> 1-3-")).size(), 1);
-    QCOMPARE(editor->ManualOutputState, 0);
+    QCOMPARE(editor->Exchange()->ManualOutputState(), ModuleExchange::ManualOutput::Off);
     QCOMPARE(manualIndicator(editor), Grey);
     QVERIFY(!App().MainWindow->MSComm()->PortOpen());
 }

@@ -5,24 +5,18 @@
 
 #include "editor/ctlR570_2.h"
 
-#include "editor/ChoiceTables.h"
-#include "editor/NumberFormat.h"
 #include "editor/ctlDIP_Integer.h"
-#include "exchange/RegisterCoding.h"
+#include "model/ChoiceTables.h"
+#include "model/NumberFormat.h"
+#include "model/RegisterCoding.h"
+#include "model/RegisterMap.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 
 namespace {
-
-// First register of the configuration block (download step 3) and of the
-// thermistor block (step 4).
-constexpr int ConfigurationBlock = 14;
-constexpr int ThermistorBlock = 26;
-constexpr int UploadProgressStep = 7;
 
 // Selects the entry when the list has it; an index beyond the list leaves the
 // selection as it is.
@@ -58,32 +52,32 @@ std::optional<uint16_t> thermistorBox(const QLineEdit* box)
 
 } // namespace
 
-void ctlR570_2::GetParams(const QByteArray& params)
+void ctlR570_2::GetParams(int step, const QByteArray& params)
 {
     using namespace RegisterCoding;
     // Register n of a block starting at register first.
     const auto reg = [&params](int n, int first) { return Word(params, n - first); };
 
-    switch (DownloadStep) {
-    case 0:
+    switch (step) {
+    case RegisterMap::FirmwareStep:
         if (const auto firmware = Word(params, 0))
             lblVersFirmwareModulo->setText(FirmwareText(*firmware));
         break;
-    case 1:
+    case RegisterMap::OffsetStep:
         if (const auto offset = Word(params, 0))
             lblOffset->setText(QString::number(int16_t(*offset)));
         break;
-    case 2:
+    case RegisterMap::SwitchStep:
         if (const auto switches = Word(params, 0)) {
             m_dipMask = DipMask(*switches);
             DipSwitches->setStato(m_dipMask);
         }
         break;
-    case 3: {
-        const auto block = [&](int n) { return reg(n, ConfigurationBlock); };
+    case RegisterMap::ConfigurationStep: {
+        const auto block = [&](int n) { return reg(n, RegisterMap::FirstConfiguration); };
         // The input type first: it chooses the divisor and pattern of the input
         // values, and its rules run when it changes.
-        if (const auto typeAndFilter = block(21)) {
+        if (const auto typeAndFilter = block(RegisterMap::TypeAndFilter)) {
             const TypeAndFilter decoded = DecodeTypeAndFilter(*typeAndFilter);
             selectEntry(cmbFiltro, decoded.filter);
             selectEntry(cmbTipo, decoded.inputType);
@@ -100,16 +94,16 @@ void ctlR570_2::GetParams(const QByteArray& params)
                 copy = *NumberFormat::Read(box->text());
             }
         };
-        outputBox(16, txtMaxRangeOUTModulo);
-        outputBox(17, txtMinRangeOUTModulo);
-        inputBox(14, txtMaxINModulo, MassimoIN);
-        inputBox(15, txtMinINModulo, MinimoIN);
-        outputBox(18, txtMaxOUTModulo);
-        outputBox(19, txtMinOUTModulo);
-        outputBox(20, txtFault);
+        outputBox(RegisterMap::OutputScaleEnd, txtMaxRangeOUTModulo);
+        outputBox(RegisterMap::OutputScaleStart, txtMinRangeOUTModulo);
+        inputBox(RegisterMap::MaximumIN, txtMaxINModulo, MassimoIN);
+        inputBox(RegisterMap::MinimumIN, txtMinINModulo, MinimoIN);
+        outputBox(RegisterMap::MaximumOUT, txtMaxOUTModulo);
+        outputBox(RegisterMap::MinimumOUT, txtMinOUTModulo);
+        outputBox(RegisterMap::FaultValue, txtFault);
 
         const int inputType = cmbTipo->currentIndex();
-        if (const auto bits = block(22)) {
+        if (const auto bits = block(RegisterMap::OptionBits)) {
             const Options options = DecodeOptions(*bits);
             if (typeHas(inputType, &ChoiceTables::InputType::wires))
                 selectEntry(cmbFili, options.wires);
@@ -126,19 +120,19 @@ void ctlR570_2::GetParams(const QByteArray& params)
                 box->setText(NumberFormat::Format(
                     DecodeAlarm(int16_t(*raw), inputType, MinimoIN, MassimoIN), InputFormat));
         };
-        alarmBox(23, txtSoglia);
-        alarmBox(24, txtIsteresi);
-        if (const auto delays = block(25)) {
+        alarmBox(RegisterMap::AlarmTrip, txtSoglia);
+        alarmBox(RegisterMap::AlarmRelease, txtIsteresi);
+        if (const auto delays = block(RegisterMap::AlarmDelays)) {
             txtScatto->setText(QString::number(*delays >> 8));
             txtRientro->setText(QString::number(*delays & 0xFF));
         }
         break;
     }
-    case 4:
+    case RegisterMap::ThermistorStep:
         if (typeHas(cmbTipo->currentIndex(), &ChoiceTables::InputType::thermistor)) {
-            if (const auto r25 = reg(26, ThermistorBlock))
+            if (const auto r25 = reg(RegisterMap::ThermistorR25, RegisterMap::ThermistorR25))
                 txtR25->setText(QString::number(int16_t(*r25)));
-            if (const auto b = reg(27, ThermistorBlock))
+            if (const auto b = reg(RegisterMap::ThermistorB, RegisterMap::ThermistorR25))
                 txtParB->setText(QString::number(int16_t(*b)));
         } else {
             txtR25->setText(QStringLiteral("n/a"));
@@ -149,7 +143,7 @@ void ctlR570_2::GetParams(const QByteArray& params)
     }
 }
 
-std::optional<QByteArray> ctlR570_2::SetParams()
+std::optional<uint16_t> ctlR570_2::SetParams(int step) const
 {
     using namespace RegisterCoding;
     const auto alarm = [this](const QLineEdit* box) -> std::optional<uint16_t> {
@@ -163,16 +157,22 @@ std::optional<QByteArray> ctlR570_2::SetParams()
     };
 
     std::optional<uint16_t> value;
-    switch (UploadStep) {
-    case 0: value = scaledBox(txtMaxINModulo, InputDivisor); break;
-    case 1: value = scaledBox(txtMinINModulo, InputDivisor); break;
-    case 2: value = scaledBox(txtMaxRangeOUTModulo, OutputCountsPerUnit); break;
-    case 3: value = scaledBox(txtMinRangeOUTModulo, OutputCountsPerUnit); break;
-    case 4: value = scaledBox(txtMaxOUTModulo, OutputCountsPerUnit); break;
-    case 5: value = scaledBox(txtMinOUTModulo, OutputCountsPerUnit); break;
-    case 6: value = scaledBox(txtFault, OutputCountsPerUnit); break;
-    case 7: value = EncodeTypeAndFilter(cmbFiltro->currentIndex(), cmbTipo->currentIndex()); break;
-    case 8: {
+    switch (RegisterMap::FirstConfiguration + step) {
+    case RegisterMap::MaximumIN: value = scaledBox(txtMaxINModulo, InputDivisor); break;
+    case RegisterMap::MinimumIN: value = scaledBox(txtMinINModulo, InputDivisor); break;
+    case RegisterMap::OutputScaleEnd:
+        value = scaledBox(txtMaxRangeOUTModulo, OutputCountsPerUnit);
+        break;
+    case RegisterMap::OutputScaleStart:
+        value = scaledBox(txtMinRangeOUTModulo, OutputCountsPerUnit);
+        break;
+    case RegisterMap::MaximumOUT: value = scaledBox(txtMaxOUTModulo, OutputCountsPerUnit); break;
+    case RegisterMap::MinimumOUT: value = scaledBox(txtMinOUTModulo, OutputCountsPerUnit); break;
+    case RegisterMap::FaultValue: value = scaledBox(txtFault, OutputCountsPerUnit); break;
+    case RegisterMap::TypeAndFilter:
+        value = EncodeTypeAndFilter(cmbFiltro->currentIndex(), cmbTipo->currentIndex());
+        break;
+    case RegisterMap::OptionBits: {
         Options options;
         options.wires = cmbFili->currentIndex();
         options.rejectionOn = chkReiezione->isChecked();
@@ -185,23 +185,18 @@ std::optional<QByteArray> ctlR570_2::SetParams()
         value = EncodeOptions(options);
         break;
     }
-    case 9: value = alarm(txtSoglia); break;
-    case 10: value = alarm(txtIsteresi); break;
-    case 11: {
+    case RegisterMap::AlarmTrip: value = alarm(txtSoglia); break;
+    case RegisterMap::AlarmRelease: value = alarm(txtIsteresi); break;
+    case RegisterMap::AlarmDelays: {
         const std::optional<int64_t> trip = NumberFormat::ReadWhole(txtScatto->text());
         const std::optional<int64_t> release = NumberFormat::ReadWhole(txtRientro->text());
         if (trip && release)
             value = EncodeDelays(*trip, *release);
         break;
     }
-    case 12: value = thermistorBox(txtR25); break;
-    case 13: value = thermistorBox(txtParB); break;
-    case 14: value = 0x0001; break;
+    case RegisterMap::ThermistorR25: value = thermistorBox(txtR25); break;
+    case RegisterMap::ThermistorB: value = thermistorBox(txtParB); break;
     default: break;
     }
-    if (!value)
-        return std::nullopt;
-    if (UploadStep < 14)
-        pb->setValue(UploadProgressStep * (UploadStep + 1));
-    return Bytes(*value);
+    return value;
 }

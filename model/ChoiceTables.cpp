@@ -1,6 +1,4 @@
-#include "editor/ChoiceTables.h"
-
-#include "app/modMain.h"
+#include "model/ChoiceTables.h"
 
 #include <initializer_list>
 
@@ -18,11 +16,11 @@ QStringList texts(std::initializer_list<const char*> fixed)
     return list;
 }
 
-QStringList localTexts(std::initializer_list<int> ids)
+QStringList localTexts(const TextLookup& text, std::initializer_list<int> ids)
 {
     QStringList list;
     for (int id : ids)
-        list << LocalText(id);
+        list << text(id);
     return list;
 }
 
@@ -80,11 +78,11 @@ int WiresCode(bool enabled, int index)
     return index + 1;
 }
 
-QStringList InputTypeEntries()
+QStringList InputTypeEntries(const TextLookup& text)
 {
     QStringList list;
     for (const InputType& type : InputTypes())
-        list << (type.textId ? LocalText(type.textId) : QString::fromUtf8(type.text));
+        list << (type.textId ? text(type.textId) : QString::fromUtf8(type.text));
     return list;
 }
 
@@ -111,25 +109,25 @@ QStringList OutputModeEntries()
     return list;
 }
 
-QStringList FilterEntries()
+QStringList FilterEntries(const TextLookup& text)
 {
-    return localTexts({80}) + texts({"0.5", "1", "2", "5", "10", "30", "60"});
+    return localTexts(text, {80}) + texts({"0.5", "1", "2", "5", "10", "30", "60"});
 }
 
-QStringList AlarmLevelEntries()
+QStringList AlarmLevelEntries(const TextLookup& text)
 {
     // The low alarm comes first although its text has the higher id.
-    return localTexts({1141, 1140});
+    return localTexts(text, {1141, 1140});
 }
 
-QStringList AlarmMemoryEntries()
+QStringList AlarmMemoryEntries(const TextLookup& text)
 {
-    return localTexts({1143, 1142});
+    return localTexts(text, {1143, 1142});
 }
 
-QStringList RelayActionEntries()
+QStringList RelayActionEntries(const TextLookup& text)
 {
-    return localTexts({1144, 1145});
+    return localTexts(text, {1144, 1145});
 }
 
 } // namespace ChoiceTables

@@ -12,8 +12,6 @@
 // nearest, a half to the even neighbour.
 namespace RegisterCoding {
 
-// First register read and written in an upload: written = read + 64.
-constexpr int WrittenOffset = 64;
 // Trip and release values are limited to this many counts either side of zero.
 constexpr double AlarmRawLimit = 30000;
 // Input types (indexes of the input-type list) with their own coding.

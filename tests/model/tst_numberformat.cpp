@@ -1,4 +1,4 @@
-#include "editor/NumberFormat.h"
+#include "model/NumberFormat.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppPaths.h"
 #include "app/modMain.h"
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
@@ -36,7 +37,7 @@ public:
     bool startModule(const QStringList& moduleArguments)
     {
         module = std::make_unique<VirtualModule>(moduleArguments);
-        if (!module->start() || !module->mapPort(GetComPort())) {
+        if (!module->start() || !module->mapPort(GetComPort(), AppPaths::SettingsFile())) {
             qWarning() << module->errorString();
             return false;
         }

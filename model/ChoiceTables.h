@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 // The R570UNI2's choice tables, in the index order of the editor's lists and of
 // the project file, and the working values that follow from them.
@@ -49,15 +50,19 @@ QString InputFormat(int divisor);
 // list is disabled or on any other index.
 int WiresCode(bool enabled, int index);
 
-// The entries of each list, in index order, in the current language.
-QStringList InputTypeEntries();
+// Looks up a text identifier in the user's language: the tables hold the
+// identifiers of their localized entries, the window holds the texts.
+using TextLookup = std::function<QString(int id)>;
+
+// The entries of each list, in index order; localized entries through the lookup.
+QStringList InputTypeEntries(const TextLookup& text);
 QStringList WiresEntries();
 QStringList RejectionEntries();
 QStringList ResolutionEntries();
 QStringList OutputModeEntries();
-QStringList FilterEntries();
-QStringList AlarmLevelEntries();
-QStringList AlarmMemoryEntries();
-QStringList RelayActionEntries();
+QStringList FilterEntries(const TextLookup& text);
+QStringList AlarmLevelEntries(const TextLookup& text);
+QStringList AlarmMemoryEntries(const TextLookup& text);
+QStringList RelayActionEntries(const TextLookup& text);
 
 } // namespace ChoiceTables

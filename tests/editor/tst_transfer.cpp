@@ -1,7 +1,8 @@
-#include "ModuleBench.h"
+#include "support/ModuleBench.h"
 
 #include "app/AppPaths.h"
 #include "app/frmMain.h"
+#include "exchange/ModuleExchange.h"
 #include "link/SerialPortControl.h"
 #include "utility/Ini.h"
 
@@ -108,9 +109,9 @@ void tst_Transfer::downloadSequence()
         values << change.at(0).toInt();
     QCOMPARE(values, (QList<int>{25, 50, 75, 100, 0}));
     QCOMPARE(finished.count(), 1);
-    QVERIFY(!editor->Comm);
+    QVERIFY(!editor->Exchange()->Channel());
     QVERIFY(!window->MSComm()->PortOpen());
-    QCOMPARE(editor->DownloadStep, 0);
+    QCOMPARE(editor->Exchange()->Running(), ExchangeOutcome::Job::None);
     QVERIFY(window->ToolbarButton(QStringLiteral("Download"))->isEnabled());
     QVERIFY(window->MenuItem(QStringLiteral("mnuImpostazioni"))->isEnabled());
     QVERIFY(editor->btnTestON->isEnabled());
@@ -129,7 +130,7 @@ void tst_Transfer::toolsMenuLeavesCommandsEnabled()
     frmMain* window = App().MainWindow;
     QSignalSpy finished(bench.editor, &ctlR570_2::LavoroFinito);
     window->MenuItem(QStringLiteral("mnuDownload"))->trigger();
-    QVERIFY(bench.editor->Comm);
+    QVERIFY(bench.editor->Exchange()->Channel());
     for (const char* item : {"mnuDownload", "mnuUpload", "mnuImpostazioni"})
         QVERIFY(window->MenuItem(QString::fromLatin1(item))->isEnabled());
     QVERIFY(window->ToolbarButton(QStringLiteral("Download"))->isEnabled());
@@ -292,8 +293,8 @@ void tst_Transfer::upload()
     QCOMPARE(log.first(), QStringLiteral("=> 1-3-0-D-0-1-15-C9"));
     QCOMPARE(log.last(), QStringLiteral("<= 1-6-0-1-0-1-19-CA"));
     QCOMPARE(editor->pb->value(), 0);
-    QCOMPARE(editor->UploadStep, int16_t(0));
-    QVERIFY(!editor->Comm);
+    QCOMPARE(editor->Exchange()->Running(), ExchangeOutcome::Job::None);
+    QVERIFY(!editor->Exchange()->Channel());
     QVERIFY(!App().MainWindow->MSComm()->PortOpen());
     QVERIFY(App().MainWindow->ToolbarButton(QStringLiteral("Upload"))->isEnabled());
     QVERIFY(bench.dialogs.messages().isEmpty());
@@ -407,10 +408,9 @@ void tst_Transfer::failures()
     QCOMPARE(log.last(), rejectedReply ? LocalText(63) : logged);
     QCOMPARE(bench.dialogs.messages(), messages);
     QVERIFY(!window->MSComm()->PortOpen());
-    QVERIFY(editor->Comm); // kept for the next job
-    QCOMPARE(editor->DownloadStep, 0);
-    QCOMPARE(editor->UploadStep, int16_t(0));
-    QVERIFY(!editor->ExchangeBusy);
+    QVERIFY(editor->Exchange()->Channel()); // kept for the next job
+    QCOMPARE(editor->Exchange()->Running(), ExchangeOutcome::Job::None);
+    QVERIFY(!editor->Exchange()->Busy());
     if (rejectedReply) {
         QVERIFY(log.at(log.size() - 2).startsWith(QStringLiteral("<= ")));
         QCOMPARE(editor->pb->value(), 0);
@@ -461,7 +461,7 @@ void tst_Transfer::fieldThatCannotBeCoded()
     QTRY_COMPARE(bench.moduleWrites().size(), written);
     QVERIFY(bench.moduleWrites().last().startsWith(QString::number(78 + written - 1) + "="));
     QVERIFY(!App().MainWindow->MSComm()->PortOpen());
-    QCOMPARE(editor->UploadStep, int16_t(0));
+    QCOMPARE(editor->Exchange()->Running(), ExchangeOutcome::Job::None);
     QCOMPARE(editor->pb->value(), 0);
 }
 
@@ -489,12 +489,12 @@ void tst_Transfer::portThatDoesNotOpenThenANewPort()
              QString(messages.first()).remove(QLatin1Char('\r')));
     QVERIFY(App().MainWindow->ToolbarButton(QStringLiteral("Download"))->isEnabled());
     QVERIFY(editor->btnTestON->isEnabled());
-    QVERIFY(editor->Comm);
+    QVERIFY(editor->Exchange()->Channel());
 
     // A new port number drops the kept channel: the next download opens the new port.
-    QVERIFY(bench.module->mapPort(port + 1));
+    QVERIFY(bench.module->mapPort(port + 1, AppPaths::SettingsFile()));
     SetComPort(port + 1);
-    QVERIFY(!editor->Comm);
+    QVERIFY(!editor->Exchange()->Channel());
     bench.dialogs.clear();
     editor->Download();
     QVERIFY(finished.wait(5000));

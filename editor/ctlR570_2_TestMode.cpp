@@ -1,0 +1,161 @@
+// Test mode: the buttons start and stop the exchange's polling of the module's
+// measured value, status bits and output value, and switch the manual output;
+// each reading is shown in the test frame.
+
+#include "editor/ctlR570_2.h"
+
+#include "app/modMain.h"
+#include "editor/IndicatorDot.h"
+#include "exchange/ModuleExchange.h"
+#include "exchange/TestReading.h"
+#include "model/ChoiceTables.h"
+#include "model/NumberFormat.h"
+#include "model/RegisterCoding.h"
+#include "model/TestScale.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QColor Black(0, 0, 0);
+const QColor Red(255, 0, 0);
+const QColor Grey(128, 128, 128);
+const QColor Green(0, 255, 0);
+const QColor White(255, 255, 255);
+
+void setBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+}
+
+void setCaptionColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+void ctlR570_2::ConnectTestMode()
+{
+    connect(btnTestON, &QPushButton::clicked, this, &ctlR570_2::StartTest);
+    connect(btnTestOFF, &QPushButton::clicked, this, &ctlR570_2::StopTest);
+    connect(btnManOut, &QPushButton::clicked, this,
+            [this] { SetManualOutput(btnSetOut->isHidden()); });
+    connect(btnSetOut, &QPushButton::clicked, this, [this] { m_exchange->RequestOutputValue(); });
+    connect(btnSetFault, &QPushButton::clicked, this, [this] {
+        if (IsInTestMode())
+            m_exchange->RequestAlarmToggle();
+    });
+    connect(tmrTestMode, &QTimer::timeout, this, &ctlR570_2::BlinkTestCaption);
+}
+
+void ctlR570_2::SetTestMode(bool on)
+{
+    m_testMode = on;
+    btnManOut->setEnabled(on);
+    btnTestON->setEnabled(!on);
+    btnTestOFF->setEnabled(on);
+    if (on)
+        tmrTestMode->start();
+    else
+        tmrTestMode->stop();
+    setCaptionColour(gbTest, Black);
+    emit TestModeChanged(!on);
+}
+
+void ctlR570_2::BlinkTestCaption()
+{
+    setCaptionColour(gbTest, gbTest->palette().color(QPalette::WindowText) == Black ? Red : Black);
+}
+
+void ctlR570_2::StartTest()
+{
+    if (IsInTestMode())
+        return;
+    SetTestMode(true);
+    // A port that does not open ends the exchange's job, which leaves test mode again.
+    m_exchange->StartTest([this] { return ManualOutputRaw(); });
+}
+
+void ctlR570_2::StopTest()
+{
+    if (!IsInTestMode())
+        return;
+    m_exchange->StopTest();
+    SetManualOutput(false);
+}
+
+void ctlR570_2::SetManualOutput(bool on)
+{
+    m_exchange->SetManualOutput(on);
+    setBackground(lblManOut, on ? Green : Grey);
+    btnSetFault->setVisible(on);
+    btnSetOut->setVisible(on);
+}
+
+TestScale ctlR570_2::TestModeScale() const
+{
+    TestScale scale;
+    scale.inputType = cmbTipo->currentIndex();
+    scale.minimumIN = NumberFormat::Read(txtMinINModulo->text());
+    scale.maximumIN = NumberFormat::Read(txtMaxINModulo->text());
+    scale.inputFormat = InputFormat;
+    scale.inputUnit = lblUnita12->text();
+    scale.offset = NumberFormat::Read(lblOffset->text()).value_or(0);
+    const ChoiceTables::OutputMode& mode =
+        ChoiceTables::OutputModes()[cmbModo->currentIndex() == 1 ? 1 : 0];
+    scale.countsPerUnit = mode.countsPerUnit;
+    scale.outputUnit = lblUnita13->text();
+    return scale;
+}
+
+void ctlR570_2::ShowTestValues(int16_t measured, int16_t output)
+{
+    const TestScale scale = TestModeScale();
+    lblValoreMis->setText(scale.MeasuredText(measured));
+    if (m_exchange->ManualOutputState() == ModuleExchange::ManualOutput::Off)
+        txtOUT->setText(scale.OutputText(output));
+}
+
+void ctlR570_2::ShowTestStatus(uint16_t status)
+{
+    const TestReading reading{0, 0, status};
+    shOverflow->SetColour(reading.overflow() ? Red : Grey);
+    shUnderflow->SetColour(reading.underflow() ? Red : Grey);
+    shFault->SetColour(reading.fault() ? Red : Grey);
+    shAllarme->SetColour(reading.alarm() ? Red : Grey);
+}
+
+std::optional<int16_t> ctlR570_2::ManualOutputRaw()
+{
+    const double offset = NumberFormat::Read(lblOffset->text()).value_or(0);
+    const double fullScale = cmbModo->currentIndex() == 1 ? 20 : 10;
+    const std::optional<double> typed = NumberFormat::Read(txtOUT->text());
+    if (!typed)
+        return std::nullopt;
+    double value = *typed;
+    if (value > fullScale) {
+        value = fullScale;
+        txtOUT->setText(QString::number(fullScale));
+    } else if (!(value >= 0)) {
+        value = 0;
+        txtOUT->setText(QStringLiteral("0"));
+    }
+    return RegisterCoding::ManualOutputRaw(value, fullScale, offset);
+}
+
+void ctlR570_2::ClearTestIndicators()
+{
+    for (IndicatorDot* dot : {shUnderflow, shAllarme, shFault, shOverflow})
+        dot->SetColour(White);
+    lblValoreMis->setText(QStringLiteral("#ERROR"));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+#include <cstdint>
+
+// How a download, an upload or a test-mode run ended. Texts that the program
+// shows for an outcome are the caller's: the outcome carries only what happened.
+struct ExchangeOutcome {
+    enum class Job { None, Download, Upload, Test };
+    enum class Kind {
+        Success,       // the whole job was done (download, upload)
+        Stopped,       // test mode ended by its stop sequence
+        NoAnswer,      // the module did not answer in time
+        LineError,     // the line or the port failed (number and text of the channel)
+        PortFailed,    // the port could not be set up (number and text of the control)
+        RejectedReply, // a reply failed its check
+        Declined,      // the DIP switch question was answered No
+        FieldNotCoded, // a value could not be coded into its register
+    };
+
+    ExchangeOutcome(Job job = Job::None, Kind kind = Kind::Success, int32_t number = 0,
+                    QString text = {})
+        : job(job), kind(kind), number(number), text(std::move(text))
+    {
+    }
+
+    Job job = Job::None;
+    Kind kind = Kind::Success;
+    int32_t number = 0; // LineError/NoAnswer: the channel's error type; PortFailed: the control's
+    QString text;       // the channel's or the control's description
+    // FieldNotCoded: the upload step (0 = register 14 ... 13 = register 27), or -1
+    // for test mode's manual output value.
+    int field = -1;
+    // PortFailed: the job had begun sending (test mode's channel lost between polls).
+    bool started = false;
+
+    bool succeeded() const { return kind == Kind::Success || kind == Kind::Stopped; }
+    // The design's message text of the outcome, 0 where the channel's own text is shown.
+    int TextNumber() const
+    {
+        switch (kind) {
+        case Kind::RejectedReply:
+        case Kind::FieldNotCoded: return 63;
+        case Kind::PortFailed: return 56;
+        default: return 0;
+        }
+    }
+};
+
+Q_DECLARE_METATYPE(ExchangeOutcome)

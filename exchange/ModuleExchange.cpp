@@ -1,0 +1,420 @@
+#include "exchange/ModuleExchange.h"
+
+#include "link/ComByte.h"
+#include "link/CommControl.h"
+#include "link/ModbusFrame.h"
+#include "model/RegisterCoding.h"
+#include "utility/Kernel32.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString LineSettings = QStringLiteral("9600,N,8,1");
+constexpr int UploadProgressStep = 7;
+
+using Kind = ExchangeOutcome::Kind;
+
+// A read reply of count registers has 5 + 2·count bytes.
+int replyLength(int16_t count)
+{
+    return 5 + 2 * count;
+}
+
+int16_t signedWord(const QByteArray& bbyte, int high)
+{
+    return int16_t(uint8_t(bbyte.at(high)) << 8 | uint8_t(bbyte.at(high + 1)));
+}
+
+} // namespace
+
+ModuleExchange::ModuleExchange(CommControl* control, QObject* parent)
+    : QObject(parent), m_control(control),
+      m_master([this](const QString& line) { emit logEntry(line); })
+{
+    qRegisterMetaType<ExchangeOutcome>();
+    qRegisterMetaType<TestReading>();
+}
+
+ModuleExchange::~ModuleExchange()
+{
+    if (m_channel)
+        m_channel->PortClose();
+}
+
+void ModuleExchange::SetPort(int16_t port)
+{
+    m_port = port;
+    if (m_channel) {
+        m_channel->PortClose();
+        m_channel.reset();
+    }
+}
+
+void ModuleExchange::MakeChannel()
+{
+    if (!m_control)
+        throw std::runtime_error("no serial-port control");
+    m_channel = std::make_unique<ComByte>();
+    connect(m_channel.get(), qOverload<const QByteArray&, int16_t>(&ComByte::Ricezione), this,
+            &ModuleExchange::Ricezione);
+    connect(m_channel.get(), &ComByte::Errore, this, &ModuleExchange::Errore);
+    try {
+        m_channel->Init(m_control, LineSettings, m_port, m_answerTimeout);
+    } catch (...) {
+        // A port number the control refuses leaves the channel half made: the next
+        // job builds a new one rather than open whatever port the control holds.
+        m_channel.reset();
+        throw;
+    }
+}
+
+bool ModuleExchange::OpenChannel()
+{
+    // A new channel opens its port; a kept one is opened again. A port that does
+    // not open is reported by the channel, which ends the job.
+    const Job job = m_job;
+    try {
+        if (!m_channel)
+            MakeChannel();
+        else if (!m_channel->PortIsOpen())
+            m_channel->PortOpen(true);
+    } catch (const CommError& error) {
+        Fail({job, Kind::PortFailed, error.Number(), error.Description()});
+        return false;
+    } catch (const std::exception& error) {
+        Fail({job, Kind::PortFailed, 0, QString::fromLocal8Bit(error.what())});
+        return false;
+    }
+    return m_job == job && m_channel && m_channel->PortIsOpen();
+}
+
+bool ModuleExchange::Download()
+{
+    m_job = Job::Download;
+    emit logEntry(QStringLiteral(" <--- Download"));
+    if (!OpenChannel())
+        return false;
+    m_busy = true;
+    RequestDownloadBlock();
+    return m_job == Job::Download;
+}
+
+void ModuleExchange::RequestDownloadBlock()
+{
+    const RegisterMap::Block& block = RegisterMap::DownloadBlocks[size_t(m_downloadStep)];
+    Read(block.first, block.count);
+}
+
+void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
+{
+    if (!ModbusFrame::AcceptReply(bbyte, dimensione, false)) {
+        Fail({Job::Download, Kind::RejectedReply});
+        return;
+    }
+    // A reply too short for its block would be decoded from bytes of an earlier
+    // answer.
+    const RegisterMap::Block& block = RegisterMap::DownloadBlocks[size_t(m_downloadStep)];
+    if (dimensione < replyLength(block.count)) {
+        Fail({Job::Download, Kind::RejectedReply});
+        return;
+    }
+    emit blockRead(m_downloadStep, bbyte.left(dimensione));
+    if (block.progress >= 0)
+        emit progress(block.progress);
+    if (m_downloadStep < int(RegisterMap::DownloadBlocks.size()) - 1) {
+        ++m_downloadStep;
+        RequestDownloadBlock();
+        return;
+    }
+    m_downloadStep = 0;
+    Kernel32::Default().Sleep(EndOfDownloadPause);
+    emit progress(0);
+    Complete();
+}
+
+bool ModuleExchange::Upload(UploadValues values)
+{
+    m_job = Job::Upload;
+    m_uploadValues = std::move(values);
+    emit logEntry(QStringLiteral(" ---> Upload"));
+    if (!OpenChannel())
+        return false;
+    m_busy = true;
+    m_dipCheckPending = true;
+    SendUploadStep();
+    return m_job == Job::Upload;
+}
+
+void ModuleExchange::SendUploadStep()
+{
+    if (m_dipCheckPending) {
+        Read(RegisterMap::DipSwitches, 1);
+        return;
+    }
+    if (m_uploadStep == RegisterMap::ApplyStep) {
+        emit progress(100);
+        emit progress(0);
+        emit applySent();
+        Write(RegisterMap::Command, RegisterMap::ApplyConfiguration);
+        return;
+    }
+    const std::optional<uint16_t> value = m_uploadValues(m_uploadStep);
+    if (!value) {
+        // Nothing is written for a field that cannot be coded.
+        ExchangeOutcome outcome{Job::Upload, Kind::FieldNotCoded};
+        outcome.field = m_uploadStep;
+        Fail(outcome);
+        return;
+    }
+    emit progress(UploadProgressStep * (m_uploadStep + 1));
+    Write(RegisterMap::Written(int16_t(RegisterMap::FirstConfiguration + m_uploadStep)), *value);
+}
+
+void ModuleExchange::CheckDipSwitches(const QByteArray& bbyte)
+{
+    m_dipCheckPending = false;
+    // The channel hands over its whole reception buffer, so bytes 3 and 4 exist.
+    const int mask = (uint8_t(bbyte.at(3)) & 0x0F) * 256 + uint8_t(bbyte.at(4));
+    emit dipSwitchesRead(mask);
+    if (mask & RegisterMap::ConfigurationSwitches) {
+        m_awaitingAnswer = true;
+        emit dipQuestion(mask);
+        return;
+    }
+    SendUploadStep();
+}
+
+void ModuleExchange::AnswerDipQuestion(bool goOn)
+{
+    if (!m_awaitingAnswer || m_job != Job::Upload)
+        return;
+    m_awaitingAnswer = false;
+    if (goOn)
+        SendUploadStep();
+    else
+        Fail({Job::Upload, Kind::Declined});
+}
+
+void ModuleExchange::UploadReply(const QByteArray& bbyte, int16_t dimensione)
+{
+    if (!ModbusFrame::AcceptReply(bbyte, dimensione, true)) {
+        Fail({Job::Upload, Kind::RejectedReply});
+        return;
+    }
+    if (m_uploadStep < RegisterMap::ApplyStep) {
+        ++m_uploadStep;
+        SendUploadStep();
+        return;
+    }
+    m_uploadStep = 0;
+    Complete();
+}
+
+bool ModuleExchange::StartTest(ManualOutputValue manualOutput)
+{
+    if (m_job == Job::Test)
+        return true;
+    m_job = Job::Test;
+    m_manualOutputValue = std::move(manualOutput);
+    if (!OpenChannel())
+        return false;
+    emit logEntry(QStringLiteral("Test ---> START"));
+    PollTestValues();
+    return m_job == Job::Test;
+}
+
+void ModuleExchange::StopTest()
+{
+    if (m_job != Job::Test)
+        return;
+    m_stop = Stop::Requested;
+    m_manualOutput = ManualOutput::OffRequested;
+}
+
+void ModuleExchange::SetManualOutput(bool on)
+{
+    m_manualOutput = on ? ManualOutput::OnRequested : ManualOutput::OffRequested;
+}
+
+void ModuleExchange::RequestOutputValue()
+{
+    m_command = Command::OutputValue;
+}
+
+void ModuleExchange::RequestAlarmToggle()
+{
+    if (m_job == Job::Test && m_manualOutput == ManualOutput::On)
+        m_command = Command::AlarmToggle;
+}
+
+void ModuleExchange::PollTestValues()
+{
+    if (!m_channel) {
+        try {
+            MakeChannel();
+        } catch (const std::exception& error) {
+            ExchangeOutcome outcome{Job::Test, Kind::PortFailed, 0,
+                                    QString::fromLocal8Bit(error.what())};
+            outcome.started = true;
+            Fail(outcome);
+            return;
+        }
+    }
+    if (m_busy)
+        return;
+    m_busy = true;
+    if (m_pollStatusNext)
+        Read(RegisterMap::Command, 1);
+    else
+        Read(RegisterMap::Measured, 2);
+}
+
+void ModuleExchange::TestReply(const QByteArray& bbyte, int16_t dimensione)
+{
+    using ModbusFrame::TestRead;
+    if (!ModbusFrame::AcceptTestReply(bbyte, dimensione,
+                                      m_pollStatusNext ? TestRead::Status : TestRead::Values)) {
+        Fail({Job::Test, Kind::RejectedReply});
+        return;
+    }
+    // The answer to a test-mode write: on with the next read.
+    if (uint8_t(bbyte.at(1)) == ModbusFrame::WriteSingleRegister) {
+        if (m_outputWriteOut) {
+            m_outputWriteOut = false;
+            emit outputValueTaken();
+        }
+        PollTestValues();
+        return;
+    }
+
+    if (m_pollStatusNext) {
+        m_lastStatus = uint16_t(signedWord(bbyte, 3));
+        m_reading.status = m_lastStatus;
+        emit testStatusRead(m_lastStatus);
+        emit testReading(m_reading);
+    } else {
+        m_reading.measured = signedWord(bbyte, 3);
+        m_reading.output = signedWord(bbyte, 5);
+        emit testValuesRead(m_reading.measured, m_reading.output);
+    }
+    m_pollStatusNext = !m_pollStatusNext;
+
+    if (m_stop == Stop::Requested) {
+        m_stop = Stop::SwitchingOff;
+        if (m_manualOutput != ManualOutput::Off) {
+            // Its answer leads to one more read, whose reply ends test mode.
+            m_manualOutput = ManualOutput::Off;
+            WriteCommand(RegisterMap::NormalOperation);
+            emit manualOutputOff();
+            return;
+        }
+    }
+    if (m_stop == Stop::SwitchingOff) {
+        m_stop = Stop::Running;
+        m_job = Job::None;
+        emit logEntry(QStringLiteral("Test ---> STOP"));
+        m_channel->PortOpen(false);
+        emit ended({Job::Test, Kind::Stopped});
+        return;
+    }
+
+    switch (m_manualOutput) {
+    case ManualOutput::OnRequested:
+        m_manualOutput = ManualOutput::On;
+        WriteCommand(RegisterMap::ManualControl);
+        return;
+    case ManualOutput::OffRequested:
+        m_manualOutput = ManualOutput::Off;
+        WriteCommand(RegisterMap::NormalOperation);
+        return;
+    default: break;
+    }
+    const Command command = m_command;
+    m_command = Command::None;
+    switch (command) {
+    case Command::OutputValue:
+        if (const std::optional<int16_t> raw = m_manualOutputValue()) {
+            m_outputWriteOut = true;
+            Write(RegisterMap::Output, uint16_t(*raw));
+        } else {
+            Fail({Job::Test, Kind::FieldNotCoded});
+        }
+        break;
+    case Command::AlarmToggle:
+        WriteCommand(RegisterMap::ManualControl | (~m_lastStatus & RegisterMap::AlarmToggle));
+        break;
+    case Command::None: PollTestValues(); break;
+    }
+}
+
+void ModuleExchange::Ricezione(const QByteArray& bbyte, int16_t dimensione)
+{
+    if (m_dipCheckPending) {
+        CheckDipSwitches(bbyte);
+        return;
+    }
+    m_busy = false;
+    emit logEntry(ModbusFrame::ReceivedLogLine(bbyte, dimensione));
+    switch (m_job) {
+    case Job::Test: TestReply(bbyte, dimensione); break;
+    case Job::Upload: UploadReply(bbyte, dimensione); break;
+    case Job::Download: DownloadReply(bbyte, dimensione); break;
+    case Job::None: break;
+    }
+}
+
+void ModuleExchange::Errore(int32_t TipoErrore, const QString& str)
+{
+    Fail({m_job, TipoErrore == ComByte::ErroreTimeout ? Kind::NoAnswer : Kind::LineError,
+          TipoErrore, str});
+}
+
+void ModuleExchange::WriteCommand(uint16_t word)
+{
+    Write(RegisterMap::Command, word);
+}
+
+void ModuleExchange::Read(int16_t first, int16_t count)
+{
+    m_master.ReadRegisters(m_channel.get(), ModbusFrame::SlaveAddress, first, count);
+}
+
+void ModuleExchange::Write(int16_t reg, uint16_t value)
+{
+    m_master.WriteRegister(m_channel.get(), ModbusFrame::SlaveAddress, reg,
+                           RegisterCoding::Bytes(value), true);
+}
+
+void ModuleExchange::Reset()
+{
+    m_job = Job::None;
+    m_busy = false;
+    m_uploadStep = 0;
+    m_downloadStep = 0;
+    m_dipCheckPending = false;
+    m_awaitingAnswer = false;
+    m_outputWriteOut = false;
+}
+
+void ModuleExchange::Fail(ExchangeOutcome outcome)
+{
+    Reset();
+    if (m_channel)
+        m_channel->PortOpen(false);
+    emit ended(outcome);
+}
+
+void ModuleExchange::Complete()
+{
+    const Job job = m_job;
+    Reset();
+    // This runs inside the channel's own event: it lets go of the port at once and
+    // is deleted once that event has returned.
+    ComByte* channel = m_channel.release();
+    channel->PortOpen(false);
+    channel->disconnect(this);
+    channel->PortClose();
+    channel->deleteLater();
+    emit ended({job, Kind::Success});
+}

@@ -1,0 +1,409 @@
+#include "exchange/ModuleExchange.h"
+#include "link/ComByte.h"
+#include "link/ModbusCrc.h"
+#include "support/FakeCommControl.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+// A read reply of the given register values, its CRC added.
+QByteArray readReply(std::initializer_list<uint16_t> values)
+{
+    QByteArray frame = hex("01 03");
+    frame.append(char(2 * values.size()));
+    for (uint16_t value : values)
+        frame.append(char(value >> 8)).append(char(value & 0xFF));
+    return frame + ModbusCrc(frame, int(frame.size()));
+}
+
+// The download's five requests and a module's replies to them (firmware 0x0312,
+// offset 40, switches 0xF1A5, Pt100 block, R25 1234 and B 3000).
+const char* const DownloadRequests[] = {"01 03 00 00 00 01 84 0A", "01 03 00 0C 00 01 44 09",
+                                        "01 03 00 0D 00 01 15 C9", "01 03 00 0E 00 0C 24 0C",
+                                        "01 03 00 1A 00 02 E5 CC"};
+const char* const DownloadReplies[] = {
+    "01 03 02 03 12 38 B9", "01 03 02 00 28 B8 5A", "01 03 02 F1 A5 3D AF",
+    "01 03 18 03 E8 00 00 1F 40 00 00 20 D0 00 00 22 60 03 05 BD D0 03 20 02 BC 05 02 F2 F8",
+    "01 03 04 04 D2 0B B8 5C 78"};
+
+// What the module on the fake line does with request `index` (from 0): the reply
+// bytes, nothing for silence.
+using Module = std::function<QByteArray(const QByteArray& request, int index)>;
+
+// The configured module: download replies in order, the switches all OFF, each
+// write echoed.
+QByteArray goodModule(const QByteArray& request, int index)
+{
+    if (request.at(1) == 6)
+        return request;
+    if (request == hex("01 03 00 0D 00 01 15 C9") && index == 0)
+        return readReply({0});
+    for (int i = 0; i < 5; ++i)
+        if (request == hex(DownloadRequests[i]))
+            return hex(DownloadReplies[i]);
+    if (request == hex("01 03 00 09 00 02 14 09"))
+        return readReply({5000, 4000});
+    return readReply({0x0120}); // status: overflow and alarm
+}
+
+// Switch 3 of SW2 ON: the module would not use a written configuration.
+QByteArray blockingSwitchesModule(const QByteArray& request, int index)
+{
+    return index == 0 ? readReply({0x0004}) : goodModule(request, index);
+}
+
+// The exchange on a fake serial control whose module answers as told; every
+// reply leaves after the request has been sent, as on a real line.
+class Bench : public QObject {
+public:
+    explicit Bench(Module module = goodModule) : m_module(std::move(module))
+    {
+        exchange.SetPort(3);
+        exchange.SetAnswerTimeout(300);
+        connect(&line, &FakeCommControl::frameSent, this, [this](const QByteArray& request) {
+            const int index = m_answered++;
+            const QByteArray reply = m_module(request, index);
+            if (!reply.isEmpty())
+                QMetaObject::invokeMethod(
+                    this, [this, reply] { line.deliver(reply); }, Qt::QueuedConnection);
+        });
+        connect(&exchange, &ModuleExchange::logEntry, this,
+                [this](const QString& text) { log << text; });
+    }
+
+    QStringList sent() const
+    {
+        QStringList frames;
+        for (const QByteArray& frame : line.sent())
+            frames << QString::fromLatin1(frame.toHex(' ').toUpper());
+        return frames;
+    }
+
+    // Waits for the job's end; its outcome.
+    ExchangeOutcome waitForEnd(QSignalSpy& ended)
+    {
+        if (ended.isEmpty() && !ended.wait(5000))
+            return {ExchangeOutcome::Job::None, ExchangeOutcome::Kind::Stopped, -1};
+        return ended.takeFirst().at(0).value<ExchangeOutcome>();
+    }
+
+    FakeCommControl line;
+    ModuleExchange exchange{&line};
+    QStringList log;
+
+private:
+    Module m_module;
+    int m_answered = 0;
+};
+
+QList<int> values(const QSignalSpy& spy)
+{
+    QList<int> list;
+    for (const QList<QVariant>& call : spy)
+        list << call.at(0).toInt();
+    return list;
+}
+
+} // namespace
+
+// Download, upload and test mode over a fake serial control: every frame, its
+// order, each way a job ends, and the next job after a failure.
+class tst_ModuleExchange : public QObject {
+    Q_OBJECT
+private slots:
+    void download();
+    void upload();
+    void failures_data();
+    void failures();
+    void dipQuestion_data();
+    void dipQuestion();
+    void answerAfterAnAbortSendsNothing();
+    void fieldThatCannotBeCoded();
+    void portThatCannotBeSetUp();
+    void testMode();
+};
+
+void tst_ModuleExchange::download()
+{
+    Bench bench;
+    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
+    QSignalSpy progress(&bench.exchange, &ModuleExchange::progress);
+    QSignalSpy blocks(&bench.exchange, &ModuleExchange::blockRead);
+
+    QVERIFY(bench.exchange.Download());
+    const ExchangeOutcome outcome = bench.waitForEnd(ended);
+
+    QCOMPARE(outcome.kind, ExchangeOutcome::Kind::Success);
+    QCOMPARE(outcome.job, ExchangeOutcome::Job::Download);
+    QStringList expected;
+    for (const char* request : DownloadRequests)
+        expected << QString::fromLatin1(request);
+    QCOMPARE(bench.sent(), expected);
+    QCOMPARE(values(blocks), (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(blocks.at(3).at(1).toByteArray(), hex(DownloadReplies[3]));
+    QCOMPARE(values(progress), (QList<int>{25, 50, 75, 100, 0}));
+    QCOMPARE(bench.log.first(), QStringLiteral(" <--- Download"));
+    QCOMPARE(bench.log.at(1), QStringLiteral("=> 1-3-0-0-0-1-84-A"));
+    QCOMPARE(bench.log.at(2), QStringLiteral("<= 1-3-2-3-12-38-B9"));
+    QCOMPARE(bench.log.size(), 11);
+    // A complete job lets go of the port and of its channel.
+    QVERIFY(!bench.line.PortOpen());
+    QVERIFY(!bench.exchange.Channel());
+    QCOMPARE(bench.exchange.Running(), ExchangeOutcome::Job::None);
+}
+
+void tst_ModuleExchange::upload()
+{
+    Bench bench;
+    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
+    QSignalSpy progress(&bench.exchange, &ModuleExchange::progress);
+    QSignalSpy applied(&bench.exchange, &ModuleExchange::applySent);
+    QSignalSpy switches(&bench.exchange, &ModuleExchange::dipSwitchesRead);
+    QList<int> asked;
+
+    // Register 78 + step holds 0x0100 + step.
+    QVERIFY(bench.exchange.Upload([&asked](int step) {
+        asked << step;
+        return std::optional<uint16_t>(0x0100 + step);
+    }));
+    QCOMPARE(bench.waitForEnd(ended).kind, ExchangeOutcome::Kind::Success);
+
+    const QStringList sent = bench.sent();
+    QCOMPARE(sent.size(), 16);
+    QCOMPARE(sent.first(), QStringLiteral("01 03 00 0D 00 01 15 C9"));
+    for (int step = 0; step < 14; ++step)
+        QVERIFY2(sent.at(1 + step).startsWith(QStringLiteral("01 06 00 %1 01 %2")
+                                                  .arg(78 + step, 2, 16, QLatin1Char('0'))
+                                                  .arg(step, 2, 16, QLatin1Char('0'))
+                                                  .toUpper()),
+                 qPrintable(sent.at(1 + step)));
+    // The apply command: register 1 = 1.
+    QCOMPARE(sent.last(), QStringLiteral("01 06 00 01 00 01 19 CA"));
+    QCOMPARE(asked, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    QCOMPARE(values(progress),
+             (QList<int>{7, 14, 21, 28, 35, 42, 49, 56, 63, 70, 77, 84, 91, 98, 100, 0}));
+    QCOMPARE(applied.count(), 1);
+    QCOMPARE(values(switches), QList<int>{0});
+    // The switches' reply is not logged; every other frame is.
+    QCOMPARE(bench.log.filter(QRegularExpression("^<= ")).size(), 15);
+    QVERIFY(!bench.exchange.Channel());
+}
+
+void tst_ModuleExchange::failures_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("atRequest");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+
+    using Kind = ExchangeOutcome::Kind;
+    QTest::newRow("silence at download step 2")
+        << false << 1 << "silent" << int(Kind::NoAnswer) << "Timeout";
+    QTest::newRow("bad CRC at download step 3")
+        << false << 2 << "badcrc" << int(Kind::RejectedReply) << "";
+    QTest::newRow("exception reply") << false << 0 << "exception" << int(Kind::RejectedReply) << "";
+    QTest::newRow("wrong address") << false << 4 << "address" << int(Kind::RejectedReply) << "";
+    QTest::newRow("short configuration block")
+        << false << 3 << "short" << int(Kind::RejectedReply) << "";
+    QTest::newRow("line lost mid-download")
+        << false << 2 << "lineerror" << int(Kind::LineError) << "Data Lost";
+    QTest::newRow("function 3 answering a write")
+        << true << 3 << "function3" << int(Kind::RejectedReply) << "";
+    QTest::newRow("silence at the apply command")
+        << true << 15 << "silent" << int(Kind::NoAnswer) << "Timeout";
+}
+
+void tst_ModuleExchange::failures()
+{
+    QFETCH(bool, upload);
+    QFETCH(int, atRequest);
+    QFETCH(QString, fault);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    Bench* benchPointer = nullptr;
+    Bench bench([&](const QByteArray& request, int index) -> QByteArray {
+        QByteArray reply = goodModule(request, index);
+        if (index != atRequest)
+            return reply;
+        if (fault == QLatin1String("badcrc"))
+            reply[reply.size() - 1] = char(reply.at(reply.size() - 1) ^ 0x01);
+        else if (fault == QLatin1String("exception"))
+            reply = hex("01 83 02 C0 F1");
+        else if (fault == QLatin1String("address"))
+            reply[0] = 2;
+        else if (fault == QLatin1String("short"))
+            reply = readReply({1, 2, 3});
+        else if (fault == QLatin1String("function3"))
+            reply = readReply({0});
+        else if (fault == QLatin1String("lineerror"))
+            QMetaObject::invokeMethod(
+                benchPointer, [&] { benchPointer->line.raiseEvent(CommControl::EventOverrun); },
+                Qt::QueuedConnection);
+        if (fault == QLatin1String("silent") || fault == QLatin1String("lineerror"))
+            return {};
+        return reply;
+    });
+    benchPointer = &bench;
+    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
+
+    if (upload)
+        bench.exchange.Upload([](int) { return std::optional<uint16_t>(0); });
+    else
+        bench.exchange.Download();
+    const ExchangeOutcome outcome = bench.waitForEnd(ended);
+
+    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(outcome.text, text);
+    QCOMPARE(outcome.job, upload ? ExchangeOutcome::Job::Upload : ExchangeOutcome::Job::Download);
+    QCOMPARE(bench.sent().size(), atRequest + 1);
+    QVERIFY(!outcome.succeeded());
+    // The port is closed and the channel kept for the next job.
+    QVERIFY(!bench.line.PortOpen());
+    QVERIFY(bench.exchange.Channel());
+    QVERIFY(!bench.exchange.Busy());
+    QCOMPARE(bench.exchange.Running(), ExchangeOutcome::Job::None);
+
+    // The next download starts from register 0 and completes.
+    atRequest = -1;
+    const int before = bench.sent().size();
+    QTest::qWait(150);
+    QVERIFY(bench.exchange.Download());
+    QCOMPARE(bench.waitForEnd(ended).kind, ExchangeOutcome::Kind::Success);
+    QCOMPARE(bench.sent().mid(before).first(), QString::fromLatin1(DownloadRequests[0]));
+    QCOMPARE(bench.sent().size(), before + 5);
+}
+
+void tst_ModuleExchange::dipQuestion_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("No writes nothing") << false;
+    QTest::newRow("Yes, answered later, goes on") << true;
+}
+
+void tst_ModuleExchange::dipQuestion()
+{
+    QFETCH(bool, goOn);
+    Bench bench(blockingSwitchesModule);
+    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
+    QSignalSpy question(&bench.exchange, &ModuleExchange::dipQuestion);
+    bench.exchange.Upload([](int) { return std::optional<uint16_t>(0); });
+    QVERIFY(question.wait(2000));
+    QCOMPARE(question.first().at(0).toInt(), 4);
+    QTest::qWait(50);
+    QCOMPARE(bench.sent().size(), 1);
+
+    bench.exchange.AnswerDipQuestion(goOn);
+    const ExchangeOutcome outcome = bench.waitForEnd(ended);
+    QCOMPARE(outcome.kind, goOn ? ExchangeOutcome::Kind::Success : ExchangeOutcome::Kind::Declined);
+    QCOMPARE(bench.sent().size(), goOn ? 16 : 1);
+    QVERIFY(!bench.line.PortOpen());
+}
+
+void tst_ModuleExchange::answerAfterAnAbortSendsNothing()
+{
+    Bench bench(blockingSwitchesModule);
+    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
+    QSignalSpy question(&bench.exchange, &ModuleExchange::dipQuestion);
+    bench.exchange.Upload([](int) { return std::optional<uint16_t>(0); });
+    QVERIFY(question.wait(2000));
+    // The line fails while the question is open.
+    bench.line.raiseEvent(CommControl::EventFrame);
+    QCOMPARE(bench.waitForEnd(ended).kind, ExchangeOutcome::Kind::LineError);
+
+    bench.exchange.AnswerDipQuestion(true);
+    QTest::qWait(50);
+    QCOMPARE(bench.sent().size(), 1);
+    QVERIFY(ended.isEmpty());
+}
+
+void tst_ModuleExchange::fieldThatCannotBeCoded()
+{
+    Bench bench;
+    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
+    bench.exchange.Upload(
+        [](int step) { return step == 6 ? std::nullopt : std::optional<uint16_t>(step); });
+    const ExchangeOutcome outcome = bench.waitForEnd(ended);
+    QCOMPARE(outcome.kind, ExchangeOutcome::Kind::FieldNotCoded);
+    QCOMPARE(outcome.field, 6);
+    QCOMPARE(outcome.TextNumber(), 63);
+    // The switches' read and the six registers before the field; no apply command.
+    QCOMPARE(bench.sent().size(), 7);
+    QVERIFY(!bench.line.PortOpen());
+}
+
+void tst_ModuleExchange::portThatCannotBeSetUp()
+{
+    Bench bench;
+    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
+    bench.line.setLastValidPort(2); // port 3 names no device
+    QVERIFY(!bench.exchange.Download());
+    ExchangeOutcome outcome = bench.waitForEnd(ended);
+    QCOMPARE(outcome.kind, ExchangeOutcome::Kind::PortFailed);
+    QCOMPARE(outcome.number, int32_t(CommControl::InvalidPortNumber));
+    QCOMPARE(outcome.TextNumber(), 56);
+    QVERIFY(!bench.exchange.Channel());
+
+    // A port that does not open is the channel's line error; a new port works.
+    bench.line.setLastValidPort(255);
+    bench.line.failNextOpen(CommControl::AccessDenied, QStringLiteral("Permission denied"));
+    QVERIFY(!bench.exchange.Download());
+    outcome = bench.waitForEnd(ended);
+    QCOMPARE(outcome.kind, ExchangeOutcome::Kind::LineError);
+    QVERIFY(outcome.text.contains(QStringLiteral("8016: Permission denied")));
+    QVERIFY(bench.exchange.Channel());
+    bench.exchange.SetPort(4);
+    QVERIFY(!bench.exchange.Channel());
+    QVERIFY(bench.exchange.Download());
+    QCOMPARE(bench.waitForEnd(ended).kind, ExchangeOutcome::Kind::Success);
+    QCOMPARE(bench.line.CommPort(), int16_t(4));
+}
+
+void tst_ModuleExchange::testMode()
+{
+    Bench bench;
+    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
+    QSignalSpy readings(&bench.exchange, &ModuleExchange::testReading);
+    QSignalSpy taken(&bench.exchange, &ModuleExchange::outputValueTaken);
+    QVERIFY(bench.exchange.StartTest([] { return std::optional<int16_t>(4640); }));
+
+    QVERIFY(readings.wait(2000));
+    const TestReading reading = readings.first().at(0).value<TestReading>();
+    QCOMPARE(reading.measured, int16_t(5000));
+    QCOMPARE(reading.output, int16_t(4000));
+    QCOMPARE(reading.status, uint16_t(0x0120));
+    QVERIFY(reading.overflow() && reading.alarm() && !reading.underflow() && !reading.fault());
+
+    bench.exchange.SetManualOutput(true);
+    bench.exchange.RequestOutputValue();
+    QVERIFY(taken.wait(2000));
+    QCOMPARE(bench.exchange.ManualOutputState(), ModuleExchange::ManualOutput::On);
+    bench.exchange.RequestAlarmToggle();
+    // Manual control on, then the toggle: the alarm bit was on, so it is written off.
+    QTRY_COMPARE(bench.sent().filter(QRegularExpression("^01 06 00 01 40 00 ")).size(), 2);
+
+    bench.exchange.StopTest();
+    QCOMPARE(bench.waitForEnd(ended).kind, ExchangeOutcome::Kind::Stopped);
+    const QStringList sent = bench.sent();
+    // Manual output off (register 1 = 0), one more read, then the end.
+    const int off = sent.lastIndexOf(QStringLiteral("01 06 00 01 00 00 D8 0A"));
+    QVERIFY(off > 0);
+    QCOMPARE(sent.size(), off + 2);
+    QCOMPARE(bench.log.last(), QStringLiteral("Test ---> STOP"));
+    // The manual output value, 4640 counts, went to register 10.
+    QCOMPARE(sent.filter(QRegularExpression("^01 06 00 0A 12 20 ")).size(), 1);
+    QVERIFY(!bench.line.PortOpen());
+    QVERIFY(bench.exchange.Channel());
+}
+
+QTEST_MAIN(tst_ModuleExchange)
+#include "tst_moduleexchange.moc"
