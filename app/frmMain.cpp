@@ -63,7 +63,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_moduleList = new QComboBox(central);
     m_moduleList->setObjectName(QStringLiteral("cmbListaModuli"));
     m_moduleList->hide();
-    m_editor = new ctlR570_2(central);
+    m_editor = new ctlR570_2(m_host, central);
     m_editor->setObjectName(QStringLiteral("ctlR570_2"));
     m_editor->SetExchange(m_exchange);
     m_editor->move(0, 0);
@@ -135,10 +135,10 @@ void frmMain::BuildMenus()
             App().CurrentModuleEditor->Upload();
     });
 
-    auto* printer = new ReportPrinter(this);
-    connect(MenuItem("mnuFileStampa"), &QAction::triggered, printer, &ReportPrinter::Print);
-    connect(MenuItem("mnuFileStampaProprieta"), &QAction::triggered, printer,
-            [printer] { printer->Setup(); });
+    m_printer = new ReportPrinter(this, m_host);
+    connect(MenuItem("mnuFileStampa"), &QAction::triggered, m_printer, &ReportPrinter::Print);
+    connect(MenuItem("mnuFileStampaProprieta"), &QAction::triggered, m_printer,
+            [this] { m_printer->Setup(); });
 }
 
 void frmMain::BuildToolbar()
@@ -265,7 +265,7 @@ void frmMain::ToolbarClick(const QString& key)
     else if (key == QLatin1String("Save"))
         Save();
     else if (key == QLatin1String("Print"))
-        findChild<ReportPrinter*>()->Print();
+        m_printer->Print();
     else if (key == QLatin1String("Download")) {
         EnableDeviceCommands(false);
         App().CurrentModuleEditor->Download();

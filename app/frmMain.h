@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ProgramHost.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QMainWindow>
@@ -9,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QTimer;
 class QToolBar;
+class ReportPrinter;
 class ctlR570_2;
 class ModuleExchange;
 class SerialPortControl;
@@ -29,6 +32,8 @@ public:
     SerialPortControl* MSComm() const { return m_comm; }
     // Download, upload and test mode over that control, for the editor.
     ModuleExchange* Exchange() const { return m_exchange; }
+    // The report's printer and the printer setup of this window.
+    ReportPrinter* Printer() const { return m_printer; }
     void ShowProjectPath(const QString& path);
     QString StatusPath() const;
 
@@ -75,6 +80,8 @@ private:
     void ModuleListChanged(int index);
     void UpdateClock();
 
+    ProgramHost m_host;
+    ReportPrinter* m_printer = nullptr;
     ctlR570_2* m_editor = nullptr;
     SerialPortControl* m_comm = nullptr;
     ModuleExchange* m_exchange = nullptr;

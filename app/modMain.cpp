@@ -57,9 +57,6 @@ void ResetAppState()
 frmMain* Main(std::optional<int16_t> language)
 {
     state.StartingUp = true;
-    state.ReportFont = QFont(QStringLiteral("Tahoma"), 10);
-    state.ReportColumn = 30;
-    state.ReportLine = 6;
     auto* window = new frmMain;
     state.MainWindow = window;
     LoadSettings();

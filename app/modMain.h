@@ -25,9 +25,6 @@ struct AppState {
     ctlR570_2* CurrentModuleEditor = nullptr;
     frmMain* MainWindow = nullptr;
     KsLog* Log = nullptr;
-    QFont ReportFont;
-    int ReportColumn = 0;
-    int16_t ReportLine = 0;
     // Also handed every log entry, when set (the command-line program's --verbose).
     std::function<void(const QString&)> LogEcho;
 };

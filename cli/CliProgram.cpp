@@ -131,7 +131,7 @@ bool CliProgram::OpenProject()
 
 int CliProgram::Report()
 {
-    ReportPrinter* printer = ReportPrinter::Current();
+    ReportPrinter* printer = App().MainWindow->Printer();
     // A PDF file even where a printer is installed.
     printer->Printer().setOutputFormat(QPrinter::PdfFormat);
     return printer->Print() == ReportPrinter::Outcome::Sent ? ExitSuccess : ExitFileError;

@@ -4,7 +4,8 @@
 
 #include "editor/ctlR570_2.h"
 
-#include "app/modMain.h"
+#include "editor/EditorHost.h"
+
 #include "editor/FocusRules.h"
 #include "model/ChoiceTables.h"
 #include "model/NumberFormat.h"
@@ -77,20 +78,20 @@ bool ctlR570_2::MarkNumberCaption(const QLineEdit* box, QLabel* caption)
 
 void ctlR570_2::KeepCopy(QLineEdit* box, double& copy)
 {
-    connect(box, &QLineEdit::textChanged, this, [&copy](const QString& text) {
+    connect(box, &QLineEdit::textChanged, this, [this, &copy](const QString& text) {
         if (const std::optional<double> value = NumberFormat::Read(text))
             copy = *value;
-        SetProjectModified(true);
+        m_host.MarkModified();
     });
 }
 
 void ctlR570_2::ConnectInputRules()
 {
-    const auto mark = [] { SetProjectModified(true); };
+    const auto mark = [this] { m_host.MarkModified(); };
 
     connect(cmbTipo, &QComboBox::currentIndexChanged, this, [this] {
         RefreshInputSection(false);
-        SetProjectModified(true);
+        m_host.MarkModified();
     });
 
     // Scale start and end: the copy follows the text while it is a number.
@@ -108,7 +109,7 @@ void ctlR570_2::ConnectInputRules()
         const bool on = state == Qt::Checked;
         cmbReiezione->setEnabled(on);
         lblReiezione->setEnabled(on);
-        SetProjectModified(true);
+        m_host.MarkModified();
     });
     connect(chkLinearizzazione, &QCheckBox::stateChanged, this, mark);
 

@@ -4,9 +4,10 @@
 
 #include "editor/ctlR570_2.h"
 
+#include "editor/EditorHost.h"
+
 #include "exchange/ModuleExchange.h"
 
-#include "app/modMain.h"
 #include "editor/FocusRules.h"
 #include "editor/IndicatorDot.h"
 #include "model/ChoiceTables.h"
@@ -47,11 +48,11 @@ bool boxIsRejected(QLineEdit* box)
 
 void ctlR570_2::ConnectOutputRules()
 {
-    const auto mark = [] { SetProjectModified(true); };
+    const auto mark = [this] { m_host.MarkModified(); };
 
     connect(cmbModo, &QComboBox::currentIndexChanged, this, [this] {
         RefreshOutputSection(false);
-        SetProjectModified(true);
+        m_host.MarkModified();
     });
     connect(cmbFiltro, &QComboBox::currentIndexChanged, this, mark);
     connect(txtDescrizione, &QLineEdit::textChanged, this, mark);

@@ -1,8 +1,6 @@
 #include "editor/ctlDIP_Integer.h"
 
-#include "app/modMain.h"
 #include "editor/ctlDIP.h"
-#include "editor/ctlR570_2.h"
 #include "utility/TwipsScale.h"
 
 #include <algorithm>
@@ -18,23 +16,28 @@ ctlDIP_Integer::ctlDIP_Integer(QWidget* parent) : QWidget(parent)
     }
 }
 
-int ctlDIP_Integer::ShownCount()
+void ctlDIP_Integer::setShownCount(int count)
 {
-    const ctlR570_2* editor = App().CurrentModuleEditor;
-    return editor ? std::clamp(editor->NumeroDipSwitches(), 0, int(SwitchCount)) : 0;
+    m_shown = std::clamp(count, 0, int(SwitchCount));
+    if (isVisible())
+        ShowSwitches();
+}
+
+void ctlDIP_Integer::ShowSwitches()
+{
+    for (int i = 0; i < SwitchCount; ++i)
+        Switches[i]->setVisible(i < m_shown);
 }
 
 void ctlDIP_Integer::showEvent(QShowEvent* event)
 {
-    const int shown = ShownCount();
-    for (int i = 0; i < SwitchCount; ++i)
-        Switches[i]->setVisible(i < shown);
+    ShowSwitches();
     QWidget::showEvent(event);
 }
 
 int ctlDIP_Integer::Stato() const
 {
-    const int shown = ShownCount();
+    const int shown = m_shown;
     int mask = 0;
     for (int i = 0; i < shown; ++i) {
         if (Switches[i]->Stato())
@@ -45,7 +48,7 @@ int ctlDIP_Integer::Stato() const
 
 void ctlDIP_Integer::setStato(int mask)
 {
-    const int shown = ShownCount();
+    const int shown = m_shown;
     for (int i = 0; i < shown; ++i)
         Switches[i]->setStato((mask >> i) & 1);
 }

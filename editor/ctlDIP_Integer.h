@@ -8,8 +8,8 @@
 class ctlDIP;
 
 // A row of up to 16 DIP switches showing an integer bit mask: switch i shows
-// bit i, switch 0 rightmost. As many switches are shown as the current module
-// editor has (none without an editor); bits beyond them are ignored.
+// bit i, switch 0 rightmost. As many switches are shown as its owner sets (none
+// until then); bits beyond them are ignored.
 class ctlDIP_Integer : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int Stato READ Stato WRITE setStato)
@@ -17,6 +17,10 @@ public:
     static constexpr int SwitchCount = 16;
 
     explicit ctlDIP_Integer(QWidget* parent = nullptr);
+
+    // The module's number of switches, those shown.
+    void setShownCount(int count);
+    int ShownCount() const { return m_shown; }
 
     // The mask of the shown switches that are ON.
     int Stato() const;
@@ -30,5 +34,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    static int ShownCount();
+    void ShowSwitches();
+
+    int m_shown = 0;
 };

@@ -1,7 +1,7 @@
 #include "editor/ctlR570_2.h"
 
-#include "app/frmIcona.h"
-#include "app/modMain.h"
+#include "editor/EditorHost.h"
+
 #include "editor/EditorFont.h"
 #include "editor/IndicatorDot.h"
 #include "editor/ctlDIP_Integer.h"
@@ -195,7 +195,7 @@ private:
 
 } // namespace
 
-ctlR570_2::ctlR570_2(QWidget* parent) : QWidget(parent)
+ctlR570_2::ctlR570_2(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host)
 {
     setFont(EditorFont(9));
     // Frame captions sit on the frame's line, so the rows keep the room the
@@ -391,6 +391,7 @@ void ctlR570_2::BuildDipFrame()
     gbDIPsw = p.frame(gbR570UNI2, "gbDIPsw", QStringLiteral("1116"), 5580, 7620, 4935, 1455,
                       QColor(255, 0, 255));
     DipSwitches = p.add<ctlDIP_Integer>(gbDIPsw, "DipSwitches", 300, 240, 3855, 495);
+    DipSwitches->setShownCount(NumeroDipSwitches());
     // Between switch 8 (SW1's last) and switch 7 (SW2's first).
     Line1 = p.add<QFrame>(gbDIPsw, "Line1", 2220, 180, 15, 720);
     Line1->setFrameStyle(QFrame::VLine | QFrame::Plain);
@@ -419,14 +420,14 @@ void ctlR570_2::SetNumericCopies()
 
 void ctlR570_2::Init()
 {
-    gbR570UNI2->setTitle(frmIcona::Instance().lblModulo());
+    gbR570UNI2->setTitle(m_host.ModelName());
     m_testMode = false;
     SetNumericCopies();
     // Captions that read as a text identifier take that text of the language.
-    LocalizeForm(this);
+    m_host.Localize(this);
 
     using namespace ChoiceTables;
-    const TextLookup text = [](int id) { return LocalText(id); };
+    const TextLookup text = [this](int id) { return m_host.Text(id); };
     const std::pair<QComboBox*, QStringList> lists[] = {
         {cmbTipo, InputTypeEntries(text)},       {cmbFili, WiresEntries()},
         {cmbModo, OutputModeEntries()},          {cmbFiltro, FilterEntries(text)},
@@ -474,7 +475,7 @@ void ctlR570_2::Nuovo()
     SetNumericCopies();
     RefreshInputSection(false);
     RefreshOutputSection(false);
-    SetProjectModified(true);
+    m_host.MarkModified();
 }
 
 void ctlR570_2::ShowDipSwitches(int mask)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/ExchangeOutcome.h"
+#include "model/RegisterMap.h"
 #include "model/TestScale.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class EditorHost;
 class Ini;
 class ModuleExchange;
 class ctlDIP_Integer;
@@ -29,7 +31,7 @@ class QTimer;
 class ctlR570_2 : public QWidget {
     Q_OBJECT
 public:
-    explicit ctlR570_2(QWidget* parent = nullptr);
+    explicit ctlR570_2(EditorHost& host, QWidget* parent = nullptr);
 
     // Called once after the editor is shown: localizes the captions, fills the
     // lists and selects the start-up entries.
@@ -38,15 +40,11 @@ public:
     // the project modified.
     void Nuovo();
     // The module's DIP switches: 4 on SW1 and 8 on SW2.
-    int NumeroDipSwitches() const { return 12; }
+    int NumeroDipSwitches() const { return RegisterMap::SwitchCount; }
     bool IsInTestMode() const { return m_testMode; }
     // Shows a freshly read DIP switch mask, with the warning when any of SW2's
     // first six switches is ON.
     void ShowDipSwitches(int mask);
-    // The body of the configuration report, after the header that the Print
-    // command has drawn: the rows of the configuration and the switch
-    // positions; then sends the page. A failure shows and logs text 70.
-    void Stampa();
     // Writes the configuration to a project file; true when every key was written.
     // An existing file keeps its other sections and keys, and is left as it was
     // when the save fails.
@@ -271,6 +269,7 @@ private:
     void ClearTestIndicators();
     void BlinkTestCaption();
 
+    EditorHost& m_host;
     bool m_testMode = false;
     ModuleExchange* m_exchange = nullptr;
     // The DIP switch mask of the download under way.

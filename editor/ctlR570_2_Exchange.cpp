@@ -4,7 +4,8 @@
 
 #include "editor/ctlR570_2.h"
 
-#include "app/modMain.h"
+#include "editor/EditorHost.h"
+
 #include "exchange/ModuleExchange.h"
 #include "model/RegisterMap.h"
 #include "utility/DialogSeam.h"
@@ -26,7 +27,8 @@ void ctlR570_2::SetExchange(ModuleExchange* exchange)
     m_exchange = exchange;
     if (!exchange)
         return;
-    connect(exchange, &ModuleExchange::logEntry, this, [](const QString& text) { LogText(text); });
+    connect(exchange, &ModuleExchange::logEntry, this,
+            [this](const QString& text) { m_host.Log(text); });
     connect(exchange, &ModuleExchange::progress, pb, &QProgressBar::setValue);
     connect(exchange, &ModuleExchange::blockRead, this, [this](int step, const QByteArray& reply) {
         GetParams(step, reply);
@@ -36,7 +38,7 @@ void ctlR570_2::SetExchange(ModuleExchange* exchange)
     connect(exchange, &ModuleExchange::dipSwitchesRead, this, &ctlR570_2::ShowDipSwitches);
     connect(exchange, &ModuleExchange::dipQuestion, this, [this] {
         const QMessageBox::StandardButton answer = DialogSeam::message(
-            this, QMessageBox::NoIcon, Title, LocalText(78) + QStringLiteral("\r\nContinuare?"),
+            this, QMessageBox::NoIcon, Title, m_host.Text(78) + QStringLiteral("\r\nContinuare?"),
             QMessageBox::Yes | QMessageBox::No);
         m_exchange->AnswerDipQuestion(answer == QMessageBox::Yes);
     });
@@ -59,7 +61,7 @@ void ctlR570_2::SetExchange(ModuleExchange* exchange)
 void ctlR570_2::Download()
 {
     if (IsInTestMode()) {
-        DialogSeam::message(this, QMessageBox::Information, Title, LocalText(76));
+        DialogSeam::message(this, QMessageBox::Information, Title, m_host.Text(76));
         return;
     }
     btnTestON->setEnabled(false);
@@ -78,7 +80,7 @@ void ctlR570_2::ApplyConfigurationBlockEnd()
 void ctlR570_2::Upload()
 {
     if (IsInTestMode()) {
-        DialogSeam::message(this, QMessageBox::Information, Title, LocalText(76));
+        DialogSeam::message(this, QMessageBox::Information, Title, m_host.Text(76));
         return;
     }
     RefreshInputSection(false);
@@ -102,14 +104,14 @@ void ctlR570_2::JobEnded(const ExchangeOutcome& outcome)
         } else {
             if (outcome.started) {
                 ClearTestIndicators();
-                LogText(QStringLiteral("Test: ") + LocalText(75));
+                m_host.Log(QStringLiteral("Test: ") + m_host.Text(75));
             }
             AbortJob();
         }
         break;
     case Kind::RejectedReply:
     case Kind::FieldNotCoded:
-        LogText(LocalText(outcome.TextNumber()));
+        m_host.Log(m_host.Text(outcome.TextNumber()));
         pb->setValue(0);
         AbortJob();
         break;
@@ -119,14 +121,14 @@ void ctlR570_2::JobEnded(const ExchangeOutcome& outcome)
 
 void ctlR570_2::FailedStart()
 {
-    DialogSeam::message(this, QMessageBox::Critical, Title, LocalText(56));
-    LogText(LocalText(56));
+    DialogSeam::message(this, QMessageBox::Critical, Title, m_host.Text(56));
+    m_host.Log(m_host.Text(56));
     AbortJob();
 }
 
 void ctlR570_2::Comm_Errore(int32_t, const QString& str)
 {
-    LogText(str);
+    m_host.Log(str);
     DialogSeam::message(this, QMessageBox::NoIcon, Title, str);
     AbortJob();
 }

@@ -4,7 +4,6 @@
 
 #include "editor/ctlR570_2.h"
 
-#include "app/modMain.h"
 #include "editor/IndicatorDot.h"
 #include "exchange/ModuleExchange.h"
 #include "exchange/TestReading.h"

@@ -1,9 +1,7 @@
 #include "report/ReportPrinter.h"
 
-#include "app/AppPaths.h"
-#include "app/frmIcona.h"
-#include "app/modMain.h"
-#include "editor/ctlR570_2.h"
+#include "report/ModuleReport.h"
+#include "report/ReportHost.h"
 #include "utility/DialogSeam.h"
 
 #include <QDateTime>
@@ -21,11 +19,7 @@
 
 namespace {
 
-ReportPrinter* currentPrinter = nullptr;
-
 // Layout of the header, in millimetres.
-constexpr int StartColumn = 30;
-constexpr int StartLine = 6;
 constexpr double TemplateLeft = 5;
 constexpr double TemplateTop = 10;
 constexpr int TitleLineStep = 17;
@@ -34,46 +28,32 @@ constexpr double TitleSize = 14;
 constexpr int CaptionIndent = 2;
 constexpr int DateLineStep = 13;
 
-QString Caption()
-{
-    return frmIcona::Instance().Caption();
-}
-
 } // namespace
 
-ReportPrinter::ReportPrinter(QWidget* window) : QObject(window), m_window(window)
+ReportPrinter::ReportPrinter(QWidget* window, ReportHost& host)
+    : QObject(window), m_window(window), m_host(host)
 {
     setObjectName(QStringLiteral("ReportPrinter"));
-    currentPrinter = this;
 }
 
-ReportPrinter::~ReportPrinter()
-{
-    if (currentPrinter == this)
-        currentPrinter = nullptr;
-}
-
-ReportPrinter* ReportPrinter::Current()
-{
-    return currentPrinter;
-}
+ReportPrinter::~ReportPrinter() = default;
 
 ReportPrinter::Outcome ReportPrinter::Print()
 {
     m_outcome = Outcome::Cancelled;
-    if (DialogSeam::message(m_window, QMessageBox::Question, Caption(), LocalText(74),
+    if (DialogSeam::message(m_window, QMessageBox::Question, m_host.Caption(), m_host.Text(74),
                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return m_outcome;
 
-    AppState& app = App();
-    app.ReportColumn = StartColumn;
-    app.ReportLine = StartLine;
+    m_cursor = ReportCursor();
+    ReportCursor& cursor = m_cursor;
 
     WmfPicture pageTemplate;
     bool offsetIsNumber = false;
-    const int titleOffset = frmIcona::Instance().lblOffsetRapportino().toInt(&offsetIsNumber);
-    if (!pageTemplate.Load(AppPaths::ProgramFile(frmIcona::Instance().lblFileReport())) ||
-        !offsetIsNumber || !app.CurrentModuleEditor) {
+    const int titleOffset = m_host.TitleOffset().toInt(&offsetIsNumber);
+    const ctlR570_2* editor = m_host.Editor();
+    if (!pageTemplate.Load(m_host.ProgramFile(m_host.TemplateFile())) || !offsetIsNumber ||
+        !editor) {
         ReportFailure();
         return m_outcome;
     }
@@ -84,26 +64,26 @@ ReportPrinter::Outcome ReportPrinter::Print()
     page.Metafile(TemplateLeft, TemplateTop, pageTemplate);
 
     // The title is centred by its width in the report font, then printed larger.
-    app.ReportLine += TitleLineStep;
-    const QString title = LocalText(68);
+    cursor.line += TitleLineStep;
+    const QString title = m_host.Text(68);
     const double titleX =
-        app.ReportColumn - page.TextWidth(title) / 2 + TitleCentreShift + titleOffset;
+        cursor.column - page.TextWidth(title) / 2 + TitleCentreShift + titleOffset;
     page.SetFontSize(TitleSize);
     page.SetBold(true);
-    page.Text(titleX, app.ReportLine, title);
-    page.SetFontSize(app.ReportFont.pointSizeF());
+    page.Text(titleX, cursor.line, title);
+    page.SetFontSize(cursor.font.pointSizeF());
     page.SetBold(false);
 
-    app.ReportColumn += CaptionIndent;
-    app.ReportLine += DateLineStep;
+    cursor.column += CaptionIndent;
+    cursor.line += DateLineStep;
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
-    page.Text(app.ReportColumn, app.ReportLine,
-              LocalText(66) + QStringLiteral("   ") +
+    page.Text(cursor.column, cursor.line,
+              m_host.Text(66) + QStringLiteral("   ") +
                   locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
                   locale.toString(now.time(), QLocale::LongFormat));
 
-    app.CurrentModuleEditor->Stampa();
+    ModuleReport::Stampa(*this, m_host, *editor);
     return m_outcome;
 }
 
@@ -115,7 +95,7 @@ void ReportPrinter::Setup()
 void ReportPrinter::Setup(const QStringList& installedPrinters)
 {
     if (installedPrinters.isEmpty()) {
-        Warn(LocalText(65));
+        Warn(m_host.Text(65));
         return;
     }
     // The setup of printer and paper: no print to file, no selection, no pages.
@@ -126,7 +106,7 @@ void ReportPrinter::Setup(const QStringList& installedPrinters)
     if (DialogSeam::exec(&dialog) != QDialog::Accepted)
         return;
     if (!m_printer.isValid())
-        Warn(LocalText(64) + QStringLiteral(" - ") + QString::number(ENODEV) +
+        Warn(m_host.Text(64) + QStringLiteral(" - ") + QString::number(ENODEV) +
              QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENODEV)));
 }
 
@@ -138,7 +118,7 @@ ReportPage& ReportPrinter::Page()
 ReportPage& ReportPrinter::BeginPage()
 {
     m_page.emplace(&m_printer);
-    m_page->SetFont(ReportPage::InstalledFont(App().ReportFont));
+    m_page->SetFont(ReportPage::InstalledFont(m_cursor.font));
     return *m_page;
 }
 
@@ -175,11 +155,11 @@ bool ReportPrinter::Send(const ReportPage& page)
 // a complete one.
 ReportPrinter::Outcome ReportPrinter::SendToPdfFile(const ReportPage& page)
 {
-    const QFileInfo project(GetCurrentProjectPath());
+    const QFileInfo project(m_host.ProjectPath());
     const QString suggestion =
         QDir(project.absolutePath()).filePath(project.completeBaseName() + QStringLiteral(".pdf"));
-    const QString path =
-        DialogSeam::saveFileName(m_window, Caption(), suggestion, QStringLiteral("PDF (*.pdf)"));
+    const QString path = DialogSeam::saveFileName(m_window, m_host.Caption(), suggestion,
+                                                  QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return Outcome::Cancelled;
 
@@ -203,15 +183,13 @@ ReportPrinter::Outcome ReportPrinter::SendToPdfFile(const ReportPage& page)
 
 void ReportPrinter::ReportFailure()
 {
-    if (currentPrinter)
-        currentPrinter->m_outcome = Outcome::Failed;
-    QWidget* parent = currentPrinter ? currentPrinter->m_window : nullptr;
-    DialogSeam::message(parent, QMessageBox::Critical, Caption(), LocalText(70));
-    LogText(LocalText(70));
+    m_outcome = Outcome::Failed;
+    DialogSeam::message(m_window, QMessageBox::Critical, m_host.Caption(), m_host.Text(70));
+    m_host.Log(m_host.Text(70));
 }
 
 void ReportPrinter::Warn(const QString& text)
 {
-    DialogSeam::message(m_window, QMessageBox::Warning, Caption(), text);
-    LogText(text);
+    DialogSeam::message(m_window, QMessageBox::Warning, m_host.Caption(), text);
+    m_host.Log(text);
 }

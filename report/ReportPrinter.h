@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/ReportCursor.h"
 #include "report/ReportPage.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class QWidget;
+class ReportHost;
 
 // The program's printer: the printer and settings chosen in the printer setup,
 // the configuration report's header, and the page the report composes until it
@@ -16,11 +18,11 @@ class QWidget;
 class ReportPrinter : public QObject {
     Q_OBJECT
 public:
-    explicit ReportPrinter(QWidget* window);
+    ReportPrinter(QWidget* window, ReportHost& host);
     ~ReportPrinter() override;
 
-    // The printer of the program's main window; none before it exists.
-    static ReportPrinter* Current();
+    // Where the report under way writes next.
+    ReportCursor& Cursor() { return m_cursor; }
     QPrinter& Printer() { return m_printer; }
 
     enum class Outcome { Sent, Cancelled, Failed };
@@ -41,7 +43,7 @@ public:
     void KillDoc();
 
     // The report's failure: text 70 in a message box and in the log.
-    static void ReportFailure();
+    void ReportFailure();
 
 private:
     ReportPage& BeginPage();
@@ -50,6 +52,8 @@ private:
     void Warn(const QString& text);
 
     QWidget* m_window;
+    ReportHost& m_host;
+    ReportCursor m_cursor;
     QPrinter m_printer{QPrinter::HighResolution};
     std::optional<ReportPage> m_page;
     // How the report under way has ended so far.

@@ -6,23 +6,6 @@
 # the folders before it.
 set(layers utility link model exchange editor report app cli)
 
-# Window-layer includes that still point up, to be taken apart; any other upward
-# include fails the build.
-set(known_upward
-  "editor/ctlR570_2.cpp:app/frmIcona.h"
-  "editor/ctlR570_2.cpp:app/modMain.h"
-  "editor/ctlR570_2_Exchange.cpp:app/modMain.h"
-  "editor/ctlR570_2_TestMode.cpp:app/modMain.h"
-  "editor/ctlDIP_Integer.cpp:app/modMain.h"
-  "editor/InputRules.cpp:app/modMain.h"
-  "editor/OutputRules.cpp:app/modMain.h"
-  "report/ReportPrinter.cpp:app/AppPaths.h"
-  "report/ReportPrinter.cpp:app/frmIcona.h"
-  "report/ReportPrinter.cpp:app/modMain.h"
-  "report/ctlR570_2_Stampa.cpp:app/AppPaths.h"
-  "report/ctlR570_2_Stampa.cpp:app/frmIcona.h"
-  "report/ctlR570_2_Stampa.cpp:app/modMain.h")
-
 set(failures "")
 set(rank 0)
 foreach(folder ${layers})
@@ -37,8 +20,7 @@ foreach(folder ${layers})
       string(REGEX REPLACE "/.*" "" target "${header}")
       list(FIND allowed ${target} found)
       list(FIND layers ${target} layered)
-      list(FIND known_upward "${name}:${header}" known)
-      if(found EQUAL -1 AND NOT layered EQUAL -1 AND known EQUAL -1)
+      if(found EQUAL -1 AND NOT layered EQUAL -1)
         string(APPEND failures "  ${name} includes ${header}\n")
       endif()
     endforeach()

@@ -3,6 +3,7 @@
 #include "editor/ctlDIP.h"
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
+#include "support/RulesEditor.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -23,7 +24,7 @@ private slots:
     void oneSwitch();
     void masks_data();
     void masks();
-    void withoutEditorNothingShows();
+    void noSwitchesUntilTheirCountIsSet();
     void switchesAroundTheLine();
 };
 
@@ -117,7 +118,7 @@ void DipTest::masks()
     QFETCH(int, mask);
     QFETCH(int, readBack);
     QFETCH(bool, warning);
-    auto editor = std::make_unique<ctlR570_2>();
+    auto editor = std::make_unique<ctlR570_2>(programHost());
     App().CurrentModuleEditor = editor.get();
     editor->show();
     editor->Init();
@@ -142,10 +143,11 @@ void DipTest::masks()
         QVERIFY(row->Switches[i]->dipOFF->isVisible());
 }
 
-void DipTest::withoutEditorNothingShows()
+void DipTest::noSwitchesUntilTheirCountIsSet()
 {
     ctlDIP_Integer row;
     row.show();
+    QCOMPARE(row.ShownCount(), 0);
     for (ctlDIP* dip : row.Switches)
         QVERIFY(!dip->isVisible());
     row.setStato(0xFFF);
@@ -157,7 +159,7 @@ void DipTest::withoutEditorNothingShows()
 // and the bank labels sit under their own switches.
 void DipTest::switchesAroundTheLine()
 {
-    auto editor = std::make_unique<ctlR570_2>();
+    auto editor = std::make_unique<ctlR570_2>(programHost());
     App().CurrentModuleEditor = editor.get();
     editor->show();
     const auto left = [&](int i) {

@@ -2,6 +2,7 @@
 #include "editor/IndicatorDot.h"
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
+#include "support/RulesEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,22 +18,7 @@
 
 #include <memory>
 
-// An editor as the main window makes it: registered as the current editor
-// before it is shown, then initialised.
-struct Editor {
-    explicit Editor(int language = 1)
-    {
-        ResetAppState();
-        App().LanguageIndex = int16_t(language);
-        App().CurrentModuleEditor = editor.get();
-        editor->show();
-        editor->Init();
-    }
-    ~Editor() { ResetAppState(); }
-    ctlR570_2* operator->() const { return editor.get(); }
-
-    std::unique_ptr<ctlR570_2> editor = std::make_unique<ctlR570_2>();
-};
+const QLocale BritishLocale{QLocale::English, QLocale::UnitedKingdom};
 
 class EditorTest : public QObject {
     Q_OBJECT
@@ -53,7 +39,7 @@ private slots:
 
 void EditorTest::listsAfterInit()
 {
-    Editor e;
+    RulesEditor e(BritishLocale);
     const QList<QComboBox*> lists = {e->cmbTipo,     e->cmbFili,      e->cmbModo,
                                      e->cmbFiltro,   e->cmbReiezione, e->cmbTipoAll1,
                                      e->cmbTipoAll2, e->cmbRele,      e->cmbRisoluzione};
@@ -77,7 +63,7 @@ void EditorTest::initSelectsOnceAllListsAreFilled()
 {
     ResetAppState();
     App().LanguageIndex = 1;
-    ctlR570_2 editor;
+    ctlR570_2 editor(programHost());
     App().CurrentModuleEditor = &editor;
     editor.show();
     QList<QPair<int, int>> tipo;
@@ -140,7 +126,7 @@ void EditorTest::captions()
     QFETCH(int, language);
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    Editor e(language);
+    RulesEditor e(BritishLocale, language);
     QWidget* control = e->findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
     QString shown;
@@ -157,7 +143,7 @@ void EditorTest::captions()
 // hidden, thermistor rows disabled, test mode off.
 void EditorTest::startUpState()
 {
-    Editor e;
+    RulesEditor e(BritishLocale);
     QVERIFY(!e->IsInTestMode());
     QCOMPARE(e->NumeroDipSwitches(), 12);
     for (QWidget* hidden :
@@ -194,7 +180,7 @@ void EditorTest::startUpState()
 // ordinary text colour.
 void EditorTest::frameCaptionColours()
 {
-    Editor e;
+    RulesEditor e(BritishLocale);
     const QColor text = QGuiApplication::palette().color(QPalette::WindowText);
     const auto captionColour = [](QWidget* w) { return w->palette().color(QPalette::WindowText); };
     QCOMPARE(captionColour(e->gbR570UNI2), QColor(0, 0, 255));
@@ -219,7 +205,7 @@ void EditorTest::frameCaptionColours()
 // At 96 dpi a control sits at its twips divided by 15.
 void EditorTest::layoutInTwips()
 {
-    Editor e;
+    RulesEditor e(BritishLocale);
     if (e->logicalDpiX() != 96)
         QSKIP("the layout figures below are for 96 dpi");
     QCOMPARE(e->size(), QSize(707, 636));
@@ -249,7 +235,7 @@ void EditorTest::layoutInTwips()
 // Nothing of a frame may hang over its edge, where it would be cut off.
 void EditorTest::everyControlInsideItsFrame()
 {
-    Editor e;
+    RulesEditor e(BritishLocale);
     for (QGroupBox* frame : e->findChildren<QGroupBox*>()) {
         for (QWidget* w : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             QVERIFY2(frame->rect().contains(w->geometry()),
@@ -260,7 +246,7 @@ void EditorTest::everyControlInsideItsFrame()
 
 void EditorTest::nuovoKeepsResolutionAndMarks()
 {
-    Editor e;
+    RulesEditor e(BritishLocale);
     SetProjectModified(false);
     for (QComboBox* list : {e->cmbTipo, e->cmbFili, e->cmbModo, e->cmbFiltro, e->cmbReiezione,
                             e->cmbTipoAll1, e->cmbTipoAll2, e->cmbRele})
@@ -313,8 +299,7 @@ void EditorTest::nuovoKeepsResolutionAndMarks()
 // its numbers with the locale's decimal separator.
 void EditorTest::nuovoWritesTheLocalesSeparator()
 {
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    Editor e(0);
+    RulesEditor e(ItalianLocale, 0);
     e->Nuovo();
     QCOMPARE(e->txtMinINModulo->text(), QStringLiteral("-20,000"));
     QCOMPARE(e->txtMaxRangeOUTModulo->text(), QStringLiteral("10,500"));
@@ -325,7 +310,7 @@ void EditorTest::nuovoWritesTheLocalesSeparator()
 
 void EditorTest::wiresCodeFollowsTheList()
 {
-    Editor e;
+    RulesEditor e(BritishLocale);
     e->cmbTipo->setCurrentIndex(4); // Pt100: the wires list is enabled
     e->cmbFili->setCurrentIndex(1);
     QCOMPARE(e->WiresCode(), 2);

@@ -100,7 +100,7 @@ public:
     // Margins of the printable area, in millimetres.
     QMarginsF margins() const
     {
-        return ReportPrinter::Current()->Printer().pageLayout().margins(QPageLayout::Millimeter);
+        return App().MainWindow->Printer()->Printer().pageLayout().margins(QPageLayout::Millimeter);
     }
 
     QList<Line> lines() const
@@ -113,7 +113,10 @@ public:
         QList<Line> lines;
         for (auto it = word.globalMatch(html); it.hasNext();) {
             const auto match = it.next();
-            Word w{match.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+            // The PDF's text may join letters into ligatures ("ff" in a folder name).
+            Word w{match.captured(5)
+                       .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+                       .normalized(QString::NormalizationForm_KC),
                    match.captured(1).toDouble() / PointsPerMm - m.left(),
                    match.captured(2).toDouble() / PointsPerMm - m.top(),
                    match.captured(3).toDouble() / PointsPerMm - m.left(),
@@ -323,10 +326,10 @@ void tst_Report::titleAndDateLine()
     });
     QVERIFY(title != lines.end());
     // Centred by its width in the report font: its left edge at 70 mm less half that width.
-    const QFont font = ReportPage::InstalledFont(App().ReportFont);
-    const double width10 = QFontMetricsF(font, &ReportPrinter::Current()->Printer())
+    const QFont font = ReportPage::InstalledFont(App().MainWindow->Printer()->Cursor().font);
+    const double width10 = QFontMetricsF(font, &App().MainWindow->Printer()->Printer())
                                .horizontalAdvance(QStringLiteral("MODULE CONFIGURATION SHEET")) *
-                           25.4 / ReportPrinter::Current()->Printer().logicalDpiX();
+                           25.4 / App().MainWindow->Printer()->Printer().logicalDpiX();
     QVERIFY(std::abs(title->top() - 23) < 0.1);
     QVERIFY(std::abs(title->left() - (70 - width10 / 2)) < 0.05);
     // Printed in 14 points: 1.4 times as tall and wider than in 10 points.
@@ -363,8 +366,8 @@ void tst_Report::longValuesFitted()
     QFETCH(bool, cut);
     ReportProgram report;
     // The cases stand as named in the fonts of this machine.
-    QFont font = ReportPage::InstalledFont(App().ReportFont);
-    const QPrinter& printer = ReportPrinter::Current()->Printer();
+    QFont font = ReportPage::InstalledFont(App().MainWindow->Printer()->Cursor().font);
+    const QPrinter& printer = App().MainWindow->Printer()->Printer();
     auto widthMm = [&](double size) {
         font.setPointSizeF(size);
         return QFontMetricsF(font, &printer).horizontalAdvance(description) * 25.4 /
@@ -547,7 +550,7 @@ void tst_Report::setupWithoutPrinters()
 {
     ReportProgram report(AllPictures, 0);
     ScriptedDialogs dialogs;
-    ReportPrinter::Current()->Setup(QStringList());
+    App().MainWindow->Printer()->Setup(QStringList());
     const QString text = QStringLiteral("Nessun dispositivo disponibile!");
     QCOMPARE(dialogs.messages(), QStringList{text});
     QCOMPARE(dialogs.requests().first().icon, QMessageBox::Warning);
@@ -564,7 +567,7 @@ void tst_Report::setupCancelledIsSilent()
         printDialog = qobject_cast<QPrintDialog*>(dialog) != nullptr;
         return int(QDialog::Rejected);
     });
-    ReportPrinter::Current()->Setup({QStringLiteral("Office")});
+    App().MainWindow->Printer()->Setup({QStringLiteral("Office")});
     QVERIFY(printDialog);
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(logEntries(report.program), logBefore);
@@ -579,9 +582,9 @@ void tst_Report::landscapeSetupStillPrintsPortrait()
         setup->printer()->setPageOrientation(QPageLayout::Landscape);
         return int(QDialog::Accepted);
     });
-    ReportPrinter::Current()->Setup({QStringLiteral("Office")});
+    App().MainWindow->Printer()->Setup({QStringLiteral("Office")});
     QCOMPARE(dialogs.messages(), QStringList());
-    QCOMPARE(ReportPrinter::Current()->Printer().pageLayout().orientation(),
+    QCOMPARE(App().MainWindow->Printer()->Printer().pageLayout().orientation(),
              QPageLayout::Landscape);
 
     report.print(dialogs);

@@ -1,5 +1,6 @@
 #include "support/RulesEditor.h"
 
+#include "app/ProgramHost.h"
 #include "app/modMain.h"
 
 #include <QApplication>
@@ -7,12 +8,18 @@
 #include <QLineEdit>
 #include <QTest>
 
+EditorHost& programHost()
+{
+    static ProgramHost host;
+    return host;
+}
+
 RulesEditor::RulesEditor(const QLocale& locale, int language)
 {
     QLocale::setDefault(locale);
     ResetAppState();
     App().LanguageIndex = int16_t(language);
-    m_editor = std::make_unique<ctlR570_2>();
+    m_editor = std::make_unique<ctlR570_2>(programHost());
     m_editor->SetExchange(&m_exchange);
     App().CurrentModuleEditor = m_editor.get();
     m_editor->show();

@@ -14,8 +14,8 @@ class QLabel;
 class QLineEdit;
 
 // A module editor as the main window makes it, in a locale and a language of
-// its own: registered as the current editor, shown, active and initialised. Its
-// message boxes are answered (and recorded) by `dialogs`.
+// its own, with an exchange on a line without a module: registered as the current editor, shown,
+// active and initialised. Its message boxes are answered (and recorded) by `dialogs`.
 class RulesEditor {
 public:
     explicit RulesEditor(const QLocale& locale, int language = 1);
@@ -45,6 +45,9 @@ private:
     ModuleExchange m_exchange{&m_line};
     std::unique_ptr<ctlR570_2> m_editor;
 };
+
+// The program's side of an editor made by a test (texts, log, modified mark).
+EditorHost& programHost();
 
 inline const QLocale ItalianLocale{QLocale::Italian, QLocale::Italy};
 inline const QLocale EnglishLocale{QLocale::English, QLocale::UnitedStates};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editor/EditorHost.h"
+#include "report/ReportHost.h"
+
+// The program's side of the module editor and of the report: its string table
+// in the user's language, its log, the project's modified mark and path, its
+// own files and the product's identity.
+class ProgramHost : public EditorHost, public ReportHost {
+public:
+    QString Text(int id) const override;
+    void Log(const QString& text) override;
+    void MarkModified() override;
+    QString ModelName() const override;
+    void Localize(QWidget* form) const override;
+
+    QString ProgramFile(const QString& name) const override;
+    QString Caption() const override;
+    QString TemplateFile() const override;
+    QString TitleOffset() const override;
+    QString ProjectPath() const override;
+    const ctlR570_2* Editor() const override;
+};
