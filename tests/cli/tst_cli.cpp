@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -80,6 +82,15 @@ QString englishText(int id)
     return text;
 }
 
+// CPU time (user and system) of the children that have ended and been waited for.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 QString text(int id, int language)
 {
     QString text;
@@ -117,6 +128,8 @@ private slots:
     void monitorManualOutput_data();
     void monitorManualOutput();
     void monitorStopsAtCtrlC();
+    void waitingTakesNoCpu_data();
+    void waitingTakesNoCpu();
     void reportIsAOnePagePdf();
     void reportThatCannotBeWritten();
 
@@ -724,6 +737,40 @@ void tst_Cli::monitorStopsAtCtrlC()
     const QStringList writes = writesReceived(module);
     QVERIFY(!writes.isEmpty());
     QVERIFY(writes.last().startsWith(QStringLiteral("01 06 00 01 00 00")));
+}
+
+void tst_Cli::waitingTakesNoCpu_data()
+{
+    QTest::addColumn<QStringList>("module");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+
+    // Jobs that spend their time waiting on the line: the answer time-out, and the
+    // test mode's end-of-answer pauses.
+    QTest::newRow("download from a silent module")
+        << QStringList{"--fault", "silent@1"} << QStringList{"download", "--out", "p.tnx"} << 3;
+    QTest::newRow("monitor") << QStringList{"--measured", "500"}
+                             << QStringList{"monitor", "--count", "10"} << 0;
+}
+
+void tst_Cli::waitingTakesNoCpu()
+{
+    QFETCH(QStringList, module);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    VirtualModule virtualModule(module);
+    QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
+
+    // The module is still running: the children's time grows by the program's alone.
+    const double cpuBefore = childrenCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    const Run result = run(arguments + QStringList{"--port", virtualModule.path()});
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
+    const double cpuSeconds = childrenCpuSeconds() - cpuBefore;
+    QCOMPARE(result.status, status);
+    QVERIFY2(cpuSeconds < wallSeconds / 10,
+             qPrintable(QStringLiteral("%1 s of CPU in %2 s").arg(cpuSeconds).arg(wallSeconds)));
 }
 
 void tst_Cli::reportIsAOnePagePdf()
