@@ -59,6 +59,7 @@ void ctlR570_2::InitCom()
         connect(Comm.get(), &ComByte::Errore, this, &ctlR570_2::Comm_Errore);
     }
     try {
+        Comm->setFastReplies(App().FastReplies);
         Comm->Init(App().MainWindow->MSComm(), LineSettings, GetComPort(), AnswerTimeout);
     } catch (...) {
         // A port number the control refuses leaves the channel half made: the next
