@@ -132,6 +132,7 @@ private slots:
     void waitingTakesNoCpu();
     void fastRepliesFailAsDesigned_data();
     void fastRepliesFailAsDesigned();
+    void fastReplyEndsBeforeLateBytes();
     void reportIsAOnePagePdf();
     void reportThatCannotBeWritten();
 
@@ -853,6 +854,22 @@ void tst_Cli::fastRepliesFailAsDesigned()
     QCOMPARE(fast.err, designed.err);
     // The same frames, messages and texts, in the same order.
     QCOMPARE(fast.log, designed.log);
+}
+
+void tst_Cli::fastReplyEndsBeforeLateBytes()
+{
+    // Three bytes 50 ms after the last block's reply: the 100 ms rule takes them into
+    // that reply, which is rejected; a fast reply has ended before they come, and the
+    // port is closed at the end of the download before they are read.
+    for (bool fast : {false, true}) {
+        VirtualModule module(
+            {"--baud", "9600", "--fault", "unsolicited@5", "--unsolicited-delay", "50"});
+        QVERIFY2(module.start(), qPrintable(module.errorString()));
+        QStringList arguments = jobArguments("download", module.path());
+        if (fast)
+            arguments << "--fast";
+        QCOMPARE(run(arguments).status, fast ? 0 : 4);
+    }
 }
 
 void tst_Cli::reportIsAOnePagePdf()
