@@ -141,6 +141,7 @@ const Row rows[] = {
     {503, {"&OK", "&Ok", "&OK", "&OK"}},
     {504, {"&Annulla", "&Cancel", "&Abbruch", "&Annuller"}},
     {505, {" Porte COM ", " COM Ports ", " Schnittstelle ", " Port de Comm. "}},
+    {506, {"Risposte rapide", "Fast replies", "Schnelle Antworten", "Réponses rapides"}},
     {1101, {"Tipo Modulo", "Module type", "Modultyp", "Type de module"}},
     {1102, {" INGRESSO ", " INPUT ", " EINGANG ", " ENTRÉE "}},
     {1103, {" USCITA ", " OUTPUT ", " AUSGANG ", " SORTIE "}},

@@ -1,12 +1,15 @@
 #include "app/frmDialog.h"
 
 #include "app/frmIcona.h"
+#include "app/frmMain.h"
 #include "app/modMain.h"
+#include "exchange/ModuleExchange.h"
 #include "link/CommControl.h"
 #include "link/PortTable.h"
 #include "utility/DialogSeam.h"
 #include "utility/TwipsScale.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -31,7 +34,8 @@ frmDialog::frmDialog(QWidget* owner, CommControl* control) : QDialog(owner), m_c
     setObjectName(QStringLiteral("frmDialog"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(TwipsScale::ToPixels(0, 0, 4425, 4695, this).size());
+    // One row taller than designed, for the fast-replies box above the buttons.
+    setFixedSize(TwipsScale::ToPixels(0, 0, 4425, 5025, this).size());
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     font.setStyleHint(QFont::SansSerif);
@@ -69,14 +73,18 @@ frmDialog::frmDialog(QWidget* owner, CommControl* control) : QDialog(owner), m_c
     cmbCOMs->setGeometry(TwipsScale::ToPixels(120, 360, 1455, 315, this));
     connect(cmbCOMs, &QComboBox::editTextChanged, this, &frmDialog::ShowPortDevice);
 
+    chkFastReplies = new QCheckBox(QStringLiteral("506"), this);
+    chkFastReplies->setObjectName(QStringLiteral("chkFastReplies"));
+    chkFastReplies->setGeometry(TwipsScale::ToPixels(120, 4260, 4155, 315, this));
+
     OKButton = new QPushButton(QStringLiteral("503"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
-    OKButton->setGeometry(TwipsScale::ToPixels(1740, 4260, 1215, 375, this));
+    OKButton->setGeometry(TwipsScale::ToPixels(1740, 4590, 1215, 375, this));
     connect(OKButton, &QPushButton::clicked, this, &frmDialog::Ok);
     CancelButton = new QPushButton(QStringLiteral("504"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(TwipsScale::ToPixels(3060, 4260, 1215, 375, this));
+    CancelButton->setGeometry(TwipsScale::ToPixels(3060, 4590, 1215, 375, this));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     FillSettingsDialog();
@@ -101,6 +109,7 @@ void frmDialog::FillSettingsDialog()
     }
     cmbLingua->setCurrentIndex(App().LanguageIndex);
     cmbCOMs->setEditText(portName(GetComPort()));
+    chkFastReplies->setChecked(App().FastReplies);
     ShowPortDevice();
     if (!App().WorkDir.isEmpty() && QFileInfo(App().WorkDir).isDir())
         SelectFolder(App().WorkDir);
@@ -170,6 +179,10 @@ void frmDialog::Ok()
     App().LanguageIndex = int16_t(cmbLingua->currentIndex());
     if (portValid)
         SetComPort(int16_t(port));
+    App().FastReplies = chkFastReplies->isChecked();
+    // A channel kept from a failed job goes on with the new choice.
+    if (App().MainWindow)
+        App().MainWindow->Exchange()->SetFastReplies(App().FastReplies);
     const QString folder = SelectedFolder();
     if (!folder.isEmpty())
         App().WorkDir = folder;

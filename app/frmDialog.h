@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
 class QGroupBox;
@@ -27,6 +28,7 @@ public:
     QTreeView* dirWork = nullptr;
     QComboBox* cmbLingua = nullptr;
     QComboBox* cmbCOMs = nullptr;
+    QCheckBox* chkFastReplies = nullptr;
     QPushButton* OKButton = nullptr;
     QPushButton* CancelButton = nullptr;
 

@@ -25,6 +25,8 @@ namespace {
 AppState state;
 
 const QString SettingsSection = QStringLiteral("SETTINGS");
+const QString LinkSection = QStringLiteral("LINK");
+const QString FastRepliesKey = QStringLiteral("FastReplies");
 
 // Decimal text to a signed 16-bit integer, a fraction rounded half to even;
 // nothing when the text is not a number in that range.
@@ -60,6 +62,7 @@ frmMain* Main(std::optional<int16_t> language)
     auto* window = new frmMain;
     state.MainWindow = window;
     LoadSettings();
+    window->Exchange()->SetFastReplies(state.FastReplies);
     if (language)
         state.LanguageIndex = *language;
     window->InitMainWindow();
@@ -73,6 +76,8 @@ void LoadSettings()
 {
     Ini ini;
     ini.setFile(AppPaths::SettingsFile());
+    ini.setSezione(LinkSection);
+    state.FastReplies = ini.LeggiChiave(FastRepliesKey).trimmed() == QLatin1String("1");
     ini.setSezione(SettingsSection);
 
     const auto language = toInt16(ini.LeggiChiave(QStringLiteral("Language"), QStringLiteral("1")));
@@ -109,10 +114,15 @@ void SaveSettings()
     Ini ini;
     ini.setFile(AppPaths::SettingsFile());
     ini.setSezione(SettingsSection);
-    const bool saved =
+    bool saved =
         ini.ScriviChiave(QStringLiteral("Language"), QString::number(state.LanguageIndex)) &&
         ini.ScriviChiave(QStringLiteral("ComPort"), QString::number(GetComPort())) &&
         ini.ScriviChiave(QStringLiteral("WorkDir"), state.WorkDir);
+    // A file that never had fast replies on is left without the section.
+    ini.setSezione(LinkSection);
+    if (saved && (state.FastReplies || !ini.LeggiChiave(FastRepliesKey).isEmpty()))
+        saved = ini.ScriviChiave(FastRepliesKey,
+                                 state.FastReplies ? QStringLiteral("1") : QStringLiteral("0"));
     if (!saved)
         LogText(LocalText(62));
 }

@@ -19,6 +19,8 @@ struct AppState {
     int16_t LanguageIndex = 0;
     int16_t ComPort = 0;
     QString WorkDir;
+    // Replies end as soon as they are complete (settings [LINK] FastReplies=1).
+    bool FastReplies = false;
     QString CurrentProjectPath;
     bool ProjectModified = false;
     bool StartingUp = false;

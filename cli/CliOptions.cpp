@@ -59,15 +59,16 @@ CliOptions::Parsed error(const QString& text)
 
 QString CliOptions::Usage()
 {
-    return QStringLiteral("Usage:\n"
-                          "  tarnix2-cli download --port PORT --out FILE.tnx [--description TEXT]\n"
-                          "  tarnix2-cli upload FILE.tnx --port PORT [--yes]\n"
-                          "  tarnix2-cli monitor --port PORT [--count N] [--manual-output VALUE]\n"
-                          "  tarnix2-cli report FILE.tnx --pdf OUT.pdf\n"
-                          "  tarnix2-cli show FILE.tnx\n"
-                          "Every command also takes --language it|en|de|fr and --verbose.\n"
-                          "PORT is a port number of the settings (5 or COM5) or a device path.\n"
-                          "'tarnix2-cli COMMAND --help' describes a command.\n") +
+    return QStringLiteral(
+               "Usage:\n"
+               "  tarnix2-cli download --port PORT --out FILE.tnx [--description TEXT] [--fast]\n"
+               "  tarnix2-cli upload FILE.tnx --port PORT [--yes] [--fast]\n"
+               "  tarnix2-cli monitor --port PORT [--count N] [--manual-output VALUE] [--fast]\n"
+               "  tarnix2-cli report FILE.tnx --pdf OUT.pdf\n"
+               "  tarnix2-cli show FILE.tnx\n"
+               "Every command also takes --language it|en|de|fr and --verbose.\n"
+               "PORT is a port number of the settings (5 or COM5) or a device path.\n"
+               "'tarnix2-cli COMMAND --help' describes a command.\n") +
            ExitStatusText;
 }
 
@@ -123,6 +124,10 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
                                           QStringLiteral("Force the output to VALUE (V or mA, "
                                                          "decimal point)."),
                                           QStringLiteral("VALUE"));
+    const QCommandLineOption fast(
+        QStringLiteral("fast"),
+        QStringLiteral("End each reply as soon as it is complete, not after 100 ms of "
+                       "silence (a failing reply still ends after the silence)."));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("PDF file of the report."),
                                  QStringLiteral("OUT.pdf"));
 
@@ -131,7 +136,7 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
     parser.addOption(verbose);
     parser.addPositionalArgument(name, QString(), name);
     if (usesPort)
-        parser.addOption(port);
+        parser.addOptions({port, fast});
     if (readsProject)
         parser.addPositionalArgument(QStringLiteral("FILE.tnx"), QStringLiteral("Project file."));
     switch (options.command) {
@@ -167,6 +172,7 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
     options.verbose = parser.isSet(verbose);
 
     if (usesPort) {
+        options.fast = parser.isSet(fast);
         if (!parser.isSet(port))
             return error(QStringLiteral("%1 needs --port").arg(name));
         if (!parsePort(parser.value(port), options))

@@ -25,6 +25,8 @@ struct CliOptions {
     QString pdfFile;
     std::optional<int16_t> language;
     bool verbose = false;
+    // Device commands: replies end as soon as they are complete.
+    bool fast = false;
 
     // What parsing the arguments (the program's name first) came to.
     struct Parsed;

@@ -57,8 +57,10 @@ int CliProgram::Run()
 
     // Closing the window would save the settings: it is deleted instead.
     std::unique_ptr<frmMain> window(Main(m_options.language));
+    App().FastReplies = App().FastReplies || m_options.fast;
     ctlR570_2* editor = App().CurrentModuleEditor;
     ModuleExchange* exchange = window->Exchange();
+    exchange->SetFastReplies(App().FastReplies);
     int status = ExitSuccess;
     switch (m_options.command) {
     case CliOptions::Command::Download:

@@ -51,6 +51,13 @@ void ModuleExchange::SetPort(int16_t port)
     }
 }
 
+void ModuleExchange::SetFastReplies(bool on)
+{
+    m_fastReplies = on;
+    if (m_channel)
+        m_channel->setFastReplies(on);
+}
+
 void ModuleExchange::MakeChannel()
 {
     if (!m_control)
@@ -59,6 +66,7 @@ void ModuleExchange::MakeChannel()
     connect(m_channel.get(), qOverload<const QByteArray&, int16_t>(&ComByte::Ricezione), this,
             &ModuleExchange::Ricezione);
     connect(m_channel.get(), &ComByte::Errore, this, &ModuleExchange::Errore);
+    m_channel->setFastReplies(m_fastReplies);
     try {
         m_channel->Init(m_control, LineSettings, m_port, m_answerTimeout);
     } catch (...) {

@@ -44,6 +44,9 @@ public:
 
     // The wait for an answer of channels made from now on (AnswerTimeout unless set).
     void SetAnswerTimeout(int32_t milliseconds) { m_answerTimeout = milliseconds; }
+    // Replies end as soon as they are complete and check (the channel's fast
+    // replies), for the kept channel and those made from now on.
+    void SetFastReplies(bool on);
     // A new port: the next job opens a new channel on it.
     void SetPort(int16_t port);
     int16_t Port() const { return m_port; }
@@ -121,6 +124,7 @@ private:
     ModbusMaster m_master;
     int16_t m_port = 0;
     int32_t m_answerTimeout = AnswerTimeout;
+    bool m_fastReplies = false;
     Job m_job = Job::None;
     bool m_busy = false;
 

@@ -112,7 +112,7 @@ void ComByte::releaseTimers()
     tmrRicezione = nullptr;
 }
 
-void ComByte::Invia(const QByteArray& bbyte, bool Risposta)
+void ComByte::Invia(const QByteArray& bbyte, bool Risposta, AnswerCheck complete)
 {
     if (!PortIsOpen())
         return;
@@ -122,6 +122,7 @@ void ComByte::Invia(const QByteArray& bbyte, bool Risposta)
     }
     m_com->setOutput(bbyte);
     if (Risposta) {
+        m_answerComplete = std::move(complete);
         tmrTimeout->setEnabled(true);
         m_rxCount = 0;
         setRicezione(true);
@@ -205,7 +206,9 @@ void ComByte::receive()
     const int taken = std::min<int>(room, bytes.size());
     RxBuffer.replace(m_rxCount, taken, bytes.constData(), taken);
     m_rxCount = static_cast<int16_t>(m_rxCount + taken);
-    tmrRicezione->setInterval(EndOfAnswerPause);
+    const bool complete =
+        m_fastReplies && m_answerComplete && m_answerComplete(RxBuffer.left(m_rxCount));
+    tmrRicezione->setInterval(complete ? CompleteAnswerPause : EndOfAnswerPause);
     tmrRicezione->setEnabled(true);
 }
 

@@ -6,12 +6,19 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class CommControl;
 class objTimer;
 
 // The serial channel: sends one frame at a time over a serial-port control and
 // collects the answer, which ends when no byte has come for 100 ms.
+//
+// Fast reply mode (off by default): a send may say how its answer is known to be
+// complete. Once the bytes received pass that check, the answer ends after a
+// silence of CompleteAnswerPause instead; any further byte within it makes the
+// answer incomplete again, and every other answer (shorter, longer, corrupt)
+// still ends on the 100 ms rule, so failures end exactly as without fast mode.
 //
 // Events, raised synchronously from the member or timer event that finds them:
 // - Ricezione(bbyte, dimensione): an answer is complete; bbyte is the whole
@@ -29,6 +36,12 @@ class ComByte : public QObject {
 public:
     static constexpr int BufferSize = 256;
     static constexpr int32_t EndOfAnswerPause = 100;
+    // 3.5 byte times at 9600 baud 8N1 (3.6 ms): bytes that follow a complete
+    // answer at once belong to the same burst and still count.
+    static constexpr int32_t CompleteAnswerPause = 4;
+
+    // Whether bytes received so far are a whole answer.
+    using AnswerCheck = std::function<bool(const QByteArray& received)>;
 
     enum TipoErrore : int32_t { ErroreTimeout = 0, ErroreLinea = 1, ErroreSequenza = 2 };
 
@@ -42,8 +55,9 @@ public:
     // Stops both timers, closes the port, releases the timers and the port.
     void PortClose();
     // Sends the bytes; with Risposta, opens the reception window and starts the
-    // answer time-out. Nothing is sent on a closed port.
-    void Invia(const QByteArray& bbyte, bool Risposta);
+    // answer time-out. Nothing is sent on a closed port. `complete` tells when the
+    // answer is whole, for fast reply mode.
+    void Invia(const QByteArray& bbyte, bool Risposta, AnswerCheck complete = {});
     bool PortIsOpen() const;
 
     bool Ricezione() const { return m_window; }
@@ -53,6 +67,8 @@ public:
     int16_t CommPort() const;
     void setCommPort(int16_t iNewValue);
     void setSettings(const QString& settings);
+    bool FastReplies() const { return m_fastReplies; }
+    void setFastReplies(bool fast) { m_fastReplies = fast; }
 
 signals:
     void Ricezione(const QByteArray& bbyte, int16_t dimensione);
@@ -71,4 +87,6 @@ private:
     QByteArray RxBuffer;
     int16_t m_rxCount = 0;
     bool m_window = false;
+    bool m_fastReplies = false;
+    AnswerCheck m_answerComplete;
 };

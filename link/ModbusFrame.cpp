@@ -83,6 +83,22 @@ bool AcceptReply(const QByteArray& bbyte, int dimensione, bool expectWriteReply)
     return crcMatches(bbyte, dimensione - 2);
 }
 
+bool CompleteReply(const QByteArray& received, int length)
+{
+    constexpr int ExceptionLength = 5;
+    constexpr uint8_t ExceptionBit = 0x80;
+    const bool exception =
+        received.size() == ExceptionLength && (byteAt(received, 1) & ExceptionBit) != 0;
+    if (received.size() != length && !exception)
+        return false;
+    return crcMatches(received, int(received.size()) - 2);
+}
+
+std::function<bool(const QByteArray&)> ReplyCheck(int length)
+{
+    return [length](const QByteArray& received) { return CompleteReply(received, length); };
+}
+
 bool AcceptTestReply(const QByteArray& bbyte, int dimensione, TestRead lastRead)
 {
     dimensione = std::min<int>(dimensione, bbyte.size());

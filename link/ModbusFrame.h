@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // Modbus RTU frames of the two functions the program uses (3 read holding
 // registers, 6 write single register), their CRC, the reply checks and the log
@@ -30,6 +31,15 @@ QString ReceivedLogLine(const QByteArray& bbyte, int dimensione);
 // after a read, CRC over the first dimensione - 2 bytes equal to the last two.
 // A reception of fewer than two bytes is rejected.
 bool AcceptReply(const QByteArray& bbyte, int dimensione, bool expectWriteReply);
+
+// Whether the bytes received so far are a whole reply to a request whose normal
+// reply has `length` bytes (5 + 2n for a read of n registers, 8 for the echo of a
+// write): exactly that many bytes, or an exception reply (5 bytes, function with
+// bit 7 set), with a CRC that checks. Address and function are left to the reply
+// checks, which judge the reply as usual.
+bool CompleteReply(const QByteArray& received, int length);
+// The complete-reply check of a request, for ComByte::Invia in fast reply mode.
+std::function<bool(const QByteArray&)> ReplyCheck(int length);
 
 // Reply check of test mode, which does not look at the address: function 6 is
 // accepted without a CRC check; function 3 is checked over the length of the read

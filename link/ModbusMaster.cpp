@@ -12,7 +12,7 @@ void ModbusMaster::ReadRegisters(ComByte* comm, uint8_t address, int16_t firstRe
     const QByteArray frame = ModbusFrame::ReadRequest(address, firstRegister, count);
     m_log(ModbusFrame::SentLogLine(frame));
     if (comm)
-        comm->Invia(frame, true);
+        comm->Invia(frame, true, ModbusFrame::ReplyCheck(5 + 2 * count));
 }
 
 void ModbusMaster::WriteRegister(ComByte* comm, uint8_t address, int16_t reg,
@@ -22,6 +22,7 @@ void ModbusMaster::WriteRegister(ComByte* comm, uint8_t address, int16_t reg,
     const QByteArray frame = ModbusFrame::WriteRequest(address, reg, data);
     if (Risposta)
         m_log(ModbusFrame::SentLogLine(frame));
+    // The reply echoes the request.
     if (comm)
-        comm->Invia(frame, Risposta);
+        comm->Invia(frame, Risposta, ModbusFrame::ReplyCheck(int(frame.size())));
 }

@@ -11,7 +11,8 @@ class ComByte;
 // Sends the program's Modbus requests over a serial channel and remembers which
 // kind of reply the last one expects (ExpectWriteReply), for the reply check.
 // Each request is written to the log before it is sent; a missing or closed
-// channel drops the frame after the log line.
+// channel drops the frame after the log line. Each request also tells the channel
+// how its reply is known to be complete, for the channel's fast reply mode.
 class ModbusMaster {
 public:
     using LogSink = std::function<void(const QString&)>;

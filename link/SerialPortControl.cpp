@@ -232,7 +232,9 @@ bool SerialPortControl::hungUp()
 
 void SerialPortControl::onError(QSerialPort::SerialPortError error)
 {
-    if (!m_serial.isOpen())
+    // clearError() itself reports NoError: answering that with another clearError()
+    // would keep the event loop busy for good.
+    if (error == QSerialPort::NoError || !m_serial.isOpen())
         return;
     // A device that goes away reports a failing read (an end of file on a pty whose
     // other side closed) or a resource error; a read error on a live line does not

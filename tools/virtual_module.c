@@ -8,6 +8,11 @@
  * (command word), 10 (manual output value) and 78-91 (configuration, applied to
  * 14-27 when register 1 receives 1). Anything else is answered with an exception.
  *
+ * With --baud N the module keeps the pace of a real line at N baud 8N1: it takes
+ * a request only once its bytes would have crossed the line, and hands over each
+ * reply byte one byte time after the previous one (a pty itself moves bytes at
+ * once).
+ *
  * Faults for tests are chosen per request with --fault KIND[@WHEN], where WHEN is
  * a request number counted from 1 or rN for requests whose first register is N;
  * without WHEN the fault hits every request.
@@ -79,6 +84,7 @@ struct module {
     int forced_alarm;
     int alarm;
     int verbose;
+    long byte_ns; /* line time of one byte with --baud; 0: no pacing */
     struct timespec started;
 };
 
@@ -111,6 +117,7 @@ static void usage(FILE* out)
             "  --chunk-size N       bytes per chunk (default 3)\n"
             "  --chunk-pause MS     pause between chunks (default 30)\n"
             "  --unsolicited-delay MS  pause before unsolicited bytes (default 300)\n"
+            "  --baud N             pace requests and replies like an N-baud 8N1 line\n"
             "  --verbose            print every frame on standard error\n",
             FLOOD_LENGTH);
 }
@@ -167,6 +174,17 @@ static void sleep_ms(int ms)
 {
     struct timespec pause = {ms / 1000, (long)(ms % 1000) * 1000000L};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR && !stop_requested) {
+    }
+}
+
+/* Pauses for the line time of `bytes` bytes, counted from *since, which moves on. */
+static void wait_line_time(const struct module* m, struct timespec* since, int bytes)
+{
+    long long at = since->tv_nsec + (long long)bytes * m->byte_ns;
+    since->tv_sec += (time_t)(at / 1000000000LL);
+    since->tv_nsec = (long)(at % 1000000000LL);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, since, NULL) == EINTR &&
+           !stop_requested) {
     }
 }
 
@@ -313,9 +331,15 @@ static int build_reply(struct module* m, const uint8_t* req, int length, int exc
 static void send_bytes(struct module* m, const uint8_t* bytes, int length)
 {
     print_frame(m, "->", bytes, length);
+    struct timespec paced;
+    clock_gettime(CLOCK_MONOTONIC, &paced);
     int done = 0;
     while (done < length) {
-        ssize_t written = write(m->line, bytes + done, (size_t)(length - done));
+        /* Paced, a byte reaches the master once its ten bits have crossed the line. */
+        if (m->byte_ns > 0)
+            wait_line_time(m, &paced, 1);
+        size_t chunk = m->byte_ns > 0 ? 1 : (size_t)(length - done);
+        ssize_t written = write(m->line, bytes + done, chunk);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -450,6 +474,7 @@ int main(int argc, char** argv)
         {"chunk-size", required_argument, NULL, 's'},
         {"chunk-pause", required_argument, NULL, 'p'},
         {"unsolicited-delay", required_argument, NULL, 'u'},
+        {"baud", required_argument, NULL, 'b'},
         {"verbose", no_argument, NULL, 'v'},
         {"help", no_argument, NULL, 'h'},
         {NULL, 0, NULL, 0},
@@ -523,6 +548,16 @@ int main(int argc, char** argv)
                      ? 0
                      : -1;
             break;
+        case 'b': {
+            char* end = NULL;
+            errno = 0;
+            long baud = strtol(optarg, &end, 10);
+            ok =
+                errno == 0 && end != optarg && *end == '\0' && baud > 0 && baud <= 4000000 ? 0 : -1;
+            /* 8N1: a start bit, eight data bits and a stop bit per byte. */
+            m.byte_ns = ok == 0 ? 10L * 1000000000L / baud : 0;
+            break;
+        }
         case 'v': m.verbose = 1; break;
         case 'h': usage(stdout); return 0;
         default: usage(stderr); return 2;
@@ -563,6 +598,11 @@ int main(int argc, char** argv)
     uint8_t req[MODBUS_RTU_MAX_ADU_LENGTH];
     while (!stop_requested && !closed) {
         int length = modbus_receive(m.ctx, req);
+        if (length > 0 && m.byte_ns > 0) {
+            struct timespec arrived;
+            clock_gettime(CLOCK_MONOTONIC, &arrived);
+            wait_line_time(&m, &arrived, length);
+        }
         if (length > 0)
             closed = serve(&m, req, length);
         else if (length < 0 && errno != ETIMEDOUT)

@@ -6,6 +6,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -56,6 +57,8 @@ private slots:
     void ok();
     void cancelChangesNothing();
     void noPortOpens();
+    void fastReplies_data();
+    void fastReplies();
 };
 
 void SettingsDialogTest::portsLanguagesAndFolder()
@@ -169,6 +172,57 @@ void SettingsDialogTest::noPortOpens()
     QCOMPARE(dialog.cmbCOMs->count(), 0);
     QCOMPARE(dialog.cmbCOMs->currentText(), QStringLiteral("COM5"));
     QCOMPARE(dialog.SelectedFolder(), QDir::currentPath());
+}
+
+void SettingsDialogTest::fastReplies_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the settings file's [LINK] section at start
+    QTest::addColumn<bool>("shown");        // the box as the dialog opens
+    QTest::addColumn<bool>("chosen");       // the box at OK
+    QTest::addColumn<QByteArray>("after");  // the [LINK] section saved ("": none)
+
+    QTest::newRow("never on") << QByteArray() << false << false << QByteArray();
+    QTest::newRow("turned on") << QByteArray() << false << true
+                               << QByteArray("[LINK]\r\nFastReplies=1\r\n");
+    QTest::newRow("turned off") << QByteArray("[LINK]\r\nFastReplies=1\r\n") << true << false
+                                << QByteArray("[LINK]\r\nFastReplies=0\r\n");
+}
+
+void SettingsDialogTest::fastReplies()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, shown);
+    QFETCH(bool, chosen);
+    QFETCH(QByteArray, after);
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    const QByteArray designedKeys =
+        "[SETTINGS]\r\nLanguage=1\r\nComPort=2\r\nWorkDir=" + program.home().toUtf8() + "\r\n";
+    program.writeSettings(portsSection({}) + designedKeys + before);
+    frmMain* window = program.start();
+    QCOMPARE(App().FastReplies, shown);
+
+    bool opened = !shown;
+    QString caption;
+    dialogs.answerDialog([&](QDialog* d) {
+        auto* dialog = qobject_cast<frmDialog*>(d);
+        opened = dialog->chkFastReplies->isChecked();
+        caption = dialog->chkFastReplies->text();
+        dialog->chkFastReplies->setChecked(chosen);
+        dialog->OKButton->click();
+        return dialog->result();
+    });
+    window->MenuItem("mnuImpostazioni")->trigger();
+    QCOMPARE(opened, shown);
+    QCOMPARE(caption, QStringLiteral("Fast replies"));
+    QCOMPARE(App().FastReplies, chosen);
+
+    // The designed keys keep their section and order; fast replies have their own.
+    QVERIFY(program.close());
+    const QByteArray settings = program.settings();
+    QVERIFY2(settings.contains(designedKeys), settings.constData());
+    QCOMPARE(settings.contains("[LINK]"), !after.isEmpty());
+    QVERIFY2(settings.endsWith(after), settings.constData());
 }
 
 QTEST_MAIN(SettingsDialogTest)

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -80,6 +82,15 @@ QString englishText(int id)
     return text;
 }
 
+// CPU time (user and system) of the children that have ended and been waited for.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 QString text(int id, int language)
 {
     QString text;
@@ -117,6 +128,11 @@ private slots:
     void monitorManualOutput_data();
     void monitorManualOutput();
     void monitorStopsAtCtrlC();
+    void waitingTakesNoCpu_data();
+    void waitingTakesNoCpu();
+    void fastRepliesFailAsDesigned_data();
+    void fastRepliesFailAsDesigned();
+    void fastReplyEndsBeforeLateBytes();
     void reportIsAOnePagePdf();
     void reportThatCannotBeWritten();
 
@@ -128,6 +144,10 @@ private:
     void writeFile(const QString& name, const QByteArray& bytes) const;
     QByteArray readFile(const QString& name) const;
     QString log() const { return QString::fromLatin1(readFile(QStringLiteral("Tarnix2.log"))); }
+    // A download into project.tnx, an upload of it, or a monitor of 4 lines.
+    QStringList jobArguments(const QString& command, const QString& port) const;
+    // The texts of the log's entries, without their date and time.
+    QStringList logTexts() const;
     // Registers read from the module by mbpoll; empty when mbpoll failed.
     QMap<int, int> readRegisters(const VirtualModule& module, int first, int count) const;
     // Function-6 writes the module received, as "01 06 ..." frames.
@@ -206,6 +226,27 @@ QByteArray tst_Cli::readFile(const QString& name) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QStringList tst_Cli::jobArguments(const QString& command, const QString& port) const
+{
+    QStringList arguments{command, "--port", port};
+    if (command == "download")
+        arguments << "--out" << path("project.tnx");
+    else if (command == "upload")
+        arguments << path("project.tnx");
+    else
+        arguments << "--count"
+                  << "4";
+    return arguments;
+}
+
+QStringList tst_Cli::logTexts() const
+{
+    QStringList texts;
+    for (const QString& line : log().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        texts << line.mid(21);
+    return texts;
+}
+
 QMap<int, int> tst_Cli::readRegisters(const VirtualModule& module, int first, int count) const
 {
     QProcess mbpoll;
@@ -276,6 +317,8 @@ void tst_Cli::badArguments_data()
     QTest::newRow("manual output not a number")
         << QStringList{"monitor", "--port", "5", "--manual-output", "5,5"}
         << "--manual-output needs a number";
+    QTest::newRow("--fast belongs to the device commands")
+        << QStringList{"show", "a.tnx", "--fast"} << "Unknown option 'fast'";
     QTest::newRow("report without --pdf") << QStringList{"report", "a.tnx"} << "report needs --pdf";
     QTest::newRow("unknown language")
         << QStringList{"show", "a.tnx", "--language", "es"} << "unknown language 'es'";
@@ -314,17 +357,21 @@ void tst_Cli::downloadSavesTheProject_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("verbose");
+    QTest::addColumn<bool>("fast");
 
     // "device" is replaced by the module's pty; COM7 is mapped to it in the settings.
-    QTest::newRow("device path") << "device" << false;
-    QTest::newRow("port number, verbose") << "7" << true;
-    QTest::newRow("COM name") << "COM7" << false;
+    QTest::newRow("device path") << "device" << false << false;
+    QTest::newRow("port number, verbose") << "7" << true << false;
+    QTest::newRow("COM name") << "COM7" << false << false;
+    // Fast replies end each reply sooner and save the very same file.
+    QTest::newRow("fast replies") << "device" << false << true;
 }
 
 void tst_Cli::downloadSavesTheProject()
 {
     QFETCH(QString, port);
     QFETCH(bool, verbose);
+    QFETCH(bool, fast);
     VirtualModule module(ConfiguredModule);
     QVERIFY2(module.start(), qPrintable(module.errorString()));
     QVERIFY(module.mapPort(7, AppPaths::SettingsFile()));
@@ -338,6 +385,8 @@ void tst_Cli::downloadSavesTheProject()
                           "Forno 3 – zona B"};
     if (verbose)
         arguments << "--verbose";
+    if (fast)
+        arguments << "--fast";
     const Run result = run(arguments);
     QCOMPARE(result.status, 0);
     QCOMPARE(readFile("project.tnx"), configuredProject("Forno 3 \x96 zona B"));
@@ -424,15 +473,7 @@ void tst_Cli::failedJobs()
     const QByteArray earlier = configuredProject("earlier");
     writeFile("project.tnx", earlier);
 
-    QStringList arguments{command, "--port", port};
-    if (command == "download")
-        arguments << "--out" << path("project.tnx");
-    else if (command == "upload")
-        arguments << path("project.tnx");
-    else
-        arguments << "--count"
-                  << "4";
-    const Run result = run(arguments);
+    const Run result = run(jobArguments(command, port));
     QCOMPARE(result.status, status);
     if (message.isEmpty())
         QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
@@ -724,6 +765,111 @@ void tst_Cli::monitorStopsAtCtrlC()
     const QStringList writes = writesReceived(module);
     QVERIFY(!writes.isEmpty());
     QVERIFY(writes.last().startsWith(QStringLiteral("01 06 00 01 00 00")));
+}
+
+void tst_Cli::waitingTakesNoCpu_data()
+{
+    QTest::addColumn<QStringList>("module");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+
+    // Jobs that spend their time waiting on the line: the answer time-out, and the
+    // test mode's end-of-answer pauses.
+    QTest::newRow("download from a silent module")
+        << QStringList{"--fault", "silent@1"} << QStringList{"download", "--out", "p.tnx"} << 3;
+    QTest::newRow("monitor") << QStringList{"--measured", "500"}
+                             << QStringList{"monitor", "--count", "10"} << 0;
+}
+
+void tst_Cli::waitingTakesNoCpu()
+{
+    QFETCH(QStringList, module);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    VirtualModule virtualModule(module);
+    QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
+
+    // The module is still running: the children's time grows by the program's alone.
+    const double cpuBefore = childrenCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    const Run result = run(arguments + QStringList{"--port", virtualModule.path()});
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
+    const double cpuSeconds = childrenCpuSeconds() - cpuBefore;
+    QCOMPARE(result.status, status);
+    QVERIFY2(cpuSeconds < wallSeconds / 10,
+             qPrintable(QStringLiteral("%1 s of CPU in %2 s").arg(cpuSeconds).arg(wallSeconds)));
+}
+
+void tst_Cli::fastRepliesFailAsDesigned_data()
+{
+    QTest::addColumn<QStringList>("module");
+    QTest::addColumn<QString>("command");
+
+    // Paced like a 9600-baud line, the module hands each reply over byte by byte.
+    QTest::newRow("download: silence") << QStringList{"--fault", "silent@2"} << "download";
+    QTest::newRow("download: bad CRC") << QStringList{"--fault", "badcrc@3"} << "download";
+    QTest::newRow("download: exception") << QStringList{"--fault", "exception@5"} << "download";
+    QTest::newRow("download: wrong address") << QStringList{"--fault", "address@2"} << "download";
+    QTest::newRow("download: reply in chunks")
+        << QStringList{"--fault", "chunks@4", "--chunk-size", "5", "--chunk-pause", "20"}
+        << "download";
+    QTest::newRow("download: half a reply") << QStringList{"--fault", "partial@4"} << "download";
+    QTest::newRow("download: line closed") << QStringList{"--fault", "close@4"} << "download";
+    QTest::newRow("upload: bad CRC of a write") << QStringList{"--fault", "badcrc@4"} << "upload";
+    QTest::newRow("upload: write answered with function 3")
+        << QStringList{"--fault", "function3@6"} << "upload";
+    QTest::newRow("monitor: exception") << QStringList{"--fault", "exception@r1"} << "monitor";
+}
+
+void tst_Cli::fastRepliesFailAsDesigned()
+{
+    QFETCH(QStringList, module);
+    QFETCH(QString, command);
+    struct Outcome {
+        int status = -1;
+        QString err;
+        QStringList log;
+    };
+    const auto job = [&](bool fast) {
+        Outcome outcome;
+        VirtualModule virtualModule(module + QStringList{"--baud", "9600", "--measured", "500"});
+        if (!virtualModule.start())
+            return outcome;
+        QFile::remove(path("Tarnix2.log"));
+        writeFile("project.tnx", configuredProject("earlier"));
+        QStringList arguments = jobArguments(command, virtualModule.path());
+        if (fast)
+            arguments << "--fast";
+        const Run result = run(arguments);
+        outcome.status = result.status;
+        outcome.err = result.err;
+        outcome.log = logTexts();
+        return outcome;
+    };
+    const Outcome designed = job(false);
+    QVERIFY2(designed.status >= 0, "the module did not start, or the program did not end");
+    const Outcome fast = job(true);
+    QCOMPARE(fast.status, designed.status);
+    QCOMPARE(fast.err, designed.err);
+    // The same frames, messages and texts, in the same order.
+    QCOMPARE(fast.log, designed.log);
+}
+
+void tst_Cli::fastReplyEndsBeforeLateBytes()
+{
+    // Three bytes 50 ms after the last block's reply: the 100 ms rule takes them into
+    // that reply, which is rejected; a fast reply has ended before they come, and the
+    // port is closed at the end of the download before they are read.
+    for (bool fast : {false, true}) {
+        VirtualModule module(
+            {"--baud", "9600", "--fault", "unsolicited@5", "--unsolicited-delay", "50"});
+        QVERIFY2(module.start(), qPrintable(module.errorString()));
+        QStringList arguments = jobArguments("download", module.path());
+        if (fast)
+            arguments << "--fast";
+        QCOMPARE(run(arguments).status, fast ? 0 : 4);
+    }
 }
 
 void tst_Cli::reportIsAOnePagePdf()

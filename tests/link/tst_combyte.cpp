@@ -11,6 +11,27 @@ namespace {
 
 const auto RicezioneEvent = qOverload<const QByteArray&, int16_t>(&ComByte::Ricezione);
 const QByteArray Request = QByteArray::fromHex("010300000001840A");
+const QByteArray Reply = QByteArray::fromHex("010302000FF840");
+
+// Fast reply mode's check for Request: a 7-byte reply, or a 5-byte exception, whose
+// CRC checks (as the Modbus master hands it over).
+bool sevenBytes(const QByteArray& received)
+{
+    const QByteArray exception = QByteArray::fromHex("018302C0F1");
+    return received == Reply || received == exception;
+}
+
+// Delivers the chunks one after the other, at once, and tells whether the answer
+// came before the 100 ms end-of-answer rule could have ended it.
+bool answeredEarly(FakeCommControl& port, QSignalSpy& answers, const QList<QByteArray>& chunks)
+{
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.start(ComByte::EndOfAnswerPause - 10);
+    for (const QByteArray& chunk : chunks)
+        port.deliver(chunk);
+    return answers.wait(2000) && pause.isActive();
+}
 
 // A channel on a fake port, opened as the editor opens it.
 struct Channel {
@@ -52,6 +73,9 @@ private slots:
     void closingThePortEndsThePendingExchange();
     void ownerMayReleaseTheChannelInItsHandlers();
     void portCloseDetachesThePort();
+    void fastReplies_data();
+    void fastReplies();
+    void fastReplyKeepsTheFirstExchangesCheck();
 };
 
 void tst_ComByte::initConfiguresAndOpensThePort()
@@ -332,6 +356,64 @@ void tst_ComByte::portCloseDetachesThePort()
     c.port.deliver(QByteArray::fromHex("0103"));
     QVERIFY(!c.answers.wait(300));
     QCOMPARE(c.errors.count(), 0);
+}
+
+void tst_ComByte::fastReplies_data()
+{
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<int>("dimensione");
+    QTest::addColumn<bool>("early");
+
+    const QByteArray exception = QByteArray::fromHex("018302C0F1");
+    QTest::newRow("complete") << true << true << QList<QByteArray>{Reply} << 7 << true;
+    QTest::newRow("complete in chunks")
+        << true << true << QList<QByteArray>{Reply.left(2), Reply.mid(2, 3), Reply.mid(5)} << 7
+        << true;
+    QTest::newRow("exception") << true << true << QList<QByteArray>{exception} << 5 << true;
+    QTest::newRow("bad CRC") << true << true
+                             << QList<QByteArray>{QByteArray::fromHex("010302000FF841")} << 7
+                             << false;
+    QTest::newRow("short") << true << true << QList<QByteArray>{Reply.left(3)} << 3 << false;
+    QTest::newRow("longer") << true << true << QList<QByteArray>{Reply + "\xAA\x55\xAA"} << 10
+                            << false;
+    QTest::newRow("a byte right after a complete reply")
+        << true << true << QList<QByteArray>{Reply, QByteArray("\xAA")} << 8 << false;
+    QTest::newRow("fast mode off") << false << true << QList<QByteArray>{Reply} << 7 << false;
+    QTest::newRow("send without a check")
+        << true << false << QList<QByteArray>{Reply} << 7 << false;
+}
+
+void tst_ComByte::fastReplies()
+{
+    QFETCH(bool, fast);
+    QFETCH(bool, checked);
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(int, dimensione);
+    QFETCH(bool, early);
+    Channel c;
+    c.comm.setFastReplies(fast);
+    c.comm.Invia(Request, true, checked ? ComByte::AnswerCheck(sevenBytes) : nullptr);
+    QCOMPARE(answeredEarly(c.port, c.answers, chunks), early);
+    QCOMPARE(c.answers.count(), 1);
+    QCOMPARE(c.size(), dimensione);
+    QCOMPARE(c.answer().left(dimensione), chunks.join());
+    QVERIFY(!c.comm.Ricezione());
+    QCOMPARE(c.errors.count(), 0);
+}
+
+void tst_ComByte::fastReplyKeepsTheFirstExchangesCheck()
+{
+    // A refused send does not change what the awaited answer is checked against.
+    Channel c;
+    c.comm.setFastReplies(true);
+    c.comm.Invia(Request, true, sevenBytes);
+    c.comm.Invia(QByteArray::fromHex("01060001000119CA"), true,
+                 [](const QByteArray&) { return false; });
+    QCOMPARE(c.error(), QStringLiteral("Invio non abilitato, in attesa di ricezione"));
+    QVERIFY(answeredEarly(c.port, c.answers, {Reply}));
+    QCOMPARE(c.size(), 7);
 }
 
 QTEST_MAIN(tst_ComByte)

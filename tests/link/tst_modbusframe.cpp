@@ -31,7 +31,10 @@ private slots:
     void acceptReply();
     void acceptTestReply_data();
     void acceptTestReply();
+    void completeReply_data();
+    void completeReply();
     void masterLogsAndSends();
+    void masterTellsTheChannelTheReplyLength();
 };
 
 void tst_ModbusFrame::crc_data()
@@ -201,6 +204,37 @@ void tst_ModbusFrame::acceptTestReply()
     QCOMPARE(ModbusFrame::AcceptTestReply(buffer, dimensione, lastRead), accepted);
 }
 
+void tst_ModbusFrame::completeReply_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("complete");
+
+    const QByteArray read1 = QByteArray::fromHex("010302000FF840");
+    QTest::newRow("read of 1 register") << read1 << 7 << true;
+    QTest::newRow("read of 2 registers") << QByteArray::fromHex("010304000100022A32") << 9 << true;
+    QTest::newRow("write echo") << QByteArray::fromHex("01060001000119CA") << 8 << true;
+    QTest::newRow("exception to a read") << QByteArray::fromHex("018302C0F1") << 7 << true;
+    QTest::newRow("exception to a write") << QByteArray::fromHex("018602C3A1") << 8 << true;
+    // Address and function are the reply checks' business.
+    QTest::newRow("other address") << QByteArray::fromHex("020302000FBC40") << 7 << true;
+    QTest::newRow("one byte short") << read1.left(6) << 7 << false;
+    QTest::newRow("one byte more") << read1 + '\x00' << 7 << false;
+    QTest::newRow("right length, bad CRC") << QByteArray::fromHex("010302000FF841") << 7 << false;
+    QTest::newRow("5 bytes without the exception bit")
+        << QByteArray::fromHex("010302A131") << 7 << false;
+    QTest::newRow("exception with a bad CRC") << QByteArray::fromHex("018302C0F0") << 7 << false;
+    QTest::newRow("nothing") << QByteArray() << 7 << false;
+}
+
+void tst_ModbusFrame::completeReply()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(int, length);
+    QFETCH(bool, complete);
+    QCOMPARE(ModbusFrame::CompleteReply(received, length), complete);
+}
+
 void tst_ModbusFrame::masterLogsAndSends()
 {
     FakeCommControl port;
@@ -227,6 +261,32 @@ void tst_ModbusFrame::masterLogsAndSends()
     master.ReadRegisters(nullptr, 1, 13, 1);
     QCOMPARE(log.mid(1), (QStringList{"=> 1-6-0-1-0-1-19-CA", "=> 1-3-0-D-0-1-15-C9"}));
     QCOMPARE(port.sent().size(), 2);
+}
+
+void tst_ModbusFrame::masterTellsTheChannelTheReplyLength()
+{
+    // In fast mode the reply a request expects ends the reception at once; an
+    // answer of another length waits for the pause.
+    FakeCommControl port;
+    ComByte comm;
+    comm.setFastReplies(true);
+    comm.Init(&port, QStringLiteral("9600,N,8,1"), 1, 5000);
+    QSignalSpy answers(&comm, qOverload<const QByteArray&, int16_t>(&ComByte::Ricezione));
+    ModbusMaster master([](const QString&) {});
+    const auto endsAtOnce = [&](const QByteArray& reply) {
+        QTimer pause;
+        pause.setSingleShot(true);
+        pause.start(ComByte::EndOfAnswerPause - 10);
+        port.deliver(reply);
+        return answers.wait(2000) && pause.isActive();
+    };
+
+    master.ReadRegisters(&comm, 1, 26, 2);
+    QVERIFY(endsAtOnce(QByteArray::fromHex("010304000100022A32")));
+    master.ReadRegisters(&comm, 1, 0, 1);
+    QVERIFY(!endsAtOnce(QByteArray::fromHex("010304000100022A32")));
+    master.WriteRegister(&comm, 1, 1, QByteArray::fromHex("0001"), true);
+    QVERIFY(endsAtOnce(QByteArray::fromHex("01060001000119CA")));
 }
 
 QTEST_MAIN(tst_ModbusFrame)

@@ -124,21 +124,43 @@ void tst_SerialLink::faults_data()
     QTest::addColumn<int>("dimensione"); // -1: no answer expected
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("error"); // "" : none
+    QTest::addColumn<bool>("fast");
 
-    // The read of register 12 (offset 5) answers 01 03 02 00 05 78 47.
-    QTest::newRow("silence") << QStringList{"--fault", "silent@1"} << -1 << false << "Timeout";
-    QTest::newRow("bad CRC") << QStringList{"--fault", "badcrc@r12"} << 7 << false << "";
-    QTest::newRow("exception") << QStringList{"--fault", "exception@1"} << 5 << false << "";
-    QTest::newRow("wrong address") << QStringList{"--fault", "address@1"} << 7 << false << "";
-    QTest::newRow("chunks with pauses")
-        << QStringList{"--fault", "chunks@1", "--chunk-size", "2", "--chunk-pause", "40"} << 7
-        << true << "";
-    QTest::newRow("partial answer") << QStringList{"--fault", "partial@1"} << 3 << false << "";
-    QTest::newRow("unsolicited bytes") << QStringList{"--fault", "unsolicited@1"} << 7 << true
-                                       << "Ricevuti caratteri non in Ricezione";
-    QTest::newRow("300 bytes into 256") << QStringList{"--fault", "flood@1"} << 256 << false << "";
-    QTest::newRow("line closed mid-answer")
-        << QStringList{"--fault", "close@1"} << -1 << false << "Data Lost";
+    struct Row {
+        const char* name;
+        QStringList arguments;
+        int dimensione;
+        bool accepted;
+        QString error;
+    };
+    // The read of register 12 (offset 5) answers 01 03 02 00 05 78 47. A paced
+    // module hands the bytes over one by one, as a real line at 9600 baud does.
+    const Row rows[] = {
+        {"silence", {"--fault", "silent@1"}, -1, false, "Timeout"},
+        {"bad CRC", {"--fault", "badcrc@r12"}, 7, false, ""},
+        {"exception", {"--fault", "exception@1"}, 5, false, ""},
+        {"wrong address", {"--fault", "address@1"}, 7, false, ""},
+        {"chunks with pauses",
+         {"--fault", "chunks@1", "--chunk-size", "2", "--chunk-pause", "40"},
+         7,
+         true,
+         ""},
+        {"partial answer", {"--fault", "partial@1"}, 3, false, ""},
+        {"unsolicited bytes",
+         {"--fault", "unsolicited@1"},
+         7,
+         true,
+         "Ricevuti caratteri non in Ricezione"},
+        {"300 bytes into 256", {"--fault", "flood@1"}, 256, false, ""},
+        {"line closed mid-answer", {"--fault", "close@1"}, -1, false, "Data Lost"},
+        {"paced answer", {"--baud", "9600"}, 7, true, ""},
+        {"300 bytes into 256, paced", {"--fault", "flood@1", "--baud", "9600"}, 256, false, ""},
+    };
+    // Fast replies change when a complete answer ends, never what a failure gives.
+    for (bool fast : {false, true})
+        for (const Row& row : rows)
+            QTest::addRow("%s%s", row.name, fast ? ", fast" : "")
+                << row.arguments << row.dimensione << row.accepted << row.error << fast;
 }
 
 void tst_SerialLink::faults()
@@ -147,7 +169,9 @@ void tst_SerialLink::faults()
     QFETCH(int, dimensione);
     QFETCH(bool, accepted);
     QFETCH(QString, error);
+    QFETCH(bool, fast);
     QVERIFY(connectModule(arguments + QStringList{"--offset", "5"}, 1000));
+    m_comm->setFastReplies(fast);
     QSignalSpy answers(m_comm.get(), RicezioneEvent);
     QSignalSpy errors(m_comm.get(), &ComByte::Errore);
     // As the editor does, a channel error ends the exchange by closing the port.

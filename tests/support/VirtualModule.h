@@ -19,7 +19,8 @@
 // --offset N, --measured N, --input-fault, --register N=V, --fault KIND[@WHEN] with
 // KIND silent, badcrc, exception, address, chunks, partial, unsolicited, flood,
 // close or function3 and WHEN a request number from 1 or rN for requests starting
-// at register N, --chunk-size N, --chunk-pause MS, --unsolicited-delay MS.
+// at register N, --chunk-size N, --chunk-pause MS, --unsolicited-delay MS, and
+// --baud N, which paces requests and replies like a real N-baud line.
 // --verbose is always on: standardError() holds its frame trace.
 class VirtualModule {
 public:

@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# Benchmark: where the program stands against the serial line's own limits.
+#
+#     bash tools/build.sh && bash tools/bench.sh [BUILD_FOLDER]
+#
+# Times tarnix2-cli (download, upload, test-mode readings) against the virtual
+# module paced like a real 9600-baud line, in the designed reply mode and with
+# --fast, and sets each time against its floor: the bytes' own line time plus the
+# designed pauses. Also times mbpoll reading the download's five blocks, and
+# measures CPU while waiting, the main window's start, peak memory and the log
+# list. Prints one table. RUNS (default 5) sets how many runs give each median.
+set -euo pipefail
+
+fail() {
+  echo "bench.sh: $*" >&2
+  exit 1
+}
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+[ -d "$build" ] || fail "no build folder $build: build first (bash tools/build.sh)"
+bin=$(cd "$build" && pwd)/bin
+runs=${RUNS:-5}
+baud=9600
+readings=50
+
+for program in tarnix2-cli tarnix2-bench tarnix2-bench-run r570uni2-sim; do
+  [ -x "$bin/$program" ] || fail "$bin/$program is missing: build first (bash tools/build.sh)"
+done
+command -v mbpoll >/dev/null || fail "mbpoll is missing: install it (bash tools/deps.sh)"
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || fail "RUNS must be a whole number from 1"
+
+# The programs in a folder of their own, so their settings and log are the
+# benchmark's and never the build's.
+work=$(mktemp -d)
+modules=()
+cleanup() {
+  for pid in "${modules[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp -P "$bin"/tarnix2-cli "$bin"/tarnix2-bench "$bin"/libKestraUtility20.so* "$work"/
+cp "$bin"/*.bmp "$bin"/*.wmf "$work"/
+cli=$work/tarnix2-cli
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+fi
+platform=${QT_QPA_PLATFORM:-default}
+
+# Starts a virtual module with the given options; sets $pty.
+start_module() {
+  local out=$work/module.$RANDOM
+  "$bin"/r570uni2-sim --measured 500 "$@" >"$out" 2>/dev/null &
+  modules+=($!)
+  for _ in $(seq 50); do
+    pty=$(head -n 1 "$out" 2>/dev/null || true)
+    [ -n "$pty" ] && return 0
+    sleep 0.1
+  done
+  fail "the virtual module did not start"
+}
+
+# Runs a command through tarnix2-bench-run; sets wall, cpu, rss (kB) and checks
+# the exit status.
+measure() {
+  local expected=$1
+  shift
+  local result
+  result=$("$bin"/tarnix2-bench-run -o "$work/last.out" "$@")
+  wall=$(sed -n 's/.*wall_ms=\([0-9.]*\).*/\1/p' <<<"$result")
+  cpu=$(sed -n 's/.*cpu_ms=\([0-9.]*\).*/\1/p' <<<"$result")
+  rss=$(sed -n 's/.*rss_kb=\([0-9]*\).*/\1/p' <<<"$result")
+  local status
+  status=$(sed -n 's/.*status=\([0-9]*\).*/\1/p' <<<"$result")
+  if [ "$status" != "$expected" ]; then
+    cat "$work/last.out" >&2
+    fail "exit status $status, not $expected: $*"
+  fi
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+calc() { awk "BEGIN { printf \"%.${2:-1}f\", $1 }"; }
+
+# Medians of $runs runs of one command: sets mwall, mcpu, mrss.
+measure_runs() {
+  local expected=$1
+  shift
+  local walls=() cpus=() rsss=()
+  for _ in $(seq "$runs"); do
+    measure "$expected" "$@"
+    walls+=("$wall")
+    cpus+=("$cpu")
+    rsss+=("$rss")
+  done
+  mwall=$(median "${walls[@]}")
+  mcpu=$(median "${cpus[@]}")
+  mrss=$(median "${rsss[@]}")
+}
+
+rows=()
+row() { rows+=("$(printf '%-34s|%10s|%10s|%8s|%s' "$@")"); }
+
+byte_ms=$(calc "10000 / $baud" 4)
+echo "Benchmark at $baud baud (paced virtual module), median of $runs runs; this takes a few minutes." >&2
+
+# Process start and end without an exchange: a download on a port that does not exist.
+measure_runs 3 "$cli" download --port "$work/no-such-tty" --out "$work/none.tnx"
+start_wall=$mwall
+start_cpu=$mcpu
+
+start_module --baud "$baud"
+paced=$pty
+
+# Frames: a download reads 5 blocks (requests 5 x 8 bytes, replies 7+7+7+29+9);
+# an upload sends 16 requests of 8 bytes (replies 7 + 15 x 8); a test-mode reading
+# is a values read (8 + 9 bytes) and a status read (8 + 7).
+download_bytes=99
+upload_bytes=255
+reading_bytes=32
+download_floor=$(calc "$download_bytes * $byte_ms + 5 * 100 + 200")
+upload_floor=$(calc "$upload_bytes * $byte_ms + 16 * 100")
+reading_floor=$(calc "$reading_bytes * $byte_ms + 2 * 100")
+# Fast replies: 1.3 x the bytes' line time (the virtual module answers as soon as
+# a request has crossed the line); a download keeps its designed 200 ms end pause.
+download_goal_fast=$(calc "1.3 * $download_bytes * $byte_ms + 200")
+upload_goal_fast=$(calc "1.3 * $upload_bytes * $byte_ms")
+reading_goal_fast=$(calc "1.3 * $reading_bytes * $byte_ms")
+
+for mode in designed fast; do
+  flag=()
+  [ "$mode" = fast ] && flag=(--fast)
+  measure_runs 0 "$cli" download --port "$paced" --out "$work/project.tnx" "${flag[@]}"
+  t=$(calc "$mwall - $start_wall")
+  cli_rss=$mrss
+  if [ "$mode" = designed ]; then
+    row "download, designed" "$t ms" "$download_floor ms" "$(calc "$t / $download_floor" 2)" "goal <= 1.05"
+  else
+    row "download, fast" "$t ms" "$download_goal_fast ms" "$(calc "$t / $download_goal_fast" 2)" "goal <= 1 (1.3 x bytes + 200 ms pause)"
+  fi
+  cp "$work/project.tnx" "$work/project-$mode.tnx"
+
+  measure_runs 0 "$cli" upload "$work/project.tnx" --port "$paced" "${flag[@]}"
+  t=$(calc "$mwall - $start_wall")
+  if [ "$mode" = designed ]; then
+    row "upload, designed" "$t ms" "$upload_floor ms" "$(calc "$t / $upload_floor" 2)" "goal <= 1.05"
+  else
+    row "upload, fast" "$t ms" "$upload_goal_fast ms" "$(calc "$t / $upload_goal_fast" 2)" "goal <= 1 (1.3 x bytes)"
+  fi
+
+  # $readings readings: a monitor of $readings + 1 lines less one of a single line
+  # (start, configuration read, test-mode start and stop cancel out).
+  monitor_runs=$(((runs + 1) / 2))
+  walls=() cpus=()
+  for _ in $(seq "$monitor_runs"); do
+    measure 0 "$cli" monitor --port "$paced" --count 1 "${flag[@]}"
+    one_wall=$wall one_cpu=$cpu
+    measure 0 "$cli" monitor --port "$paced" --count $((readings + 1)) "${flag[@]}"
+    walls+=("$(calc "($wall - $one_wall) / $readings" 2)")
+    cpus+=("$(calc "($cpu - $one_cpu) / $readings" 2)")
+  done
+  t=$(median "${walls[@]}")
+  c=$(median "${cpus[@]}")
+  if [ "$mode" = designed ]; then
+    row "test-mode reading, designed" "$t ms" "$reading_floor ms" "$(calc "$t / $reading_floor" 2)" "goal <= 1.05"
+  else
+    row "test-mode reading, fast" "$t ms" "$reading_goal_fast ms" "$(calc "$t / $reading_goal_fast" 2)" "goal <= 1 (1.3 x bytes)"
+  fi
+  row "CPU per reading, $mode" "$c ms" "" "$(calc "100 * $c / $t" 1)%" "of a core while polling"
+done
+cmp -s "$work/project-designed.tnx" "$work/project-fast.tnx" ||
+  fail "the fast download saved another project file than the designed one"
+row "project file, fast vs designed" "same" "" "" "byte for byte"
+
+# mbpoll as a peer master, reading the download's five blocks, less its own start.
+mbpoll=(mbpoll -m rtu -b "$baud" -P none -a 1 -0 -1)
+measure_runs 1 "${mbpoll[@]}" -r 0 -c 1 "$work/no-such-tty"
+mbpoll_start=$mwall
+totals=()
+for _ in $(seq "$runs"); do
+  sum=0
+  for block in "0 1" "12 1" "13 1" "14 12" "26 2"; do
+    read -r first count <<<"$block"
+    measure 0 "${mbpoll[@]}" -r "$first" -c "$count" "$paced"
+    sum=$(calc "$sum + $wall - $mbpoll_start")
+  done
+  totals+=("$sum")
+done
+t=$(median "${totals[@]}")
+bytes_floor=$(calc "$download_bytes * $byte_ms")
+row "mbpoll, the 5 download blocks" "$t ms" "$bytes_floor ms" "$(calc "$t / $bytes_floor" 2)" "peer master, bytes only"
+
+# CPU while waiting: a download from a silent module waits out the 5 s time-out.
+start_module --fault silent
+measure 3 "$cli" download --port "$pty" --out "$work/silent.tnx"
+waiting=$(calc "100 * ($cpu - $start_cpu) / ($wall - $start_wall)" 2)
+row "CPU while waiting for a reply" "$waiting%" "" "" "goal < 2% of a core"
+
+# The main window: start to its first paint, and its peak memory.
+starts=() rsss=()
+for _ in $(seq "$runs"); do
+  measure 0 "$work/tarnix2-bench" window
+  starts+=("$(sed -n 's/start_ms=//p' "$work/last.out")")
+  rsss+=("$rss")
+done
+row "start to a shown main window" "$(median "${starts[@]}") ms" "" "" "goal < 300 ms ($platform)"
+row "peak memory, main window" "$(calc "$(median "${rsss[@]}") / 1024") MB" "" "" "goal < 60 MB"
+row "peak memory, tarnix2-cli download" "$(calc "$cli_rss / 1024") MB" "" "" "goal < 60 MB"
+
+# 10 000 entries into the program's log list, already full.
+measure 0 "$work/tarnix2-bench" log 10000
+log_line=$(cat "$work/last.out")
+total=$(sed -n 's/.*total_ms=\([0-9.]*\).*/\1/p' <<<"$log_line")
+first=$(sed -n 's/.*first_ms=\([0-9.]*\).*/\1/p' <<<"$log_line")
+last=$(sed -n 's/.*last_ms=\([0-9.]*\).*/\1/p' <<<"$log_line")
+row "10 000 log entries, full list" "$total ms" "" "" "goal < 1000 ms"
+row "  first / last thousand" "$first ms" "$last ms" "" "flat once full"
+
+printf '%-34s|%10s|%10s|%8s|%s\n' "measure" "time" "floor" "ratio" "note"
+printf '%s\n' "${rows[@]}"
+printf 'byte time %s ms at %s baud 8N1; process start and end (%s ms) subtracted; %s, %s, %s\n' \
+  "$byte_ms" "$baud" "$start_wall" "$(uname -m)" "$(nproc) cores" \
+  "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"

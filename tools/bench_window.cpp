@@ -1,0 +1,145 @@
+// tarnix2-bench: the window-side measurements of tools/bench.sh, made on the
+// program's own start-up code, settings, log and main window. Its settings and
+// log are those of "Tarnix2" in its own folder, so run a copy in a folder of its
+// own.
+//
+//   tarnix2-bench window  prints start_ms, the time from the start of the process
+//                         (TARNIX2_BENCH_T0, else the start of main) until the
+//                         main window has been painted once, then ends
+//   tarnix2-bench log N   fills the program's log list to its limit, then adds N
+//                         entries; prints total_ms and the first and last
+//                         thousand's times (first_ms, last_ms)
+
+#include "app/AppPaths.h"
+#include "app/frmIcona.h"
+#include "app/frmMain.h"
+#include "app/modMain.h"
+#include "utility/KsLog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+double sinceStart()
+{
+    static const long long mainEntered = [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return now.tv_sec * 1000000000LL + now.tv_nsec;
+    }();
+    const QByteArray t0 = qgetenv("TARNIX2_BENCH_T0");
+    const long long start = t0.isEmpty() ? mainEntered : t0.toLongLong();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec * 1000000000LL + now.tv_nsec - start) / 1e6;
+}
+
+// Sees the first paint of a window (of the window itself or of any of its widgets).
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* window, QEventLoop& loop) : m_window(window), m_loop(loop) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && m_at < 0 && !m_seen && widget &&
+            widget->window() == m_window) {
+            m_seen = true;
+            // Timed once the paint has run: the event goes on after this filter.
+            QTimer::singleShot(0, this, [this] {
+                m_at = sinceStart();
+                m_loop.quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    double at() const { return m_at; }
+
+private:
+    QWidget* m_window;
+    QEventLoop& m_loop;
+    bool m_seen = false;
+    double m_at = -1;
+};
+
+int windowStart(frmMain* window)
+{
+    // A loop of its own: quitting the application's would close the window, which
+    // saves the settings.
+    QEventLoop loop;
+    FirstPaint paint(window, loop);
+    qApp->installEventFilter(&paint);
+    // A window that is never painted ends the wait too, as a failure.
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    qApp->removeEventFilter(&paint);
+    if (paint.at() < 0) {
+        std::fprintf(stderr, "tarnix2-bench: the main window was not painted within 10 s\n");
+        return 1;
+    }
+    std::printf("start_ms=%.1f\n", paint.at());
+    return 0;
+}
+
+int logEntries(int count)
+{
+    constexpr int Batch = 1000;
+    App().Log->Mostra();
+    // The list keeps 999 rows: from here on every entry drops the oldest.
+    for (int k = 0; k < 1000; ++k)
+        LogText(QStringLiteral("=> 1-3-0-E-0-C-24-C fill %1").arg(k));
+    QCoreApplication::processEvents();
+    QElapsedTimer total;
+    QElapsedTimer batch;
+    double first = 0;
+    double last = 0;
+    total.start();
+    batch.start();
+    for (int k = 1; k <= count; ++k) {
+        LogText(QStringLiteral("<= 1-3-18-3-E8-0-0-1F-40-0-0-20-D0 entry %1").arg(k));
+        if (k % Batch == 0 || k == count) {
+            // The list is drawn as it would be on screen, once per thousand.
+            QCoreApplication::processEvents();
+            const double elapsed = double(batch.nsecsElapsed()) / 1e6;
+            if (k <= Batch)
+                first = elapsed;
+            last = elapsed;
+            batch.restart();
+        }
+    }
+    std::printf("total_ms=%.1f first_ms=%.1f last_ms=%.1f\n", double(total.nsecsElapsed()) / 1e6,
+                first, last);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    sinceStart();
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    const QString mode = arguments.value(1);
+    bool ok = mode == QLatin1String("window");
+    const int count = mode == QLatin1String("log") ? arguments.value(2).toInt(&ok) : 0;
+    if (!ok || (mode == QLatin1String("log") && count < 1)) {
+        std::fprintf(stderr, "Usage: tarnix2-bench window | log N\n");
+        return 2;
+    }
+    AppPaths::Override(AppPaths::ProgramFolder(), QStringLiteral("Tarnix2"));
+    // Deleted here rather than closed: closing would save the settings.
+    std::unique_ptr<frmMain> window(Main());
+    const int status =
+        mode == QLatin1String("window") ? windowStart(window.get()) : logEntries(count);
+    window.reset();
+    delete App().Log;
+    App().Log = nullptr;
+    frmIcona::Destroy();
+    return status;
+}
