@@ -98,13 +98,18 @@ void LoadSettings()
 
 void SaveSettings()
 {
+    // One replacement of the file: a failure leaves the old settings whole. The
+    // user's first settings file starts from the preset, so that its other
+    // sections ([PORTS]) stay in force.
     Ini ini;
-    ini.setFile(AppPaths::SettingsFile());
-    ini.setSezione(SettingsSection);
-    const bool saved =
-        ini.ScriviChiave(QStringLiteral("Language"), QString::number(state.LanguageIndex)) &&
-        ini.ScriviChiave(QStringLiteral("ComPort"), QString::number(GetComPort())) &&
-        ini.ScriviChiave(QStringLiteral("WorkDir"), state.WorkDir);
+    ini.setFile(AppPaths::UserSettingsFile());
+    const bool saved = ini.WriteKeys(
+        {
+            {SettingsSection, QStringLiteral("Language"), QString::number(state.LanguageIndex)},
+            {SettingsSection, QStringLiteral("ComPort"), QString::number(GetComPort())},
+            {SettingsSection, QStringLiteral("WorkDir"), state.WorkDir},
+        },
+        AppPaths::SettingsFile());
     if (!saved)
         LogText(LocalText(62));
 }
