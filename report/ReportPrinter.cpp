@@ -5,6 +5,7 @@
 #include "app/modMain.h"
 #include "editor/ctlR570_2.h"
 #include "utility/DialogSeam.h"
+#include "utility/FileSave.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -180,6 +180,10 @@ ReportPrinter::Outcome ReportPrinter::SendToPdfFile(const ReportPage& page)
         DialogSeam::saveFileName(m_window, Caption(), suggestion, QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return Outcome::Cancelled;
+    if (QFileInfo::exists(path) &&
+        DialogSeam::message(m_window, QMessageBox::NoIcon, Caption(), LocalText(81),
+                            QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return Outcome::Cancelled;
 
     QTemporaryFile scratch(QDir::temp().filePath(QStringLiteral("Tarnix2-XXXXXX.pdf")));
     if (!scratch.open())
@@ -192,9 +196,10 @@ ReportPrinter::Outcome ReportPrinter::SendToPdfFile(const ReportPage& page)
     if (!printed)
         return Outcome::Failed;
 
-    QSaveFile file(path);
-    if (!scratch.seek(0) || !file.open(QIODevice::WriteOnly) || file.write(scratch.readAll()) < 0 ||
-        !file.commit())
+    if (!scratch.seek(0))
+        return Outcome::Failed;
+    const QByteArray pdf = scratch.readAll();
+    if (scratch.error() != QFileDevice::NoError || !FileSave::Replace(path, pdf))
         return Outcome::Failed;
     return Outcome::Sent;
 }
