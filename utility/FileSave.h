@@ -21,7 +21,8 @@
 // writable file is written in place instead.
 namespace FileSave {
 
-// False when the content could not be saved; the file then holds what it held.
+// False when the content could not be saved. The file then holds its old content,
+// unless the write in place itself failed (a full disk) and left it part-written.
 KSUTILITY_EXPORT bool Replace(const QString& path, const QByteArray& content);
 
 } // namespace FileSave
