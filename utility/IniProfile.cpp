@@ -96,16 +96,25 @@ bool fitsCodePage(const QString& text)
 
 // A name as it is looked up: blanks around it dropped, compared as text.
 struct Name {
-    Name(const QString& text, Encoding encoding) : text(text.trimmed()), encoding(encoding) {}
+    Name(const QString& name, Encoding encoding)
+        : text(name.trimmed()), encoding(encoding), bytes(encode(text, encoding))
+    {
+    }
 
     bool matches(QByteArrayView candidate) const
     {
+        if (candidate == bytes)
+            return true;
+        // One byte per character in the code page: only names of the same length
+        // are decoded and compared.
+        if (encoding == Encoding::Windows1252 && candidate.size() != bytes.size())
+            return false;
         return decode(candidate, encoding).compare(text, Qt::CaseInsensitive) == 0;
     }
-    QByteArray bytes() const { return encode(text, encoding); }
 
     QString text;
     Encoding encoding;
+    QByteArray bytes;
 };
 
 // Where the section and the key stand in the file.
@@ -208,8 +217,8 @@ QByteArray writeValue(const QByteArray& original, const QString& section, const 
     if (insertAt > 0 && content.at(insertAt - 1) != '\n')
         lines += LineEnd;
     if (!location.sectionFound)
-        lines += '[' + sectionName.bytes() + ']' + LineEnd;
-    lines += keyName.bytes() + '=' + encodedValue + LineEnd;
+        lines += '[' + sectionName.bytes + ']' + LineEnd;
+    lines += keyName.bytes + '=' + encodedValue + LineEnd;
     return result.insert(insertAt, lines);
 }
 
