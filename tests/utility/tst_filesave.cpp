@@ -149,24 +149,30 @@ void tst_FileSave::ownerKept()
     QCOMPARE(readBytes(file), QByteArray("new"));
 }
 
-// An ordinary user in a folder that lets nobody create files: a writable file is
-// written in place, anything else fails and leaves the file alone.
+// An ordinary user in a folder where the copy cannot be created or put in place: a
+// writable file is written in place, anything else fails and leaves the file alone.
 void tst_FileSave::readOnlyFolder_data()
 {
+    QTest::addColumn<int>("folderMode");
     QTest::addColumn<bool>("exists");
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<bool>("saved");
 
-    QTest::newRow("writable file") << true << 0666 << true;
-    QTest::newRow("read-only file") << true << 0444 << false;
-    QTest::newRow("new file") << false << 0 << false;
+    QTest::newRow("writable file") << 0555 << true << 0666 << true;
+    QTest::newRow("read-only file") << 0555 << true << 0444 << false;
+    QTest::newRow("new file") << 0555 << false << 0 << false;
+    // A shared folder with the sticky bit lets no one rename over another's file.
+    QTest::newRow("another user's file in a sticky folder") << 01777 << true << 0666 << true;
 }
 
 void tst_FileSave::readOnlyFolder()
 {
+    QFETCH(int, folderMode);
     QFETCH(bool, exists);
     QFETCH(int, fileMode);
     QFETCH(bool, saved);
+    if (folderMode == 01777 && ::geteuid() != 0)
+        QSKIP("the file of another user needs root to set up");
 
     QTemporaryDir dir;
     const QString folder = QDir(openFolder(dir)).filePath("locked");
@@ -177,7 +183,7 @@ void tst_FileSave::readOnlyFolder()
         QVERIFY(writeBytes(file, old));
         QCOMPARE(::chmod(QFile::encodeName(file), mode_t(fileMode)), 0);
     }
-    QCOMPARE(::chmod(QFile::encodeName(folder), 0555), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder), mode_t(folderMode)), 0);
     const ino_t inode = statOf(file).st_ino;
 
     const QByteArray content = "[SETTINGS]\r\nLanguage=1\r\n";
