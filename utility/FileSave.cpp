@@ -142,28 +142,32 @@ enum class Outcome { Saved, CannotPlace, Failed };
 Outcome saveThroughCopy(int folder, const QByteArray& name, const QByteArray& content,
                         const std::optional<struct stat>& old, bool unnamedAllowed)
 {
+    // A copy of an existing file stays private until it has that file's mode.
+    const mode_t mode = old ? 0600 : 0666;
     QByteArray copyName;
     Descriptor copy;
     if (unnamedAllowed)
-        copy.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        copy.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     const bool unnamed = copy.valid();
     if (!unnamed) {
         copy.reset(underFreeCopyName(name, copyName, [&](const char* copyPath) {
             return ::openat(folder, copyPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            0666);
+                            mode);
         }));
         if (!copy.valid())
             return Outcome::CannotPlace;
     }
     (void)::flock(copy.get(), LOCK_EX);
-    if (old)
-        keepIdentity(copy.get(), *old);
 
     const auto dropCopy = [&] {
         if (!copyName.isEmpty())
             ::unlinkat(folder, copyName.constData(), 0);
     };
-    if (!writeAll(copy.get(), content) || ::fsync(copy.get()) != 0) {
+    const bool written = writeAll(copy.get(), content);
+    // After the writes, which would clear the set-user and set-group bits.
+    if (written && old)
+        keepIdentity(copy.get(), *old);
+    if (!written || ::fsync(copy.get()) != 0) {
         dropCopy();
         return Outcome::Failed;
     }
