@@ -37,6 +37,13 @@ QString DataFolder()
 
 QString SettingsFile()
 {
+    const QString own = UserSettingsFile();
+    const QString preset = ProgramFile(ProgramName() + ".ini");
+    return QFileInfo::exists(own) || !QFileInfo::exists(preset) ? own : preset;
+}
+
+QString UserSettingsFile()
+{
     return DataFolder() + '/' + ProgramName() + ".ini";
 }
 

@@ -4,7 +4,9 @@
 
 // Where the program finds its own files. Pictures, the report template and help
 // files sit in the program's folder; the settings and the log sit there too when
-// that folder is writable, otherwise in the per-user configuration folder.
+// that folder is writable, otherwise in the per-user configuration folder
+// ($XDG_CONFIG_HOME/Tarnix2, by default ~/.config/Tarnix2). Then a settings file
+// next to the program is the preset of every user who has none of their own yet.
 namespace AppPaths {
 
 QString ProgramFolder();
@@ -12,7 +14,11 @@ QString ProgramFolder();
 QString ProgramName();
 // Folder of the settings and log files.
 QString DataFolder();
+// The settings file that is read: the user's own or, while the user has none, the
+// preset next to the program when there is one.
 QString SettingsFile();
+// The settings file that is written.
+QString UserSettingsFile();
 QString LogFile();
 // A file of the program's folder.
 QString ProgramFile(const QString& name);

@@ -13,6 +13,7 @@
 namespace {
 
 const QString FileFilter = QStringLiteral("File tnx (*.tnx)");
+const QString FileExtension = QStringLiteral(".tnx");
 
 QString productTitle()
 {
@@ -80,9 +81,12 @@ frmMain::SaveOutcome frmMain::SaveWithDialog(const QString& presetName)
 {
     const QString preset =
         QFileInfo(presetName).isAbsolute() ? presetName : QDir(App().WorkDir).filePath(presetName);
-    const QString path = DialogSeam::saveFileName(this, QString(), preset, FileFilter);
+    QString path = DialogSeam::saveFileName(this, QString(), preset, FileFilter);
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
+    // So that the Open dialog's filter finds the file again.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += FileExtension;
     if (ProjectFileExists(path) &&
         DialogSeam::message(this, QMessageBox::NoIcon, productTitle(), LocalText(81),
                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -19,11 +20,24 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include <optional>
+
 namespace {
 
 QString portName(int port)
 {
     return QStringLiteral("COM") + QString::number(port);
+}
+
+// Between a port's name and its device in the list: "COM5 — /dev/ttyUSB0".
+const QString DeviceSeparator = QStringLiteral(" \u2014 ");
+
+// The whole number after "COM", the device shown beside it left out.
+std::optional<int> portNumber(const QString& text)
+{
+    bool ok = false;
+    const int port = text.mid(3).section(DeviceSeparator, 0, 0).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(port) : std::nullopt;
 }
 
 } // namespace
@@ -55,6 +69,15 @@ frmDialog::frmDialog(QWidget* owner, CommControl* control) : QDialog(owner), m_c
         dirWork->hideColumn(column);
     dirWork->header()->hide();
     dirWork->setGeometry(TwipsScale::ToPixels(120, 240, 4155, 2790, this));
+    // The folders arrive in the background and push the selected one out of view:
+    // the tree keeps it in view until the user works the tree.
+    connect(m_folders, &QFileSystemModel::rowsInserted, this, &frmDialog::KeepSelectedFolderInView);
+    connect(m_folders, &QFileSystemModel::layoutChanged, this,
+            &frmDialog::KeepSelectedFolderInView);
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this,
+            &frmDialog::KeepSelectedFolderInView);
+    dirWork->installEventFilter(this);
+    dirWork->viewport()->installEventFilter(this);
 
     auto* languageFrame = new QGroupBox(QStringLiteral("502"), this);
     languageFrame->setObjectName(QStringLiteral("gbLingua"));
@@ -103,9 +126,9 @@ void frmDialog::FillSettingsDialog()
     for (int id = 1; id <= languages; ++id)
         cmbLingua->addItem(BlockZeroText(id));
     for (int16_t port : ports) {
-        cmbCOMs->addItem(portName(port));
-        cmbCOMs->setItemData(cmbCOMs->count() - 1, PortTable::Device(port, SettingsPortMap()),
-                             Qt::ToolTipRole);
+        const QString device = PortTable::Device(port, SettingsPortMap());
+        cmbCOMs->addItem(portName(port) + DeviceSeparator + device);
+        cmbCOMs->setItemData(cmbCOMs->count() - 1, device, Qt::ToolTipRole);
     }
     cmbLingua->setCurrentIndex(App().LanguageIndex);
     cmbCOMs->setEditText(portName(GetComPort()));
@@ -159,21 +182,38 @@ void frmDialog::SelectFolder(const QString& folder)
 {
     const QModelIndex index = m_folders->index(QDir::cleanPath(folder));
     dirWork->setCurrentIndex(index);
-    dirWork->scrollTo(index);
+    m_followedFolder = index;
+    KeepSelectedFolderInView();
+}
+
+void frmDialog::KeepSelectedFolderInView()
+{
+    if (m_followedFolder.isValid() && dirWork->currentIndex() == m_followedFolder)
+        dirWork->scrollTo(m_followedFolder, QAbstractItemView::PositionAtCenter);
+}
+
+bool frmDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel: m_followedFolder = QPersistentModelIndex(); break;
+    default: break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmDialog::ShowPortDevice()
 {
-    bool ok = false;
-    const int port = cmbCOMs->currentText().mid(3).toInt(&ok);
-    cmbCOMs->setToolTip(ok ? PortTable::Device(int16_t(port), SettingsPortMap()) : QString());
+    const std::optional<int> port = portNumber(cmbCOMs->currentText());
+    cmbCOMs->setToolTip(port ? PortTable::Device(int16_t(*port), SettingsPortMap()) : QString());
 }
 
 void frmDialog::Ok()
 {
-    bool ok = false;
-    const int port = cmbCOMs->currentText().mid(3).trimmed().toInt(&ok);
-    const bool portValid = ok && port >= PortTable::FirstPort && port <= PortTable::LastPort;
+    const std::optional<int> number = portNumber(cmbCOMs->currentText());
+    const int port = number.value_or(0);
+    const bool portValid = number && port >= PortTable::FirstPort && port <= PortTable::LastPort;
 
     const bool restart = cmbLingua->currentIndex() != App().LanguageIndex;
     App().LanguageIndex = int16_t(cmbLingua->currentIndex());

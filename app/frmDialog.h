@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPersistentModelIndex>
 
 #include <cstdint>
 
@@ -36,11 +37,17 @@ public:
     QString SelectedFolder() const;
     void SelectFolder(const QString& folder);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FillSettingsDialog();
     void Ok();
     void ShowPortDevice();
+    void KeepSelectedFolderInView();
 
     CommControl* m_control;
     QFileSystemModel* m_folders = nullptr;
+    // The folder the tree keeps in view while it loads, until the user works it.
+    QPersistentModelIndex m_followedFolder;
 };

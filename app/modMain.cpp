@@ -111,18 +111,24 @@ PortTable::PortMap SettingsPortMap()
 
 void SaveSettings()
 {
+    // One replacement of the file: a failure leaves the old settings whole. The
+    // user's first settings file starts from the preset, so that its other
+    // sections ([PORTS]) stay in force.
     Ini ini;
     ini.setFile(AppPaths::SettingsFile());
-    ini.setSezione(SettingsSection);
-    bool saved =
-        ini.ScriviChiave(QStringLiteral("Language"), QString::number(state.LanguageIndex)) &&
-        ini.ScriviChiave(QStringLiteral("ComPort"), QString::number(GetComPort())) &&
-        ini.ScriviChiave(QStringLiteral("WorkDir"), state.WorkDir);
-    // A file that never had fast replies on is left without the section.
     ini.setSezione(LinkSection);
-    if (saved && (state.FastReplies || !ini.LeggiChiave(FastRepliesKey).isEmpty()))
-        saved = ini.ScriviChiave(FastRepliesKey,
-                                 state.FastReplies ? QStringLiteral("1") : QStringLiteral("0"));
+    // A file that never had fast replies on is left without the section.
+    const bool linkKept = state.FastReplies || !ini.LeggiChiave(FastRepliesKey).isEmpty();
+    QList<Ini::Key> keys{
+        {SettingsSection, QStringLiteral("Language"), QString::number(state.LanguageIndex)},
+        {SettingsSection, QStringLiteral("ComPort"), QString::number(GetComPort())},
+        {SettingsSection, QStringLiteral("WorkDir"), state.WorkDir},
+    };
+    if (linkKept)
+        keys.append({LinkSection, FastRepliesKey,
+                     state.FastReplies ? QStringLiteral("1") : QStringLiteral("0")});
+    ini.setFile(AppPaths::UserSettingsFile());
+    const bool saved = ini.WriteKeys(keys, AppPaths::SettingsFile());
     if (!saved)
         LogText(LocalText(62));
 }

@@ -36,7 +36,8 @@ DialogSeam::Answer CliDialogs::respond(const DialogSeam::Request& request)
             Console::Err(plain(request.text) + (m_answerYes ? QStringLiteral(" -> Yes (--yes)")
                                                             : QStringLiteral(" -> No")));
         } else if (request.buttons & QMessageBox::Cancel) {
-            // The confirmation before the report: the command itself asked for it.
+            // The confirmation before the report and the question before its PDF file
+            // is replaced: the command and its --pdf asked for both.
             answer.button = QMessageBox::Ok;
         } else {
             ++m_messages;

@@ -7,7 +7,8 @@
 // Answers the program's message boxes and dialogs while it lives, as a
 // technician at the command line would: messages go to standard error, the DIP
 // switch question (Yes/No) is answered Yes only when allowed, the report's
-// confirmation is answered OK, and the report's file dialog gets its PDF file.
+// confirmation and the question before an existing PDF file is replaced are
+// answered OK, and the report's file dialog gets its PDF file.
 class CliDialogs {
 public:
     CliDialogs(bool answerYes, const QString& pdfFile);

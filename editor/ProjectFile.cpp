@@ -11,9 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTemporaryFile>
 
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -46,18 +44,6 @@ bool ctlR570_2::Salva(const QString& path)
     const QFileInfo target(path);
     if (target.isDir() || !target.dir().exists() || isReadOnly(path))
         return false;
-
-    // The keys go to a copy next to the file, which replaces the file only once
-    // every key is written: a failed save leaves the old file as it was.
-    QTemporaryFile copy(target.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!copy.open())
-        return false;
-    if (target.exists()) {
-        QFile old(path);
-        if (!old.open(QIODevice::ReadOnly) || copy.write(old.readAll()) != old.size())
-            return false;
-    }
-    copy.close();
 
     const QString values[] = {
         QStringLiteral("R570UNI2"),
@@ -115,19 +101,18 @@ bool ctlR570_2::Salva(const QString& path)
     };
     static_assert(std::size(keys) == 25);
 
-    Ini ini;
-    ini.setFile(copy.fileName());
+    // Every key in one replacement of the file: a failed save leaves the old file
+    // as it was.
+    QList<Ini::Key> entries;
+    QString section;
     for (size_t i = 0; i < std::size(keys); ++i) {
         if (keys[i].section)
-            ini.setSezione(QString::fromLatin1(keys[i].section));
-        if (!ini.ScriviChiave(QString::fromLatin1(keys[i].name), values[i]))
-            return false;
+            section = QString::fromLatin1(keys[i].section);
+        entries.append({section, QString::fromLatin1(keys[i].name), values[i]});
     }
-    if (std::rename(QFile::encodeName(copy.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0)
-        return false;
-    copy.setAutoRemove(false);
-    return true;
+    Ini ini;
+    ini.setFile(path);
+    return ini.WriteKeys(entries) != 0;
 }
 
 bool ctlR570_2::Carica(Ini& ini)

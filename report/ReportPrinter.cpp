@@ -3,6 +3,7 @@
 #include "report/ModuleReport.h"
 #include "report/ReportHost.h"
 #include "utility/DialogSeam.h"
+#include "utility/FileSave.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -162,6 +162,10 @@ ReportPrinter::Outcome ReportPrinter::SendToPdfFile(const ReportPage& page)
                                                   QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return Outcome::Cancelled;
+    if (QFileInfo::exists(path) &&
+        DialogSeam::message(m_window, QMessageBox::NoIcon, m_host.Caption(), m_host.Text(81),
+                            QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return Outcome::Cancelled;
 
     QTemporaryFile scratch(QDir::temp().filePath(QStringLiteral("Tarnix2-XXXXXX.pdf")));
     if (!scratch.open())
@@ -174,9 +178,10 @@ ReportPrinter::Outcome ReportPrinter::SendToPdfFile(const ReportPage& page)
     if (!printed)
         return Outcome::Failed;
 
-    QSaveFile file(path);
-    if (!scratch.seek(0) || !file.open(QIODevice::WriteOnly) || file.write(scratch.readAll()) < 0 ||
-        !file.commit())
+    if (!scratch.seek(0))
+        return Outcome::Failed;
+    const QByteArray pdf = scratch.readAll();
+    if (scratch.error() != QFileDevice::NoError || !FileSave::Replace(path, pdf))
         return Outcome::Failed;
     return Outcome::Sent;
 }

@@ -1,11 +1,12 @@
 #include "utility/Ini.h"
 
+#include "utility/FileSave.h"
 #include "utility/IniProfile.h"
 #include "utility/KsLibrary.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <cmath>
@@ -104,24 +105,28 @@ constexpr double TwipsPerInch = 1440;
 
 int32_t Ini::ScriviChiave(const QString& chiave, const QString& valore)
 {
-    if (m_file.isEmpty() || !IniProfile::canWrite(m_section, chiave, valore))
+    return WriteKeys({{m_section, chiave, valore}});
+}
+
+int32_t Ini::WriteKeys(const QList<Key>& keys, const QString& startFrom)
+{
+    if (m_file.isEmpty())
         return 0;
+    for (const Key& key : keys)
+        if (!IniProfile::canWrite(key.section, key.name, key.value))
+            return 0;
 
     QByteArray content;
-    if (QFile::exists(m_file)) {
-        const std::optional<QByteArray> existing = readFile(m_file);
+    const bool exists = QFileInfo::exists(m_file);
+    if (exists || (!startFrom.isEmpty() && QFileInfo::exists(startFrom))) {
+        const std::optional<QByteArray> existing = readFile(exists ? m_file : startFrom);
         if (!existing)
             return 0;
         content = *existing;
     }
-
-    // The new content goes to a temporary file that replaces the old one only once
-    // it is complete, so a failure on the way leaves the file as it was.
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    file.write(IniProfile::writeValue(content, m_section, chiave, valore));
-    return file.commit() ? 1 : 0;
+    for (const Key& key : keys)
+        content = IniProfile::writeValue(content, key.section, key.name, key.value);
+    return FileSave::Replace(m_file, content) ? 1 : 0;
 }
 
 QString Ini::LeggiChiave(const QString& chiave, const QString& valoreDefault)

@@ -3,6 +3,7 @@
 #include "utility/KsExport.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -10,8 +11,10 @@
 
 class QWidget;
 
-// Keys of a Windows-style INI file (Windows-1252 text, CRLF line ends). Every call
-// goes to the file at once; the object holds only the file name and the section.
+// Keys of a Windows-style INI file (Windows-1252 text, CRLF line ends; UTF-8 where
+// the file already is or a value needs it). Every call goes to the file at once; the
+// object holds only the file name and the section. Each write replaces the file
+// as a whole (see FileSave).
 class KSUTILITY_EXPORT Ini : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +37,17 @@ public:
     void LeggiWindowState(QObject* frm, int16_t ws = 0, float left = 0, float top = 0,
                           float Width = 0, float Height = 0);
     void ScriviWindowState(QObject* frm);
+
+    struct Key {
+        QString section;
+        QString name;
+        QString value;
+    };
+    // Writes the keys, each as ScriviChiave would, in one replacement of the file:
+    // all of them or, when one cannot be stored, none. While the file does not exist,
+    // the content of startFrom (a preset), when given, is the starting point.
+    // Non-zero on success, 0 on failure.
+    int32_t WriteKeys(const QList<Key>& keys, const QString& startFrom = QString());
 
 private:
     QString m_file;

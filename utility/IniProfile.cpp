@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace IniProfile {
 
 namespace {
@@ -54,20 +56,65 @@ Line lineAt(const QByteArray& content, qsizetype start)
     return line;
 }
 
-// A name as it is looked up: in the code page, blanks around it dropped.
-struct Name {
-    explicit Name(const QString& text) : bytes(encode(text).trimmed()), decoded(decode(bytes)) {}
+enum class Encoding { Windows1252, Utf8 };
 
-    // One byte per character, so a different length never matches: only names of
-    // the same length are decoded and compared.
-    bool matches(QByteArrayView candidate) const
+// Valid UTF-8 holding something beyond ASCII is taken as UTF-8: Windows-1252 text
+// beyond ASCII almost never forms valid UTF-8 sequences.
+Encoding detect(QByteArrayView content)
+{
+    const bool ascii = std::all_of(content.begin(), content.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return Encoding::Windows1252;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(content);
+    return utf8.hasError() ? Encoding::Windows1252 : Encoding::Utf8;
+}
+
+QString decode(QByteArrayView bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8)
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(CodePage);
+    return decoder.decode(bytes);
+}
+
+QByteArray encode(const QString& text, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8)
+        return text.toUtf8();
+    QStringEncoder encoder(CodePage);
+    return encoder.encode(text);
+}
+
+bool fitsCodePage(const QString& text)
+{
+    QStringEncoder encoder(CodePage);
+    const QByteArray bytes = encoder.encode(text);
+    return !encoder.hasError();
+}
+
+// A name as it is looked up: blanks around it dropped, compared as text.
+struct Name {
+    Name(const QString& name, Encoding encoding)
+        : text(name.trimmed()), encoding(encoding), bytes(encode(text, encoding))
     {
-        return candidate.size() == bytes.size() &&
-               decode(candidate).compare(decoded, Qt::CaseInsensitive) == 0;
     }
 
+    bool matches(QByteArrayView candidate) const
+    {
+        if (candidate == bytes)
+            return true;
+        // One byte per character in the code page: only names of the same length
+        // are decoded and compared.
+        if (encoding == Encoding::Windows1252 && candidate.size() != bytes.size())
+            return false;
+        return decode(candidate, encoding).compare(text, Qt::CaseInsensitive) == 0;
+    }
+
+    QString text;
+    Encoding encoding;
     QByteArray bytes;
-    QString decoded;
 };
 
 // Where the section and the key stand in the file.
@@ -119,14 +166,19 @@ bool hasLineBreak(const QString& text)
 std::optional<QString> readValue(const QByteArray& content, const QString& section,
                                  const QString& key)
 {
-    const Name keyName(key);
-    if (keyName.bytes.isEmpty())
+    const Encoding encoding = detect(content);
+    const Name keyName(key, encoding);
+    if (keyName.text.isEmpty())
         return std::nullopt;
-    const Location location = locate(content, Name(section), keyName);
+    const Location location = locate(content, Name(section, encoding), keyName);
     if (!location.key)
         return std::nullopt;
-    const QByteArrayView value = withoutQuotes(location.key->value);
-    return decode(value.first(qMin<qsizetype>(MaxReadLength, value.size())));
+    const QString value = decode(withoutQuotes(location.key->value), encoding);
+    // A character outside the basic plane is not cut in two.
+    qsizetype length = qMin<qsizetype>(MaxReadLength, value.size());
+    if (length < value.size() && value.at(length).isLowSurrogate())
+        --length;
+    return value.first(length);
 }
 
 bool canWrite(const QString& section, const QString& key, const QString& value)
@@ -137,13 +189,20 @@ bool canWrite(const QString& section, const QString& key, const QString& value)
            !hasLineBreak(value);
 }
 
-QByteArray writeValue(const QByteArray& content, const QString& section, const QString& key,
+QByteArray writeValue(const QByteArray& original, const QString& section, const QString& key,
                       const QString& value)
 {
-    const Name sectionName(section);
-    const Name keyName(key);
+    Encoding encoding = detect(original);
+    QByteArray content = original;
+    if (encoding == Encoding::Windows1252 &&
+        !(fitsCodePage(section) && fitsCodePage(key) && fitsCodePage(value))) {
+        content = decode(original, encoding).toUtf8();
+        encoding = Encoding::Utf8;
+    }
+    const Name sectionName(section, encoding);
+    const Name keyName(key, encoding);
     const Location location = locate(content, sectionName, keyName);
-    const QByteArray encodedValue = encode(value);
+    const QByteArray encodedValue = encode(value, encoding);
 
     QByteArray result = content;
     if (location.key) {
@@ -161,30 +220,6 @@ QByteArray writeValue(const QByteArray& content, const QString& section, const Q
         lines += '[' + sectionName.bytes + ']' + LineEnd;
     lines += keyName.bytes + '=' + encodedValue + LineEnd;
     return result.insert(insertAt, lines);
-}
-
-QByteArray encode(const QString& text)
-{
-    QStringEncoder encoder(CodePage);
-    QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError())
-        return bytes;
-
-    // Again one character at a time, so that only what the code page lacks turns into "?".
-    bytes.clear();
-    for (const uint ucs4 : text.toUcs4()) {
-        const char32_t codePoint = ucs4;
-        QStringEncoder single(CodePage);
-        const QByteArray encoded = single.encode(QString::fromUcs4(&codePoint, 1));
-        bytes += single.hasError() ? QByteArray("?") : encoded;
-    }
-    return bytes;
-}
-
-QString decode(QByteArrayView bytes)
-{
-    QStringDecoder decoder(CodePage);
-    return decoder.decode(bytes);
 }
 
 } // namespace IniProfile

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QTreeWidget>
 
 #include <cerrno>
@@ -72,8 +71,8 @@ QByteArray KsLog::FileEntry(const QString& stamp, const QStringList& lines)
             entry = entry.leftJustified(TextColumn - 1, QLatin1Char(' '));
         entry += lines.join(crlf + indent) + crlf;
     }
-    QStringEncoder encoder("windows-1252");
-    return encoder.encode(entry);
+    // UTF-8, as Linux tools read text files.
+    return entry.toUtf8();
 }
 
 void KsLog::AddDataTesto(const QString& Testo)

@@ -42,7 +42,7 @@ public:
     // Short date, a blank and the long time of the current locale; the date alone
     // at exactly midnight.
     static QString GeneralDate(const QDateTime& when);
-    // The bytes one entry appends to the log file (Windows-1252, CRLF): the stamp
+    // The bytes one entry appends to the log file (UTF-8, CRLF): the stamp
     // and a colon, the first line from column 22 and every further line indented
     // to column 22; an entry without text is one empty line.
     static QByteArray FileEntry(const QString& stamp, const QStringList& lines);

@@ -97,6 +97,10 @@ private slots:
     void openFailures_data();
     void openFailures();
     void longDescription();
+    void textsRoundTrip_data();
+    void textsRoundTrip();
+    void saveAsAddsTheExtension_data();
+    void saveAsAddsTheExtension();
     void oldUntitledPathIsTitled();
     void badFiles_data();
     void badFiles();
@@ -347,6 +351,91 @@ void ProjectTest::longDescription()
               QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=  " + description));
     QVERIFY(window->OpenProject(path));
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString(QByteArray(254, 'd')));
+}
+
+// A file keeps its encoding byte for byte; a description that Windows-1252
+// cannot hold makes the file UTF-8 instead of losing characters.
+void ProjectTest::textsRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // description and comment line, as in the file
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("typed"); // "": the file is saved as opened
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("Windows-1252 file") << QByteArray("Caldaia 90\xb0"
+                                                     "C pi\xf9 \x80\r\n; \xe0 \xb5")
+                                       << QString::fromUtf8("Caldaia 90°C più €") << QString()
+                                       << QByteArray("Caldaia 90\xb0"
+                                                     "C pi\xf9 \x80\r\n; \xe0 \xb5");
+    QTest::newRow("UTF-8 file") << QByteArray("Sonda \xce\xa9 \xc3\xa8\r\n; \xc3\xa0")
+                                << QString::fromUtf8("Sonda Ω è") << QString()
+                                << QByteArray("Sonda \xce\xa9 \xc3\xa8\r\n; \xc3\xa0");
+    // The rest of the file comes along into UTF-8.
+    QTest::newRow("description with an ohm sign")
+        << QByteArray("Caldaia \xe8\r\n; \xe0 \xb5") << QString::fromUtf8("Caldaia è")
+        << QString::fromUtf8("PT100 4 fili, 100 Ω è")
+        << QByteArray("PT100 4 fili, 100 \xce\xa9 \xc3\xa8\r\n; \xc3\xa0 \xc2\xb5");
+}
+
+void ProjectTest::textsRoundTrip()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, description);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString path = QDir(program.home()).filePath("texts.tnx");
+    writeFile(path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=" + stored));
+    QVERIFY(window->OpenProject(path));
+    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), description);
+    if (!typed.isEmpty())
+        App().CurrentModuleEditor->txtDescrizione->setText(typed);
+    QVERIFY(window->SaveProject(path));
+    QCOMPARE(readFile(path),
+             QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=" + saved));
+
+    App().CurrentModuleEditor->txtDescrizione->clear();
+    QVERIFY(window->OpenProject(path));
+    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(),
+             typed.isEmpty() ? description : typed);
+}
+
+// A name typed without extension gets ".tnx", so that the Open dialog finds the
+// file again; the question before replacing concerns that name.
+void ProjectTest::saveAsAddsTheExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("no extension") << "plant"
+                                  << "plant.tnx" << false;
+    QTest::newRow("no extension, file exists") << "existing"
+                                               << "existing.tnx" << true;
+    QTest::newRow("other extension kept") << "plant.v2"
+                                          << "plant.v2" << false;
+    QTest::newRow("dot in a folder name") << "lines.2024/plant"
+                                          << "lines.2024/plant.tnx" << false;
+}
+
+void ProjectTest::saveAsAddsTheExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(bool, asked);
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QDir home(program.home());
+    QVERIFY(home.mkdir("lines.2024"));
+    writeFile(home.filePath("existing.tnx"), "[GENERALE]\r\n");
+    dialogs.answerPath(home.filePath(typed));
+    window->MenuItem("mnuFileSalvaNome")->trigger();
+    QCOMPARE(dialogs.messages(),
+             asked ? QStringList{QStringLiteral("File exists! Overwrite it?")} : QStringList{});
+    QCOMPARE(window->StatusPath(), home.filePath(saved));
+    QCOMPARE(readFile(home.filePath(saved)), NewProjectFile);
+    QVERIFY(!QFileInfo::exists(home.filePath(typed)) || typed == saved);
 }
 
 void ProjectTest::oldUntitledPathIsTitled()

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSerialPort>
@@ -59,6 +60,7 @@ private slots:
     void noPortOpens();
     void fastReplies_data();
     void fastReplies();
+    void folderTreeShowsTheWorkingFolder();
 };
 
 void SettingsDialogTest::portsLanguagesAndFolder()
@@ -80,7 +82,7 @@ void SettingsDialogTest::portsLanguagesAndFolder()
     QStringList ports;
     for (int i = 0; i < dialog.cmbCOMs->count(); ++i)
         ports << dialog.cmbCOMs->itemText(i);
-    QCOMPARE(ports, (QStringList{"COM1", "COM3"}));
+    QCOMPARE(ports, (QStringList{"COM1 \u2014 " + free1.path, "COM3 \u2014 " + free3.path}));
     QCOMPARE(dialog.cmbCOMs->itemData(1, Qt::ToolTipRole).toString(), free3.path);
     QCOMPARE(dialog.cmbCOMs->currentText(), QStringLiteral("COM2"));
     QCOMPARE(dialog.cmbCOMs->toolTip(), busy2.path);
@@ -100,6 +102,7 @@ void SettingsDialogTest::ok_data()
     QTest::addColumn<int>("port");
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("port only") << 1 << "COM12" << 12 << QStringList{};
+    QTest::newRow("entry of the list") << 1 << "COM4 \u2014 /dev/ttyS3" << 4 << QStringList{};
     QTest::newRow("language")
         << 2 << "COM2" << 2
         << QStringList{QString::fromUtf8(
@@ -223,6 +226,34 @@ void SettingsDialogTest::fastReplies()
     QVERIFY2(settings.contains(designedKeys), settings.constData());
     QCOMPARE(settings.contains("[LINK]"), !after.isEmpty());
     QVERIFY2(settings.endsWith(after), settings.constData());
+}
+
+// The tree opens scrolled to the working folder, however many folders come
+// before it and however late they load.
+void SettingsDialogTest::folderTreeShowsTheWorkingFolder()
+{
+    ProgramFixture program;
+    const QDir home(program.home());
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(home.mkdir(QStringLiteral("a%1").arg(i, 3, 10, QLatin1Char('0'))));
+    const QString folder = home.filePath("zz/Impianti");
+    QVERIFY(home.mkpath(folder));
+    program.writeSettings(portsSection({}) + "[SETTINGS]\r\nWorkDir=" + folder.toUtf8() + "\r\n");
+    program.start();
+
+    frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto inView = [&] {
+        const QRect row = dialog.dirWork->visualRect(dialog.dirWork->currentIndex());
+        return row.isValid() && dialog.dirWork->viewport()->rect().contains(row);
+    };
+    // Once the 201 folders beside and before it have loaded, it is still in view.
+    auto* folders = qobject_cast<QFileSystemModel*>(dialog.dirWork->model());
+    QVERIFY(folders);
+    QTRY_COMPARE(folders->rowCount(folders->index(program.home())), 201);
+    QTRY_VERIFY(inView());
+    QCOMPARE(dialog.SelectedFolder(), folder);
 }
 
 QTEST_MAIN(SettingsDialogTest)

@@ -3,6 +3,8 @@
 #include "app/frmMain.h"
 #include "app/modMain.h"
 #include "editor/ctlR570_2.h"
+#include "link/PortTable.h"
+#include "support/OrdinaryUser.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "utility/DesktopSeam.h"
@@ -14,7 +16,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -23,6 +29,10 @@ private slots:
     void settingsRead_data();
     void settingsRead();
     void badSettingsKeepsForeignKeys();
+    void utf8WorkingFolderSurvivesARestart();
+    void settingsWrittenAsOneUnit();
+    void presetOfAnInstalledProgram_data();
+    void presetOfAnInstalledProgram();
     void modifiedMark();
     void closeQuestion_data();
     void closeQuestion();
@@ -127,6 +137,114 @@ void StartupTest::badSettingsKeepsForeignKeys()
              QByteArray("; note\r\n[PORTS]\r\nCOM7=/dev/serial/by-id/usb-x\r\n"
                         "[SETTINGS]\r\nExtra=keep\r\nLanguage=2\r\nComPort=2\r\nWorkDir=") +
                  program.home().toUtf8() + "\r\n[Other]\r\nA=1\r\n");
+}
+
+void StartupTest::utf8WorkingFolderSurvivesARestart()
+{
+    ProgramFixture program;
+    program.writeSettings("[SETTINGS]\r\nLanguage=0\r\n");
+    program.start();
+    const QString folder = program.home() + QString::fromUtf8("/Проекты/工程 €");
+    App().WorkDir = folder;
+    QVERIFY(program.close());
+    QCOMPARE(program.settings(),
+             "[SETTINGS]\r\nLanguage=0\r\nComPort=2\r\nWorkDir=" + folder.toUtf8() + "\r\n");
+
+    frmMain* window = program.start();
+    QCOMPARE(App().WorkDir, folder);
+    QCOMPARE(window->StatusPath(), folder + "/SenzaNome.tnx");
+}
+
+// The three keys go in one replacement of the file: when one cannot be stored,
+// the file keeps all its old values.
+void StartupTest::settingsWrittenAsOneUnit()
+{
+    ProgramFixture program;
+    const QByteArray old = "[SETTINGS]\r\nLanguage=0\r\nComPort=3\r\nWorkDir=/srv\r\n";
+    program.writeSettings(old);
+    program.start();
+    App().LanguageIndex = 2;
+    SetComPort(9);
+    App().WorkDir = "/srv/a\nb";
+    QVERIFY(program.close());
+    QCOMPARE(program.settings(), old);
+    const QByteArray log = [&] {
+        QFile file(QDir(program.folder()).filePath("Tarnix2.log"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(log.contains("Fehler beim Schreiben der Einstellungen."));
+}
+
+// An installed program (its folder not writable for the user): the settings file
+// next to it presets every user who has none yet; the user's own settings and log
+// live in $XDG_CONFIG_HOME/Tarnix2, and the first one keeps the preset's ports.
+void StartupTest::presetOfAnInstalledProgram_data()
+{
+    QTest::addColumn<QByteArray>("own");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("device");
+
+    QTest::newRow("no settings of the user's own") << QByteArray() << 0 << 7 << "/dev/preset";
+    QTest::newRow("the user's own settings")
+        << QByteArray("[SETTINGS]\r\nLanguage=2\r\n") << 2 << 2 << "/dev/ttyUSB2";
+}
+
+void StartupTest::presetOfAnInstalledProgram()
+{
+    QFETCH(QByteArray, own);
+    QFETCH(int, language);
+    QFETCH(int, port);
+    QFETCH(QString, device);
+
+    QTemporaryDir dir;
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()), 0755), 0);
+    const QString installed = dir.filePath("bin");
+    const QString config = dir.filePath("config");
+    QVERIFY(QDir().mkdir(installed) && QDir().mkpath(config + "/Tarnix2"));
+    const QByteArray preset = "[PORTS]\r\nCOM7=/dev/preset\r\n"
+                              "[SETTINGS]\r\nLanguage=0\r\nComPort=7\r\nWorkDir=/srv/impianti\r\n";
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(installed + "/Tarnix2.ini", preset));
+    const QString ownFile = config + "/Tarnix2/Tarnix2.ini";
+    if (!own.isEmpty())
+        QVERIFY(write(ownFile, own));
+    for (const QString& path : {config, config + "/Tarnix2", ownFile})
+        QVERIFY(!QFileInfo::exists(path) || ::geteuid() != 0 ||
+                ::chown(QFile::encodeName(path), OrdinaryUser::Uid(), OrdinaryUser::Gid()) == 0);
+    QCOMPARE(::chmod(QFile::encodeName(installed), 0555), 0);
+
+    ScriptedDialogs dialogs;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    AppPaths::Override(installed, "Tarnix2");
+    const bool asExpected = OrdinaryUser::Run([&] {
+        ResetAppState();
+        frmMain* window = Main();
+        const bool read = App().LanguageIndex == language && GetComPort() == port &&
+                          PortTable::Device(7, SettingsPortMap()) == device;
+        LogText("started");
+        return window->close() && read;
+    });
+    AppPaths::Override(QString(), QString());
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    ResetAppState();
+    QCOMPARE(::chmod(QFile::encodeName(installed), 0755), 0);
+
+    QVERIFY(asExpected);
+    QFile written(ownFile);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray workDir = QFile::encodeName(QDir::homePath());
+    QCOMPARE(written.readAll(),
+             own.isEmpty()
+                 ? "[PORTS]\r\nCOM7=/dev/preset\r\n[SETTINGS]\r\nLanguage=0\r\n"
+                   "ComPort=7\r\nWorkDir=/srv/impianti\r\n"
+                 : "[SETTINGS]\r\nLanguage=2\r\nComPort=2\r\nWorkDir=" + workDir + "\r\n");
+    QVERIFY(QFile::exists(config + "/Tarnix2/Tarnix2.log"));
+    QCOMPARE(QDir(installed).entryList(QDir::Files), QStringList{"Tarnix2.ini"});
 }
 
 void StartupTest::modifiedMark()

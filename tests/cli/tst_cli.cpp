@@ -3,6 +3,7 @@
 
 #include "app/AppPaths.h"
 #include "app/StringTable.h"
+#include "support/OrdinaryUser.h"
 #include "support/VirtualModule.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -135,6 +138,7 @@ private slots:
     void fastReplyEndsBeforeLateBytes();
     void reportIsAOnePagePdf();
     void reportThatCannotBeWritten();
+    void presetOfAnInstalledProgram();
 
 private:
     // The program, or another one (empty: tarnix2-cli) in the program's environment.
@@ -899,6 +903,45 @@ void tst_Cli::reportThatCannotBeWritten()
     QCOMPARE(result.status, 6);
     QVERIFY(result.err.contains(englishText(70)));
     QVERIFY(!QFileInfo::exists(path("missing")));
+}
+
+// Installed where the user cannot write (root runs it as nobody, an ordinary user
+// in a read-only folder): the settings next to the program are the preset while
+// the user has none; the log goes to $XDG_CONFIG_HOME/Tarnix2.
+void tst_Cli::presetOfAnInstalledProgram()
+{
+    writeFile("project.tnx", configuredProject(""));
+    const QByteArray preset = "[SETTINGS]\r\nLanguage=0\r\n";
+    writeFile("Tarnix2.ini", preset);
+    QTemporaryDir config;
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(
+            ::chown(QFile::encodeName(config.path()), OrdinaryUser::Uid(), OrdinaryUser::Gid()), 0);
+    const QFileDevice::Permissions folderMode = QFile::permissions(m_folder.path());
+    const QFileDevice::Permissions reachable = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                               QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(m_folder.path(),
+                                  root ? reachable | QFileDevice::WriteOwner : reachable));
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QStringList show{"show", path("project.tnx")};
+    const Run result = root ? run(QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                              "--", path("tarnix2-cli")} +
+                                      show,
+                                  QStringLiteral("setpriv"))
+                            : run(show);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    QFile::setPermissions(m_folder.path(), folderMode);
+
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    QVERIFY(result.out.split(QLatin1Char('\n')).contains("TipoAllarme1=" + text(1141, 0)));
+    QFile userLog(config.filePath("Tarnix2/Tarnix2.log"));
+    QVERIFY(userLog.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(userLog.readAll()).contains(text(51, 0)));
+    QCOMPARE(readFile("Tarnix2.ini"), preset);
+    QVERIFY(!QFileInfo::exists(path("Tarnix2.log")));
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

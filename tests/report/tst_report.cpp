@@ -244,6 +244,8 @@ private slots:
     void templateAndSwitchesInPlace();
     void failures_data();
     void failures();
+    void replacingAFileAsks_data();
+    void replacingAFileAsks();
     void nothingPrinted_data();
     void nothingPrinted();
     void setupWithoutPrinters();
@@ -513,6 +515,44 @@ void tst_Report::failures()
     } else {
         QVERIFY(!file.exists());
     }
+}
+
+// An existing PDF file is replaced only on OK, and keeps its permissions.
+void tst_Report::replacingAFileAsks_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("OK replaces") << QMessageBox::Ok;
+    QTest::newRow("Cancel keeps") << QMessageBox::Cancel;
+}
+
+void tst_Report::replacingAFileAsks()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    ReportProgram report;
+    {
+        QFile old(report.pdf());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier sheet");
+    }
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(report.pdf(), mode));
+    const QStringList logBefore = logEntries(report.program);
+    ScriptedDialogs dialogs;
+    dialogs.answer(QMessageBox::Ok);
+    dialogs.answerPath(report.pdf());
+    dialogs.answer(answer);
+    report.window->MenuItem(QStringLiteral("mnuFileStampa"))->trigger();
+
+    QCOMPARE(dialogs.messages(), (QStringList{QStringLiteral("Procede printing?"),
+                                              QStringLiteral("File exists! Overwrite it?")}));
+    QCOMPARE(dialogs.requests().last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(logEntries(report.program), logBefore);
+    QFile file(report.pdf());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().startsWith("%PDF"), answer == QMessageBox::Ok);
+    QCOMPARE(file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
+    QCOMPARE(QDir(report.program.home()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("sheet.pdf")});
 }
 
 void tst_Report::nothingPrinted_data()

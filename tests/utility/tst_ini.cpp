@@ -1,3 +1,4 @@
+#include "support/OrdinaryUser.h"
 #include "utility/Ini.h"
 
 #include <QDir>
@@ -7,7 +8,7 @@
 #include <QWidget>
 #include <QtTest>
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -141,6 +142,24 @@ private slots:
                                                         << "à"
                                                         << ""
                                                         << "1";
+        QTest::newRow("UTF-8 text") << QByteArray("[\xce\xa9]\r\nWorkDir=/home/t/\xd0\x9f\xd1\x80"
+                                                  "\xd0\xbe/\xe5\xb7\xa5\r\n")
+                                    << QString::fromUtf8("ω") << "workdir"
+                                    << "" << QString::fromUtf8("/home/t/Про/工");
+        QTest::newRow("UTF-8 value of 300 characters cut to 254")
+            << "[S]\r\nk=" + QString(300, QChar(0x3A9)).toUtf8() + "\r\n"
+            << "S"
+            << "k"
+            << "" << QString(254, QChar(0x3A9));
+        QTest::newRow("character beyond 16 bits not cut in two")
+            << "[S]\r\nk=" + QByteArray(253, 'x') + "\xf0\x9f\x98\x80\r\n"
+            << "S"
+            << "k"
+            << "" << QString(253, u'x');
+        QTest::newRow("invalid UTF-8 read as Windows-1252")
+            << QByteArray("[S]\r\nk=\xc3\xa9 \xe9\r\n") << "S"
+            << "k"
+            << "" << QString::fromUtf8("Ã© é");
         QTest::newRow("LF line ends") << QByteArray("[A]\nx=1\n[B]\ny=2") << "B"
                                       << "y"
                                       << ""
@@ -281,9 +300,28 @@ private slots:
                                            << "€ àé"
                                            << QByteArray("[Gr\xF6\xDF"
                                                          "e]\r\npi\xF9=\x80 \xE0\xE9\r\n");
-        QTest::newRow("character outside the code page") << Absent << "S"
-                                                         << "k"
-                                                         << "a✓b" << QByteArray("[S]\r\nk=a?b\r\n");
+        QTest::newRow("character outside the code page makes the file UTF-8")
+            << QByteArray("[S]\r\nold=\xe0\r\n") << "S"
+            << "k" << QString::fromUtf8("a✓Ω")
+            << QByteArray("[S]\r\nold=\xc3\xa0\r\nk=a\xe2\x9c\x93\xce\xa9\r\n");
+        QTest::newRow("UTF-8 file stays UTF-8")
+            << QByteArray("[S]\r\nk=\xce\xa9\r\n") << "S"
+            << "k" << QString::fromUtf8("più") << QByteArray("[S]\r\nk=pi\xc3\xb9\r\n");
+        QTest::newRow("UTF-8 names found in any case")
+            << QByteArray("[\xc3\x9c"
+                          "BER]\r\n\xce\xa9=1\r\n")
+            << QString::fromUtf8("über") << QString::fromUtf8("ω") << "2"
+            << QByteArray("[\xc3\x9c"
+                          "BER]\r\n\xce\xa9=2\r\n");
+        QTest::newRow("Windows-1252 file stays byte for byte")
+            << QByteArray("; Gr\xf6\xdf"
+                          "e\r\n[S]\r\nk=\x80 1\r\nj=\xb0"
+                          "C\r\n")
+            << "S"
+            << "k" << QString::fromUtf8("€ 2")
+            << QByteArray("; Gr\xf6\xdf"
+                          "e\r\n[S]\r\nk=\x80 2\r\nj=\xb0"
+                          "C\r\n");
         QTest::newRow("blanks around section and key dropped, value kept")
             << Absent << " S "
             << " k "
@@ -415,15 +453,70 @@ private slots:
             QVERIFY(!QFileInfo::exists(dir.filePath(mustNotExist)));
     }
 
-    void readOnlyFileUnchanged()
+    // As an ordinary user: a read-only file is left alone; a writable file in a
+    // folder where no file can be created is written in place.
+    void permissions_data()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes read-only files");
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("read-only file") << 0444 << 0777 << false;
+        QTest::newRow("writable file in a read-only folder") << 0666 << 0555 << true;
+    }
+
+    void permissions()
+    {
+        QFETCH(int, fileMode);
+        QFETCH(int, folderMode);
+        QFETCH(bool, written);
+
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      QFile::permissions(dir.path()) | QFileDevice::ExeOther));
+        const QString folder = dir.filePath("settings");
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = QDir(folder).filePath("Tarnix2.ini");
+        writeBytes(path, "[S]\r\nk=1\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(path), mode_t(fileMode)), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder), mode_t(folderMode)), 0);
+
+        QVERIFY(OrdinaryUser::Run([&] {
+            Ini ini;
+            ini.setFile(path);
+            ini.setSezione("S");
+            return (ini.ScriviChiave("k", "2") != 0) == written;
+        }));
+        QCOMPARE(readBytes(path),
+                 written ? QByteArray("[S]\r\nk=2\r\n") : QByteArray("[S]\r\nk=1\r\n"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Tarnix2.ini"});
+    }
+
+    // Keys of several sections in one replacement; one key that cannot be
+    // stored leaves the file alone.
+    void writeKeys()
+    {
         Ini ini;
-        prepare(ini, "[S]\r\nk=1\r\n", "S");
-        QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner));
-        QCOMPARE(ini.ScriviChiave("k", "2"), 0);
-        QCOMPARE(readBytes(m_path), QByteArray("[S]\r\nk=1\r\n"));
+        prepare(ini, "[B]\r\nx=1\r\n[Mine]\r\nkeep=1\r\n", "ignored");
+        QVERIFY(ini.WriteKeys({{"A", "k", "1"}, {"B", "x", "2"}, {"A", "j", "3"}}) != 0);
+        const QByteArray written = "[B]\r\nx=2\r\n[Mine]\r\nkeep=1\r\n[A]\r\nk=1\r\nj=3\r\n";
+        QCOMPARE(readBytes(m_path), written);
+        QCOMPARE(ini.WriteKeys({{"A", "k", "5"}, {"B", "x", "line\nbreak"}}), 0);
+        QCOMPARE(readBytes(m_path), written);
+    }
+
+    // While the file does not exist, writes start from the preset; reads do not.
+    void writeKeysFromPreset()
+    {
+        Ini ini;
+        prepare(ini, Absent, "S");
+        const QString preset = m_dir.filePath("preset.ini");
+        writeBytes(preset, "[PORTS]\r\nCOM7=/dev/x\r\n[S]\r\nk=0\r\n");
+        QCOMPARE(ini.LeggiChiave("k", "d"), QString("d"));
+        QVERIFY(ini.WriteKeys({{"S", "k", "1"}}, preset) != 0);
+        QCOMPARE(readBytes(m_path), QByteArray("[PORTS]\r\nCOM7=/dev/x\r\n[S]\r\nk=1\r\n"));
+        QVERIFY(ini.WriteKeys({{"S", "k", "2"}}, preset) != 0);
+        QCOMPARE(readBytes(m_path), QByteArray("[PORTS]\r\nCOM7=/dev/x\r\n[S]\r\nk=2\r\n"));
+        QCOMPARE(readBytes(preset), QByteArray("[PORTS]\r\nCOM7=/dev/x\r\n[S]\r\nk=0\r\n"));
     }
 
     // A write replaces the file as a whole: whoever still has the old file open

@@ -139,8 +139,10 @@ void tst_KsLog::fileLayout_data()
         << "A\nB" << QByteArray("31/12/2024 23:59:58: A\nB\r\n");
     QTest::newRow("empty") << "31/12/2024 23:59:58"
                            << "" << QByteArray("\r\n");
-    QTest::newRow("Windows-1252") << "31/12/2024 23:59:58" << QString::fromUtf8("più €")
-                                  << QByteArray("31/12/2024 23:59:58: pi\xf9 \x80\r\n");
+    // Columns count characters, not bytes.
+    QTest::newRow("UTF-8") << "31/12/2024 23:59:58" << QString::fromUtf8("più €\r\nΩ")
+                           << QByteArray("31/12/2024 23:59:58: pi\xc3\xb9 \xe2\x82\xac\r\n") +
+                                  Blanks21 + "\xce\xa9\r\n";
 }
 
 void tst_KsLog::fileLayout()
