@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/AppPaths.h"
+#include "app/Program.h"
 #include "app/ToolbarPictures.h"
 #include "app/frmAbout.h"
 #include "app/frmDialog.h"
@@ -325,7 +326,5 @@ void frmMain::closeEvent(QCloseEvent* event)
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
         if (*it != this)
             (*it)->close();
-    delete App().Log;
-    App().Log = nullptr;
-    frmIcona::Destroy();
+    Program::Release();
 }

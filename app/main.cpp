@@ -1,11 +1,10 @@
-#include "app/frmMain.h"
-#include "app/modMain.h"
+#include "app/Program.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    Main();
+    Program program;
     return application.exec();
 }

@@ -1,7 +1,7 @@
 #include "cli/CliProgram.h"
 
 #include "app/AppPaths.h"
-#include "app/frmIcona.h"
+#include "app/Program.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
 #include "cli/CliDialogs.h"
@@ -52,14 +52,15 @@ int CliProgram::Run()
     // The same settings, port table and log as the program, whatever this file is called.
     AppPaths::Override(AppPaths::ProgramFolder(), ProgramName);
     CliDialogs dialogs(m_options.yes, m_options.pdfFile);
+    Program::Options start;
+    start.language = m_options.language;
     if (m_options.verbose)
-        App().LogEcho = [](const QString& text) { Console::Err(text); };
-
-    // Closing the window would save the settings: it is deleted instead.
-    std::unique_ptr<frmMain> window(Main(m_options.language));
+        start.logEcho = [](const QString& text) { Console::Err(text); };
+    // Taken down without the window's close, which would save the settings.
+    Program program(start);
     App().FastReplies = App().FastReplies || m_options.fast;
-    ctlR570_2* editor = App().CurrentModuleEditor;
-    ModuleExchange* exchange = window->Exchange();
+    ctlR570_2* editor = program.Editor();
+    ModuleExchange* exchange = program.Exchange();
     exchange->SetFastReplies(App().FastReplies);
     int status = ExitSuccess;
     switch (m_options.command) {
@@ -96,11 +97,6 @@ int CliProgram::Run()
         break;
     }
 
-    window.reset();
-    App().LogEcho = nullptr;
-    delete App().Log;
-    App().Log = nullptr;
-    frmIcona::Destroy();
     return status;
 }
 

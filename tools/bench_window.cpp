@@ -11,7 +11,7 @@
 //                         thousand's times (first_ms, last_ms)
 
 #include "app/AppPaths.h"
-#include "app/frmIcona.h"
+#include "app/Program.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
 #include "utility/KsLog.h"
@@ -133,13 +133,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     AppPaths::Override(AppPaths::ProgramFolder(), QStringLiteral("Tarnix2"));
-    // Deleted here rather than closed: closing would save the settings.
-    std::unique_ptr<frmMain> window(Main());
-    const int status =
-        mode == QLatin1String("window") ? windowStart(window.get()) : logEntries(count);
-    window.reset();
-    delete App().Log;
-    App().Log = nullptr;
-    frmIcona::Destroy();
-    return status;
+    // Taken down rather than closed: closing would save the settings.
+    Program program;
+    return mode == QLatin1String("window") ? windowStart(program.Window()) : logEntries(count);
 }

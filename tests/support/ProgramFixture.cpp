@@ -1,12 +1,12 @@
 #include "support/ProgramFixture.h"
 
 #include "app/AppPaths.h"
+#include "app/Program.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPointer>
 #include <QTest>
 
 ProgramFixture::ProgramFixture() : m_oldHome(qgetenv("HOME"))
@@ -18,10 +18,11 @@ ProgramFixture::ProgramFixture() : m_oldHome(qgetenv("HOME"))
 
 ProgramFixture::~ProgramFixture()
 {
-    if (m_window) {
+    if (window()) {
         SetProjectModified(false);
         close();
     }
+    m_program.reset();
     ResetAppState();
     AppPaths::Override(QString(), QString());
     qputenv("HOME", m_oldHome);
@@ -52,19 +53,16 @@ bool ProgramFixture::settingsExist() const
 
 frmMain* ProgramFixture::start()
 {
-    m_window = Main();
-    return m_window;
+    m_program = std::make_unique<Program>();
+    return m_program->Window();
+}
+
+frmMain* ProgramFixture::window() const
+{
+    return m_program ? m_program->Window() : nullptr;
 }
 
 bool ProgramFixture::close()
 {
-    QPointer<frmMain> window = m_window;
-    if (!window)
-        return true;
-    const bool closed = window->close();
-    if (closed) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_window = nullptr;
-    }
-    return closed;
+    return !m_program || m_program->Close();
 }

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 class frmMain;
+class Program;
 
 // Runs the program's start-up in a fresh folder of its own (settings and log go
 // there, named Tarnix2.ini and Tarnix2.log) with a fresh home folder, and takes
@@ -20,7 +23,7 @@ public:
     bool settingsExist() const;
 
     frmMain* start();
-    frmMain* window() const { return m_window; }
+    frmMain* window() const;
     // Closes the main window; true when it closed.
     bool close();
 
@@ -32,5 +35,5 @@ private:
     QTemporaryDir m_folder;
     QTemporaryDir m_home;
     QByteArray m_oldHome;
-    frmMain* m_window = nullptr;
+    std::unique_ptr<Program> m_program;
 };
