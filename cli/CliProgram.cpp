@@ -14,34 +14,12 @@
 #include "exchange/ModuleExchange.h"
 #include "link/PortTable.h"
 #include "report/ReportPrinter.h"
-#include "utility/Ini.h"
-#include "utility/KsLog.h"
 
-#include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace {
 
 const QString ProgramName = QStringLiteral("Tarnix2");
-
-// The editor's lists by project-file key: their keys show the list's text.
-QHash<QString, QComboBox*> listsByKey(ctlR570_2* editor)
-{
-    return {
-        {QStringLiteral("TipoIngresso"), editor->cmbTipo},
-        {QStringLiteral("3o4_fili"), editor->cmbFili},
-        {QStringLiteral("Reiezione"), editor->cmbReiezione},
-        {QStringLiteral("Risoluzione"), editor->cmbRisoluzione},
-        {QStringLiteral("ModoUscita"), editor->cmbModo},
-        {QStringLiteral("FiltroUscita"), editor->cmbFiltro},
-        {QStringLiteral("TipoAllarme1"), editor->cmbTipoAll1},
-        {QStringLiteral("TipoAllarme2"), editor->cmbTipoAll2},
-    };
-}
 
 } // namespace
 
@@ -137,30 +115,8 @@ int CliProgram::Report()
 
 int CliProgram::Show(ctlR570_2* editor)
 {
-    // The editor writes its keys in the project file's order, as it holds them
-    // once its rules have run on the file.
-    QTemporaryDir folder;
-    const QString copy = folder.filePath(QStringLiteral("show.tnx"));
-    QFile file(copy);
-    if (!folder.isValid() || !editor->Salva(copy) || !file.open(QIODevice::ReadOnly)) {
-        Console::Err(LocalText(60) + QStringLiteral(": ") + copy);
-        return ExitFileError;
-    }
-    const QHash<QString, QComboBox*> lists = listsByKey(editor);
-    Ini ini;
-    ini.setFile(copy);
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('[') && line.endsWith(']')) {
-            ini.setSezione(QString::fromLatin1(line.mid(1, line.size() - 2)));
-            continue;
-        }
-        const int equals = line.indexOf('=');
-        if (equals <= 0)
-            continue;
-        const QString key = QString::fromLatin1(line.left(equals));
-        const QComboBox* list = lists.value(key);
-        Console::Out(key + QLatin1Char('=') + (list ? list->currentText() : ini.LeggiChiave(key)));
-    }
+    // The keys as the editor holds them once its rules have run on the file.
+    for (const ctlR570_2::ProjectEntry& entry : editor->ProjectEntries())
+        Console::Out(entry.key + QLatin1Char('=') + entry.shown);
     return ExitSuccess;
 }

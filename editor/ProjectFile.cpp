@@ -16,11 +16,6 @@
 
 namespace {
 
-struct Key {
-    const char* section; // nullptr: same section as the key before
-    const char* name;
-};
-
 QString checkValue(const QCheckBox* box)
 {
     return QString::number(box->checkState() == Qt::Checked            ? 1
@@ -39,80 +34,70 @@ bool isReadOnly(const QString& path)
 
 } // namespace
 
+QList<ctlR570_2::ProjectEntry> ctlR570_2::ProjectEntries() const
+{
+    // Each key with the value a save writes and, for a list, the list that shows it.
+    struct Row {
+        const char* section; // nullptr: same section as the key before
+        const char* name;
+        QString value;
+        const QComboBox* list;
+    };
+    const auto index = [](const QComboBox* list) { return QString::number(list->currentIndex()); };
+    const Row rows[] = {
+        {"GENERALE", "NomeModulo", QStringLiteral("R570UNI2"), nullptr},
+        {nullptr, "Descrizione", txtDescrizione->text(), nullptr},
+        {"INGRESSO", "TipoIngresso", index(cmbTipo), cmbTipo},
+        {nullptr, "MinimoIN", txtMinINModulo->text(), nullptr},
+        {nullptr, "MassimoIN", txtMaxINModulo->text(), nullptr},
+        {nullptr, "3o4_fili", QString::number(WiresCode()), cmbFili},
+        {nullptr, "Reiezione", index(cmbReiezione), cmbReiezione},
+        {nullptr, "ReiezioneAbilitata", checkValue(chkReiezione), nullptr},
+        {nullptr, "Risoluzione", index(cmbRisoluzione), cmbRisoluzione},
+        {nullptr, "R25", txtR25->text(), nullptr},
+        {nullptr, "ParB", txtParB->text(), nullptr},
+        {"USCITA", "ModoUscita", index(cmbModo), cmbModo},
+        {nullptr, "FS_OUT", txtMaxRangeOUTModulo->text(), nullptr},
+        {nullptr, "IS_OUT", txtMinRangeOUTModulo->text(), nullptr},
+        {nullptr, "MinimoOUT", txtMinOUTModulo->text(), nullptr},
+        {nullptr, "MassimoOUT", txtMaxOUTModulo->text(), nullptr},
+        {nullptr, "ValoreFAULT", txtFault->text(), nullptr},
+        {nullptr, "FiltroUscita", index(cmbFiltro), cmbFiltro},
+        {nullptr, "Linearizzazione", checkValue(chkLinearizzazione), nullptr},
+        {"ALLARME", "SogliaAllarme", txtSoglia->text(), nullptr},
+        {nullptr, "IsteresiAllarme", txtIsteresi->text(), nullptr},
+        {nullptr, "ScattoAllarme", txtScatto->text(), nullptr},
+        {nullptr, "RientroAllarme", txtRientro->text(), nullptr},
+        {nullptr, "TipoAllarme1", index(cmbTipoAll1), cmbTipoAll1},
+        {nullptr, "TipoAllarme2", index(cmbTipoAll2), cmbTipoAll2},
+    };
+    static_assert(std::size(rows) == 25);
+
+    QList<ProjectEntry> entries;
+    QString section;
+    for (const Row& row : rows) {
+        if (row.section)
+            section = QString::fromLatin1(row.section);
+        entries.append({section, QString::fromLatin1(row.name), row.value,
+                        row.list ? row.list->currentText() : row.value});
+    }
+    return entries;
+}
+
 bool ctlR570_2::Salva(const QString& path)
 {
     const QFileInfo target(path);
     if (target.isDir() || !target.dir().exists() || isReadOnly(path))
         return false;
 
-    const QString values[] = {
-        QStringLiteral("R570UNI2"),
-        txtDescrizione->text(),
-        QString::number(cmbTipo->currentIndex()),
-        txtMinINModulo->text(),
-        txtMaxINModulo->text(),
-        QString::number(WiresCode()),
-        QString::number(cmbReiezione->currentIndex()),
-        checkValue(chkReiezione),
-        QString::number(cmbRisoluzione->currentIndex()),
-        txtR25->text(),
-        txtParB->text(),
-        QString::number(cmbModo->currentIndex()),
-        txtMaxRangeOUTModulo->text(),
-        txtMinRangeOUTModulo->text(),
-        txtMinOUTModulo->text(),
-        txtMaxOUTModulo->text(),
-        txtFault->text(),
-        QString::number(cmbFiltro->currentIndex()),
-        checkValue(chkLinearizzazione),
-        txtSoglia->text(),
-        txtIsteresi->text(),
-        txtScatto->text(),
-        txtRientro->text(),
-        QString::number(cmbTipoAll1->currentIndex()),
-        QString::number(cmbTipoAll2->currentIndex()),
-    };
-    static const Key keys[] = {
-        {"GENERALE", "NomeModulo"},
-        {nullptr, "Descrizione"},
-        {"INGRESSO", "TipoIngresso"},
-        {nullptr, "MinimoIN"},
-        {nullptr, "MassimoIN"},
-        {nullptr, "3o4_fili"},
-        {nullptr, "Reiezione"},
-        {nullptr, "ReiezioneAbilitata"},
-        {nullptr, "Risoluzione"},
-        {nullptr, "R25"},
-        {nullptr, "ParB"},
-        {"USCITA", "ModoUscita"},
-        {nullptr, "FS_OUT"},
-        {nullptr, "IS_OUT"},
-        {nullptr, "MinimoOUT"},
-        {nullptr, "MassimoOUT"},
-        {nullptr, "ValoreFAULT"},
-        {nullptr, "FiltroUscita"},
-        {nullptr, "Linearizzazione"},
-        {"ALLARME", "SogliaAllarme"},
-        {nullptr, "IsteresiAllarme"},
-        {nullptr, "ScattoAllarme"},
-        {nullptr, "RientroAllarme"},
-        {nullptr, "TipoAllarme1"},
-        {nullptr, "TipoAllarme2"},
-    };
-    static_assert(std::size(keys) == 25);
-
     // Every key in one replacement of the file: a failed save leaves the old file
     // as it was.
-    QList<Ini::Key> entries;
-    QString section;
-    for (size_t i = 0; i < std::size(keys); ++i) {
-        if (keys[i].section)
-            section = QString::fromLatin1(keys[i].section);
-        entries.append({section, QString::fromLatin1(keys[i].name), values[i]});
-    }
+    QList<Ini::Key> keys;
+    for (const ProjectEntry& entry : ProjectEntries())
+        keys.append({entry.section, entry.key, entry.value});
     Ini ini;
     ini.setFile(path);
-    return ini.WriteKeys(entries) != 0;
+    return ini.WriteKeys(keys) != 0;
 }
 
 bool ctlR570_2::Carica(Ini& ini)

@@ -4,6 +4,7 @@
 #include "model/RegisterMap.h"
 #include "model/TestScale.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -49,6 +50,16 @@ public:
     // An existing file keeps its other sections and keys, and is left as it was
     // when the save fails.
     bool Salva(const QString& path);
+    // One key of the project file as the editor holds it: its section and name,
+    // the value a save writes, and what the editor shows for it (a list's text).
+    struct ProjectEntry {
+        QString section;
+        QString key;
+        QString value;
+        QString shown;
+    };
+    // Every key in the project file's order.
+    QList<ProjectEntry> ProjectEntries() const;
     // Reads the configuration from a project file whose "GENERALE" section the
     // caller has chosen; stops at the first bad key and returns false.
     bool Carica(Ini& ini);
