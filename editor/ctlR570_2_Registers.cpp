@@ -28,8 +28,8 @@ void selectEntry(QComboBox* list, int index)
 
 bool typeHas(int inputType, bool ChoiceTables::InputType::*feature)
 {
-    return inputType >= 0 && inputType < ChoiceTables::InputTypeCount &&
-           ChoiceTables::InputTypes()[size_t(inputType)].*feature;
+    const ChoiceTables::InputType* type = ChoiceTables::InputTypeAt(inputType);
+    return type && type->*feature;
 }
 
 // A number box's value times the factor, as a register.

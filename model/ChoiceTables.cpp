@@ -29,27 +29,37 @@ QStringList localTexts(const TextLookup& text, std::initializer_list<int> ids)
 const std::array<InputType, InputTypeCount>& InputTypes()
 {
     static const std::array<InputType, InputTypeCount> table = {{
-        {"Volt", 0, "V", -20000, 20000, 1000, false, true, false},
-        {"ohm", 0, "ohm", 0, 20000, 1, false, false, false},
-        {"mA", 0, "mA", -20000, 20000, 1000, false, true, false},
-        {"Ni100", 0, Celsius, -600, 2500, 10, true, false, false},
-        {"Pt100", 0, Celsius, -2000, 6500, 10, true, false, false},
-        {"Pt500", 0, Celsius, -2000, 6500, 10, true, false, false},
-        {"Pt1000", 0, Celsius, -2000, 6500, 10, true, false, false},
-        {"Tc J", 0, Celsius, -2100, 12000, 10, false, false, false},
-        {"Tc K", 0, Celsius, -2000, 13720, 10, false, false, false},
-        {"Tc R", 0, Celsius, -500, 17680, 10, false, false, false},
-        {"Tc S", 0, Celsius, -500, 17680, 10, false, false, false},
-        {"Tc T", 0, Celsius, -2000, 4000, 10, false, false, false},
-        {"Tc B", 0, Celsius, 0, 18000, 10, false, false, false},
-        {"Tc E", 0, Celsius, -2000, 10000, 10, false, false, false},
-        {"Tc N", 0, Celsius, -2000, 13000, 10, false, false, false},
-        {"", 1118, "%", 0, 10000, 100, false, false, false},
-        {"KTY81", 0, Celsius, -550, 1500, 10, false, false, false},
-        {"KTY84", 0, Celsius, -400, 3000, 10, false, false, false},
-        {"NTC", 0, Celsius, -500, 3000, 10, false, false, true},
+        {"Volt", 0, "V", -20000, 20000, 1000, false, true, false, true},
+        {"ohm", 0, "ohm", 0, 20000, 1, false, false, false, true},
+        {"mA", 0, "mA", -20000, 20000, 1000, false, true, false, true},
+        {"Ni100", 0, Celsius, -600, 2500, 10, true, false, false, false},
+        {"Pt100", 0, Celsius, -2000, 6500, 10, true, false, false, false},
+        {"Pt500", 0, Celsius, -2000, 6500, 10, true, false, false, false},
+        {"Pt1000", 0, Celsius, -2000, 6500, 10, true, false, false, false},
+        {"Tc J", 0, Celsius, -2100, 12000, 10, false, false, false, false},
+        {"Tc K", 0, Celsius, -2000, 13720, 10, false, false, false, false},
+        {"Tc R", 0, Celsius, -500, 17680, 10, false, false, false, false},
+        {"Tc S", 0, Celsius, -500, 17680, 10, false, false, false, false},
+        {"Tc T", 0, Celsius, -2000, 4000, 10, false, false, false, false},
+        {"Tc B", 0, Celsius, 0, 18000, 10, false, false, false, false},
+        {"Tc E", 0, Celsius, -2000, 10000, 10, false, false, false, false},
+        {"Tc N", 0, Celsius, -2000, 13000, 10, false, false, false, false},
+        {"", 1118, "%", 0, 10000, 100, false, false, false, false},
+        {"KTY81", 0, Celsius, -550, 1500, 10, false, false, false, false},
+        {"KTY84", 0, Celsius, -400, 3000, 10, false, false, false, false},
+        {"NTC", 0, Celsius, -500, 3000, 10, false, false, true, false},
     }};
     return table;
+}
+
+const InputType* InputTypeAt(int index)
+{
+    return index >= 0 && index < InputTypeCount ? &InputTypes()[size_t(index)] : nullptr;
+}
+
+const InputType& InputTypeOf(InputTypeId id)
+{
+    return InputTypes()[size_t(id)];
 }
 
 const std::array<OutputMode, OutputModeCount>& OutputModes()

@@ -22,10 +22,38 @@ struct InputType {
     bool wires;      // the wires list applies (resistance thermometers)
     bool root;       // square-root extraction applies (Volt, mA)
     bool thermistor; // R25 and B apply (NTC)
+    bool scaled;     // measured and alarm values are coded on the input scale
+};
+
+// The input types, by their place in the input-type list; register 21 holds
+// the place + 1.
+enum class InputTypeId {
+    Volt,
+    Ohm,
+    MilliAmp,
+    Ni100,
+    Pt100,
+    Pt500,
+    Pt1000,
+    TcJ,
+    TcK,
+    TcR,
+    TcS,
+    TcT,
+    TcB,
+    TcE,
+    TcN,
+    Potentiometer,
+    KTY81,
+    KTY84,
+    NTC,
 };
 
 constexpr int InputTypeCount = 19;
 const std::array<InputType, InputTypeCount>& InputTypes();
+// The input type at a list index; none outside the list (no type chosen).
+const InputType* InputTypeAt(int index);
+const InputType& InputTypeOf(InputTypeId id);
 
 // One entry of the output-mode list.
 struct OutputMode {

@@ -1,5 +1,6 @@
 #include "model/RegisterCoding.h"
 
+#include "model/ChoiceTables.h"
 #include "utility/KsByte.h"
 
 #include <algorithm>
@@ -24,6 +25,18 @@ std::optional<int16_t> Rounded(double value)
 bool bit(uint16_t word, int number)
 {
     return (word >> number) & 1u;
+}
+
+// Volt, ohm and mA: values coded on the input scale.
+bool onInputScale(int inputType)
+{
+    const ChoiceTables::InputType* type = ChoiceTables::InputTypeAt(inputType);
+    return type && type->scaled;
+}
+
+bool isPotentiometer(int inputType)
+{
+    return inputType == int(ChoiceTables::InputTypeId::Potentiometer);
 }
 
 uint16_t bitIf(bool set, int number)
@@ -107,10 +120,10 @@ std::optional<int16_t> EncodeAlarm(double value, int inputType, double minimumIN
     double raw = 0;
     if (maximumIN == minimumIN) {
         raw = 0;
-    } else if (inputType >= 0 && inputType <= LastScaledInputType) {
+    } else if (onInputScale(inputType)) {
         const double k = 10000 / (maximumIN - minimumIN);
         raw = value * k - minimumIN * k;
-    } else if (inputType == PotentiometerType) {
+    } else if (isPotentiometer(inputType)) {
         raw = value * 100;
     } else {
         raw = value * 10;
@@ -120,9 +133,9 @@ std::optional<int16_t> EncodeAlarm(double value, int inputType, double minimumIN
 
 double DecodeAlarm(int16_t raw, int inputType, double minimumIN, double maximumIN)
 {
-    if (inputType >= 0 && inputType <= LastScaledInputType)
+    if (onInputScale(inputType))
         return minimumIN + raw * ((maximumIN - minimumIN) / 10000);
-    if (inputType == PotentiometerType)
+    if (isPotentiometer(inputType))
         return raw / 100.0;
     return raw / 10.0;
 }
@@ -136,7 +149,8 @@ std::optional<uint16_t> EncodeDelays(int64_t trip, int64_t release)
 
 double MeasuredValue(int16_t raw, int inputType, double minimumIN, double maximumIN)
 {
-    if (inputType <= LastScaledInputType)
+    // No input type chosen reads on the input scale too.
+    if (inputType < 0 || onInputScale(inputType))
         return raw * ((maximumIN - minimumIN) / 10000) + minimumIN;
     return raw * 0.1;
 }

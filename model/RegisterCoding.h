@@ -14,9 +14,6 @@ namespace RegisterCoding {
 
 // Trip and release values are limited to this many counts either side of zero.
 constexpr double AlarmRawLimit = 30000;
-// Input types (indexes of the input-type list) with their own coding.
-constexpr int LastScaledInputType = 2; // Volt, ohm, mA: coded on the input scale
-constexpr int PotentiometerType = 15;
 
 // Register `index` of a read reply's block (bytes 3 + 2·index and 4 + 2·index);
 // nothing when the frame is too short to hold it.

@@ -2,6 +2,7 @@
 
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
+#include "model/ChoiceTables.h"
 #include "report/ReportHost.h"
 #include "report/ReportPrinter.h"
 
@@ -64,16 +65,18 @@ private:
     const ReportHost& m_host;
 };
 
-// Input types with a choice of wires (Ni100, Pt100, Pt500, Pt1000) and with
-// square-root extraction (Volt, mA), by list position.
+// The input type's rows that apply: wires (resistance thermometers) and
+// square-root extraction (Volt, mA).
 bool HasWires(int inputType)
 {
-    return inputType >= 3 && inputType <= 6;
+    const ChoiceTables::InputType* type = ChoiceTables::InputTypeAt(inputType);
+    return type && type->wires;
 }
 
 bool HasSquareRoot(int inputType)
 {
-    return inputType == 0 || inputType == 2;
+    const ChoiceTables::InputType* type = ChoiceTables::InputTypeAt(inputType);
+    return type && type->root;
 }
 
 } // namespace

@@ -14,6 +14,7 @@ private slots:
     void wiresCode_data();
     void wiresCode();
     void extrasFollowTheTypes();
+    void inputTypeIdentity();
     void shownLimitsOfEveryType();
     void entriesByLanguage_data();
     void entriesByLanguage();
@@ -135,6 +136,24 @@ void ChoiceTablesTest::entriesByLanguage()
     QCOMPARE(RejectionEntries(), QStringList({"50 Hz", "60 Hz"}));
     QCOMPARE(ResolutionEntries(), QStringList({"12", "14", "15", "16"}));
     QCOMPARE(OutputModeEntries(), QStringList({"Volt", "mA"}));
+}
+
+// The enumeration names the list's entries, and only Volt, ohm and mA are coded
+// on the input scale.
+void ChoiceTablesTest::inputTypeIdentity()
+{
+    QCOMPARE(QString::fromUtf8(InputTypeOf(InputTypeId::Ohm).text), QStringLiteral("ohm"));
+    QCOMPARE(QString::fromUtf8(InputTypeOf(InputTypeId::TcK).text), QStringLiteral("Tc K"));
+    QCOMPARE(InputTypeOf(InputTypeId::Potentiometer).textId, 1118);
+    QCOMPARE(QString::fromUtf8(InputTypeOf(InputTypeId::NTC).text), QStringLiteral("NTC"));
+    QStringList scaled;
+    for (const InputType& type : InputTypes())
+        if (type.scaled)
+            scaled << QString::fromUtf8(type.text);
+    QCOMPARE(scaled, (QStringList{"Volt", "ohm", "mA"}));
+    QVERIFY(!InputTypeAt(-1));
+    QVERIFY(!InputTypeAt(InputTypeCount));
+    QCOMPARE(InputTypeAt(int(InputTypeId::KTY84)), &InputTypeOf(InputTypeId::KTY84));
 }
 
 QTEST_MAIN(ChoiceTablesTest)

@@ -1,3 +1,4 @@
+#include "model/ChoiceTables.h"
 #include "model/RegisterCoding.h"
 
 #include <QtTest>
@@ -8,12 +9,18 @@
 using namespace RegisterCoding;
 
 namespace {
-constexpr int Volt = 0;
-constexpr int Ohm = 1;
-constexpr int Pt100 = 4;
-constexpr int TcK = 8;
-constexpr int Potentiometer = 15;
-constexpr int Ntc = 18;
+// Input types as the coding takes them: their place in the input-type list.
+constexpr int type(ChoiceTables::InputTypeId id)
+{
+    return int(id);
+}
+constexpr int Volt = type(ChoiceTables::InputTypeId::Volt);
+constexpr int Ohm = type(ChoiceTables::InputTypeId::Ohm);
+constexpr int MilliAmp = type(ChoiceTables::InputTypeId::MilliAmp);
+constexpr int Pt100 = type(ChoiceTables::InputTypeId::Pt100);
+constexpr int TcK = type(ChoiceTables::InputTypeId::TcK);
+constexpr int Potentiometer = type(ChoiceTables::InputTypeId::Potentiometer);
+constexpr int Ntc = type(ChoiceTables::InputTypeId::NTC);
 constexpr int NoType = -1;
 } // namespace
 
@@ -116,7 +123,7 @@ void tst_RegisterCoding::alarmDecoding_data()
 
     QTest::newRow("Volt 5250 on ±20 V") << 5250 << Volt << -20.0 << 20.0 << 1.0;
     QTest::newRow("Volt 0 is the scale start") << 0 << Volt << -20.0 << 20.0 << -20.0;
-    QTest::newRow("mA 10000 is the scale end") << 10000 << 2 << 4.0 << 20.0 << 20.0;
+    QTest::newRow("mA 10000 is the scale end") << 10000 << MilliAmp << 4.0 << 20.0 << 20.0;
     QTest::newRow("Pt100 in tenths") << 1500 << Pt100 << 0.0 << 100.0 << 150.0;
     QTest::newRow("potentiometer in hundredths") << 2550 << Potentiometer << 0.0 << 100.0 << 25.5;
     QTest::newRow("NTC negative") << -100 << Ntc << -50.0 << 300.0 << -10.0;
