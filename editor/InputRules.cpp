@@ -4,6 +4,7 @@
 
 #include "editor/ctlR570_2.h"
 
+#include "editor/EditorColours.h"
 #include "editor/EditorHost.h"
 
 #include "editor/FocusRules.h"
@@ -71,7 +72,7 @@ bool ctlR570_2::MarkNumberCaption(const QLineEdit* box, QLabel* caption)
 {
     const bool number = NumberFormat::Read(box->text()).has_value();
     QPalette palette = caption->palette();
-    palette.setColor(QPalette::WindowText, number ? QColor(0, 0, 0) : QColor(255, 0, 0));
+    palette.setColor(QPalette::WindowText, number ? EditorColours::Black : EditorColours::Red);
     caption->setPalette(palette);
     return number;
 }

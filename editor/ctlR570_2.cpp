@@ -2,6 +2,7 @@
 
 #include "editor/EditorHost.h"
 
+#include "editor/EditorColours.h"
 #include "editor/EditorFont.h"
 #include "editor/IndicatorDot.h"
 #include "editor/ctlDIP_Integer.h"
@@ -30,9 +31,9 @@ constexpr int BoxHeight = 285;
 constexpr int ListHeight = 315;
 constexpr int DotSize = 195;
 
-const QColor Red(255, 0, 0);
-const QColor DarkRed(192, 0, 0);
-const QColor Grey(128, 128, 128);
+using EditorColours::DarkRed;
+using EditorColours::Grey;
+using EditorColours::Red;
 
 // Columns of a frame's rows: caption label, value control, unit label.
 struct Columns {

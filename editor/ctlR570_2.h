@@ -274,6 +274,8 @@ private:
     void SetManualOutput(bool on);
     void ShowTestValues(int16_t measured, int16_t output);
     void ShowTestStatus(uint16_t status);
+    // The manual output lamp grey.
+    void ShowManualOutputOff();
     // The value of txtOUT, clamped to the output's full scale, as register 10
     // takes it; nothing when it cannot be coded.
     std::optional<int16_t> ManualOutputRaw();

@@ -50,11 +50,7 @@ void ctlR570_2::SetExchange(ModuleExchange* exchange)
     });
     connect(exchange, &ModuleExchange::testValuesRead, this, &ctlR570_2::ShowTestValues);
     connect(exchange, &ModuleExchange::testStatusRead, this, &ctlR570_2::ShowTestStatus);
-    connect(exchange, &ModuleExchange::manualOutputOff, this, [this] {
-        QPalette manual = lblManOut->palette();
-        manual.setColor(QPalette::Window, QColor(128, 128, 128));
-        lblManOut->setPalette(manual);
-    });
+    connect(exchange, &ModuleExchange::manualOutputOff, this, &ctlR570_2::ShowManualOutputOff);
     connect(exchange, &ModuleExchange::ended, this, &ctlR570_2::JobEnded);
 }
 
@@ -137,9 +133,7 @@ void ctlR570_2::AbortJob()
 {
     if (IsInTestMode()) {
         ClearTestIndicators();
-        QPalette manual = lblManOut->palette();
-        manual.setColor(QPalette::Window, QColor(128, 128, 128));
-        lblManOut->setPalette(manual);
+        ShowManualOutputOff();
         btnSetFault->hide();
         SetTestMode(false);
     } else {

@@ -4,6 +4,7 @@
 
 #include "editor/ctlR570_2.h"
 
+#include "editor/EditorColours.h"
 #include "editor/IndicatorDot.h"
 #include "exchange/ModuleExchange.h"
 #include "exchange/TestReading.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-const QColor Black(0, 0, 0);
-const QColor Red(255, 0, 0);
-const QColor Grey(128, 128, 128);
-const QColor Green(0, 255, 0);
-const QColor White(255, 255, 255);
+using namespace EditorColours;
 
 void setBackground(QWidget* widget, const QColor& colour)
 {
@@ -123,6 +120,11 @@ void ctlR570_2::ShowTestValues(int16_t measured, int16_t output)
     lblValoreMis->setText(scale.MeasuredText(measured));
     if (m_exchange->ManualOutputState() == ModuleExchange::ManualOutput::Off)
         txtOUT->setText(scale.OutputText(output));
+}
+
+void ctlR570_2::ShowManualOutputOff()
+{
+    setBackground(lblManOut, Grey);
 }
 
 void ctlR570_2::ShowTestStatus(uint16_t status)

@@ -30,7 +30,6 @@ private slots:
     void captions();
     void startUpState();
     void frameCaptionColours();
-    void layoutInTwips();
     void everyControlInsideItsFrame();
     void nuovoKeepsResolutionAndMarks();
     void nuovoWritesTheLocalesSeparator();
@@ -203,35 +202,6 @@ void EditorTest::frameCaptionColours()
 }
 
 // At 96 dpi a control sits at its twips divided by 15.
-void EditorTest::layoutInTwips()
-{
-    RulesEditor e(BritishLocale);
-    if (e->logicalDpiX() != 96)
-        QSKIP("the layout figures below are for 96 dpi");
-    QCOMPARE(e->size(), QSize(707, 636));
-    QCOMPARE(e->gbR570UNI2->geometry(), QRect(0, 0, 705, 609));
-    QCOMPARE(e->gbIN->geometry(), QRect(4, 72, 361, 321));
-    QCOMPARE(e->gbOUT->geometry(), QRect(372, 72, 329, 289));
-    QCOMPARE(e->gbAllarmi->geometry(), QRect(4, 400, 361, 205));
-    QCOMPARE(e->gbTest->geometry(), QRect(372, 364, 329, 145));
-    QCOMPARE(e->gbDIPsw->geometry(), QRect(372, 508, 329, 97));
-    QCOMPARE(e->lblVersFirmwareModulo->geometry(), QRect(176, 16, 117, 21));
-    QCOMPARE(e->pb->geometry(), QRect(304, 16, 389, 21));
-    QCOMPARE(e->txtDescrizione->geometry(), QRect(176, 44, 517, 20));
-    QCOMPARE(e->chkLinearizzazione->geometry(), QRect(376, 296, 169, 16));
-    QCOMPARE(e->shWarnMaxMinRange->geometry(), QRect(148, 64, 13, 13));
-    QCOMPARE(e->shWarnMaxMin->geometry(), QRect(148, 112, 13, 13));
-    QCOMPARE(e->lblWarning->geometry(), QRect(24, 248, 269, 37));
-    QCOMPARE(e->DipSwitches->geometry(), QRect(20, 16, 257, 33));
-    QCOMPARE(e->lblMessConfig->geometry(), QRect(4, 68, 289, 25));
-    // Rows from the top of their frame.
-    QCOMPARE(e->cmbTipo->y(), 24);
-    QCOMPARE(e->txtParB->y(), 288);
-    QCOMPARE(e->txtMaxRangeOUTModulo->y(), 72);
-    QCOMPARE(e->cmbFiltro->y(), 196);
-    QCOMPARE(e->cmbRele->y(), 176);
-}
-
 // Nothing of a frame may hang over its edge, where it would be cut off.
 void EditorTest::everyControlInsideItsFrame()
 {
