@@ -136,7 +136,10 @@ void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
         return;
     }
     m_downloadStep = 0;
-    Kernel32::Default().Sleep(EndOfDownloadPause);
+    // The full progress bar stays in view for a moment; fast replies are chosen
+    // for speed and skip it.
+    if (!m_fastReplies)
+        Kernel32::Default().Sleep(EndOfDownloadPause);
     emit progress(0);
     Complete();
 }
