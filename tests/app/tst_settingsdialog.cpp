@@ -76,9 +76,9 @@ void SettingsDialogTest::portsLanguagesAndFolder()
 
     frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
     QCOMPARE(dialog.windowTitle(), QStringLiteral(" Einstellungen"));
-    QCOMPARE(dialog.gbDirWork->title(), QString::fromUtf8(" Dateiverzechnis"));
+    QCOMPARE(dialog.gbDirWork->title(), QString::fromUtf8(" Arbeitsverzeichnis "));
     QCOMPARE(dialog.OKButton->text(), QStringLiteral("&OK"));
-    QCOMPARE(dialog.CancelButton->text(), QStringLiteral("&Abbruch"));
+    QCOMPARE(dialog.CancelButton->text(), QStringLiteral("&Abbrechen"));
     QStringList ports;
     for (int i = 0; i < dialog.cmbCOMs->count(); ++i)
         ports << dialog.cmbCOMs->itemText(i);
