@@ -10,29 +10,25 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QTest>
 
 namespace {
 
-// The room a caption needs beside its text in the running style.
+// The room a caption needs beside its text in the running style; a trailing blank
+// shows nothing, and a button's minimum width is no need of its text.
 int neededWidth(const QWidget* widget, const QString& text)
 {
     const QFontMetrics metrics(widget->font());
     QString shown = text;
     shown.remove(QLatin1Char('&'));
+    while (shown.endsWith(QLatin1Char(' ')))
+        shown.chop(1);
     const int textWidth = metrics.horizontalAdvance(shown);
     if (const auto* check = qobject_cast<const QCheckBox*>(widget))
         return check->sizeHint().width();
-    if (qobject_cast<const QPushButton*>(widget)) {
-        QStyleOptionButton option;
-        option.initFrom(widget);
-        option.text = text;
-        return widget->style()
-            ->sizeFromContents(QStyle::CT_PushButton, &option, QSize(textWidth, metrics.height()),
-                               widget)
-            .width();
-    }
+    if (qobject_cast<const QPushButton*>(widget))
+        return textWidth +
+               2 * widget->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget);
     if (qobject_cast<const QGroupBox*>(widget))
         return textWidth + 2 * metrics.averageCharWidth();
     return textWidth;

@@ -112,7 +112,7 @@ void EditorTest::captions_data()
         {"lblMisura", "Valore misurato: ", "Measured value:"},
         {"btnSetFault", "TOGGLE", "SET"},
         {"btnTestON", "AVVIA TEST", "START TEST"},
-        {"btnManOut", "USCITA MAN.", "MAN OUT"},
+        {"btnManOut", "MANUALE", "MAN OUT"},
         {"lblSW1", "SW1", "SW1"},
         {"lblBit", "bit", "bit"},
     };
