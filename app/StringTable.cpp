@@ -57,7 +57,7 @@ const Row rows[] = {
       "Fehler bei der Übertragung der Parameter.",
       "Erreur lors de la transmission des paramètres."}},
     {64,
-     {"E' avvenuto un errore durante la configurazione della stampante!",
+     {"È avvenuto un errore durante la configurazione della stampante!",
       "An error has occurred during printer setup!",
       "Beim Einrichten des Druckers ist ein Fehler aufgetreten!",
       "Une erreur est survenue lors de la configuration de l'imprimante\u00a0!"}},
