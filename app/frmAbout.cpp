@@ -64,7 +64,5 @@ QString frmAbout::ProgramVersion()
 void frmAbout::StartSysInfo()
 {
     // This platform has no system information program to start.
-    DialogSeam::message(this, QMessageBox::NoIcon, windowTitle(),
-                        QStringLiteral("System Information Is Unavailable At This Time"),
-                        QMessageBox::Ok);
+    DialogSeam::message(this, QMessageBox::NoIcon, windowTitle(), LocalText(2104), QMessageBox::Ok);
 }

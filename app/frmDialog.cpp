@@ -7,6 +7,7 @@
 #include "link/CommControl.h"
 #include "link/PortTable.h"
 #include "utility/DialogSeam.h"
+#include "utility/InitDLL.h"
 #include "utility/TwipsScale.h"
 
 #include <QCheckBox>
@@ -217,6 +218,8 @@ void frmDialog::Ok()
 
     const bool restart = cmbLingua->currentIndex() != App().LanguageIndex;
     App().LanguageIndex = int16_t(cmbLingua->currentIndex());
+    // Messages shown from now on follow the new language, the library's included.
+    InitDLL::Default().setLingua(EnumLingue(App().LanguageIndex));
     if (portValid)
         SetComPort(int16_t(port));
     App().FastReplies = chkFastReplies->isChecked();

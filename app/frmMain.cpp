@@ -13,6 +13,7 @@
 #include "report/ReportPrinter.h"
 #include "utility/DesktopSeam.h"
 #include "utility/DialogSeam.h"
+#include "utility/InitDLL.h"
 #include "utility/KsLog.h"
 #include "utility/TwipsScale.h"
 
@@ -149,19 +150,30 @@ void frmMain::BuildToolbar()
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setIconSize(QSize(16, 16));
-    // key, picture of the image list; an empty key is a separator
-    static const char* const buttons[][2] = {
-        {"New", "New"}, {"Open", "Open"},        {"Save", "Save"},     {"", ""}, {"Print", "Print"},
-        {"", ""},       {"Download", "Dowload"}, {"Upload", "Upload"}, {"", ""}, {"Exit", "Exit"}};
-    for (const auto& button : buttons) {
-        const QString key = QString::fromLatin1(button[0]);
+    struct Button {
+        const char* key; // empty for a separator
+        const char* picture;
+        int tooltip; // text identifier, looked up once the language is known
+    };
+    static const Button buttons[] = {{"New", "New", 600},
+                                     {"Open", "Open", 601},
+                                     {"Save", "Save", 602},
+                                     {"", "", 0},
+                                     {"Print", "Print", 603},
+                                     {"", "", 0},
+                                     {"Download", "Dowload", 604},
+                                     {"Upload", "Upload", 605},
+                                     {"", "", 0},
+                                     {"Exit", "Exit", 606}};
+    for (const Button& button : buttons) {
+        const QString key = QString::fromLatin1(button.key);
         if (key.isEmpty()) {
             m_toolbar->addSeparator();
             continue;
         }
-        QAction* action = m_toolbar->addAction(Picture(QString::fromLatin1(button[1])), key);
+        QAction* action = m_toolbar->addAction(Picture(QString::fromLatin1(button.picture)), key);
         action->setObjectName(QStringLiteral("tb") + key);
-        action->setToolTip(key);
+        m_tooltips.insert(action, button.tooltip);
         connect(action, &QAction::triggered, this, [this, key] { ToolbarClick(key); });
         m_buttons.insert(key, action);
     }
@@ -195,12 +207,16 @@ void frmMain::InitMainWindow()
     setWindowIcon(frmIcona::Instance().Icon());
     setWindowTitle(QLatin1Char(' ') + frmIcona::Instance().Caption());
     LocalizeForm(this);
+    for (auto it = m_tooltips.cbegin(); it != m_tooltips.cend(); ++it)
+        it.key()->setToolTip(LocalText(it.value()));
+    // The library's own windows and messages speak the program's language.
+    InitDLL::Default().setLingua(EnumLingue(App().LanguageIndex));
 
     m_moduleList->addItem(frmIcona::Instance().lblModulo());
     m_moduleList->setCurrentIndex(0);
 
     auto* log = new KsLog;
-    log->setTitolo(QStringLiteral("Logging"));
+    log->setTitolo(LocalText(83));
     int16_t entries = 1000;
     log->InitDataTesto(AppPaths::LogFile(), true, entries, true, nullptr);
     App().Log = log;

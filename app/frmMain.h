@@ -93,4 +93,5 @@ private:
     QTimer* m_clock = nullptr;
     QHash<QString, QIcon> m_pictures;
     QHash<QString, QAction*> m_buttons;
+    QHash<QAction*, int> m_tooltips;
 };

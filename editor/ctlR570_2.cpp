@@ -369,9 +369,9 @@ void ctlR570_2::BuildTestFrame()
     btnSetFault->hide();
 
     // Right: the test commands and the manual-output indicator.
-    btnTestON = p.button(gbTest, "btnTestON", QStringLiteral("START TEST"), 3420, 270, 1380, 375);
-    btnTestOFF = p.button(gbTest, "btnTestOFF", QStringLiteral("STOP TEST"), 3420, 750, 1380, 375);
-    btnManOut = p.button(gbTest, "btnManOut", QStringLiteral("MAN OUT"), 3420, 1230, 1080, 375);
+    btnTestON = p.button(gbTest, "btnTestON", QStringLiteral("1157"), 3420, 270, 1380, 375);
+    btnTestOFF = p.button(gbTest, "btnTestOFF", QStringLiteral("1158"), 3420, 750, 1380, 375);
+    btnManOut = p.button(gbTest, "btnManOut", QStringLiteral("1159"), 3420, 1230, 1080, 375);
     btnTestOFF->setEnabled(false);
     btnManOut->setEnabled(false);
     lblManOut = p.add<QLabel>(gbTest, "lblManOut", 4560, 1320, 240, 195);

@@ -37,9 +37,10 @@ void ctlR570_2::SetExchange(ModuleExchange* exchange)
     });
     connect(exchange, &ModuleExchange::dipSwitchesRead, this, &ctlR570_2::ShowDipSwitches);
     connect(exchange, &ModuleExchange::dipQuestion, this, [this] {
-        const QMessageBox::StandardButton answer = DialogSeam::message(
-            this, QMessageBox::NoIcon, Title, m_host.Text(78) + QStringLiteral("\r\nContinuare?"),
-            QMessageBox::Yes | QMessageBox::No);
+        const QMessageBox::StandardButton answer =
+            DialogSeam::message(this, QMessageBox::NoIcon, Title,
+                                m_host.Text(78) + QStringLiteral("\r\n") + m_host.Text(82),
+                                QMessageBox::Yes | QMessageBox::No);
         m_exchange->AnswerDipQuestion(answer == QMessageBox::Yes);
     });
     connect(exchange, &ModuleExchange::applySent, this, [this] {

@@ -121,10 +121,11 @@ void Stampa(ReportPrinter& printer, ReportHost& host, const ctlR570_2& editor)
 
     rows.Section(1103);
     rows.Row(1109, editor.cmbModo->currentText());
-    rows.Row(1105, editor.txtMinRangeOUTModulo->text());
-    rows.Row(1106, editor.txtMaxRangeOUTModulo->text());
-    rows.Row(1123, editor.txtMinOUTModulo->text());
-    rows.Row(1124, editor.txtMaxOUTModulo->text());
+    // Each output value under the caption its box carries in the editor.
+    rows.Row(1123, editor.txtMinRangeOUTModulo->text());
+    rows.Row(1124, editor.txtMaxRangeOUTModulo->text());
+    rows.Row(1150, editor.txtMinOUTModulo->text());
+    rows.Row(1151, editor.txtMaxOUTModulo->text());
     rows.Row(1122, editor.txtFault->text());
     rows.Row(1110, editor.cmbFiltro->currentText() + sec);
 

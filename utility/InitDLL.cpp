@@ -2,6 +2,8 @@
 
 #include "utility/KsLibrary.h"
 
+#include <iterator>
+
 namespace {
 thread_local EnumLingue libraryLanguage = Italiano;
 }
@@ -31,13 +33,23 @@ InitDLL& InitDLL::Default()
 
 QString TestoLibreria(int numero)
 {
-    static const char* const texts[][2] = {
-        {" Informazioni su ", " About "},
-        {"Errore!", "Error!"},
-        {"Versione", "Version"},
+    // Columns in the order of EnumLingue.
+    static const char* const texts[][LibraryLanguageCount] = {
+        {" Informazioni su ", " About ", " Info über ", " À propos de "},
+        {"Errore!", "Error!", "Fehler!", "Erreur\u00a0!"},
+        {"Versione", "Version", "Version", "Version"},
+        {"Data", "Date", "Datum", "Date"},
+        {"Log", "Log", "Protokoll", "Journal"},
+        {"Svuota il log", "Clear the log", "Protokoll leeren", "Vider le journal"},
+        {"Chiudi la finestra", "Close the window", "Fenster schließen", "Fermer la fenêtre"},
+        {"Attenzione!", "Warning!", "Achtung!", "Attention\u00a0!"},
+        {"Il valore digitato non è corretto!", "The value entered is not valid!",
+         "Der eingegebene Wert ist ungültig!", "La valeur saisie n'est pas valable\u00a0!"},
+        {"Esempi corretti:", "Valid examples:", "Gültige Beispiele:", "Exemples valables\u00a0:"},
     };
     const int language = libraryLanguage;
-    if (numero < 0 || numero > 2 || language < 0 || language > 1)
+    if (numero < 0 || numero >= int(std::size(texts)) || language < 0 ||
+        language >= LibraryLanguageCount)
         return QString();
     return QString::fromUtf8(texts[numero][language]);
 }

@@ -23,6 +23,18 @@ private:
     explicit InitDLL(KeepLanguage) {}
 };
 
-// The library's own texts (0 About caption start, 1 error title, 2 "Version")
-// in the current thread's library language; "" for any other number or language.
+// The library's own texts in the current thread's library language; "" for any
+// other number or language.
+enum TestoLibreriaNumero {
+    TestoInformazioniSu = 0, // start of the About box caption
+    TestoErrore = 1,         // title of the library's warning boxes
+    TestoVersione = 2,       // word before a version number
+    TestoColonnaData = 3,    // log window: date column header
+    TestoColonnaLog = 4,     // log window: text column header
+    TestoSvuotaLog = 5,      // log window: tooltip of the button that clears the list
+    TestoChiudiLog = 6,      // log window: tooltip of the button that hides the window
+    TestoAttenzione = 7,     // title of the rejected-number box
+    TestoValoreErrato = 8,   // first line of the rejected-number box
+    TestoEsempi = 9,         // the rejected-number box's examples heading
+};
 KSUTILITY_EXPORT QString TestoLibreria(int numero);

@@ -63,7 +63,8 @@ enum PeriodoTimer {
     Minuti_60 = 3600
 };
 
-enum EnumLingue { Italiano = 0, English = 1 };
+enum EnumLingue { Italiano = 0, English = 1, Deutsch = 2, Francais = 3 };
+constexpr int LibraryLanguageCount = 4;
 
 enum SetCaratteri {
     AlfanumericiSenzaSpazio = 0,

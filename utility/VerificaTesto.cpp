@@ -1,6 +1,7 @@
 #include "utility/VerificaTesto.h"
 
 #include "utility/DialogSeam.h"
+#include "utility/InitDLL.h"
 #include "utility/KsLibrary.h"
 
 #include <QLineEdit>
@@ -19,14 +20,13 @@ const QString alphanumerics = QStringLiteral("0123456789"
                                              "abcdefghijklmnopqrstuvwxyz_"
                                              "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
-// The message of a rejected number is Italian in every interface language.
-const QString rejectedTitle = QStringLiteral("Attenzione!");
-const QString rejectedText = QStringLiteral("Il valore digitato non è corretto!\r\n"
-                                            "\r\n"
-                                            "Esempi corretti:\r\n"
-                                            "  123\r\n"
-                                            " -123.56\r\n"
-                                            "  0.03E-2\r\n");
+// The examples carry the decimal separator that the boxes accept.
+QString rejectedText(const QString& separator)
+{
+    return TestoLibreria(TestoValoreErrato) + QStringLiteral("\r\n\r\n") +
+           TestoLibreria(TestoEsempi) + QStringLiteral("\r\n  123\r\n -123") + separator +
+           QStringLiteral("56\r\n  0") + separator + QStringLiteral("03E-2\r\n");
+}
 
 QChar toChar(int16_t code)
 {
@@ -103,7 +103,7 @@ bool VerificaTesto::rejectUnlessDouble(const QString& str, QWidget* parent) cons
     // The locale parser takes "inf" and "nan" as numbers: no box may hold them.
     if (ok && std::isfinite(value))
         return false;
-    DialogSeam::message(parent, QMessageBox::Information, rejectedTitle, rejectedText,
-                        QMessageBox::Ok);
+    DialogSeam::message(parent, QMessageBox::Information, TestoLibreria(TestoAttenzione),
+                        rejectedText(SeparatoreDecimale()), QMessageBox::Ok);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "utility/TwipsScale.h"
 
+#include "utility/InitDLL.h"
 #include "utility/KsLV.h"
 
 #include <QAction>
@@ -175,11 +176,11 @@ frmLog::frmLog()
 
     m_lv = new QTreeWidget(this);
     m_lv->setObjectName(QStringLiteral("lv"));
-    m_lv->setHeaderLabels({QStringLiteral("Data"), QStringLiteral("Log")});
+    m_lv->setHeaderLabels({TestoLibreria(TestoColonnaData), TestoLibreria(TestoColonnaLog)});
     m_lv->setRootIsDecorated(false);
     m_lv->setUniformRowHeights(true);
     m_lv->setAllColumnsShowFocus(true);
-    // Fixed column widths as in a report list: the long "Log" column scrolls.
+    // Fixed column widths as in a report list: the long text column scrolls.
     m_lv->header()->setStretchLastSection(false);
     m_lv->setColumnWidth(0, TwipsScale::ToPixelsX(DateColumnWidth, this));
     m_lv->setColumnWidth(1, TwipsScale::ToPixelsX(LogColumnWidth, this));
@@ -218,12 +219,12 @@ void frmLog::BuildToolbar()
     QAction* clear = m_tb->addAction(QIcon(m_images.value(QStringLiteral("Nuovo"))), QString(),
                                      this, [this] { m_lv->clear(); });
     clear->setObjectName(QStringLiteral("Elimina"));
-    clear->setToolTip(QStringLiteral("Elimina l'oggetto selezionato"));
+    clear->setToolTip(TestoLibreria(TestoSvuotaLog));
     m_tb->addSeparator();
     QAction* exit = m_tb->addAction(QIcon(m_images.value(QStringLiteral("Esci"))), QString(), this,
                                     &QWidget::hide);
     exit->setObjectName(QStringLiteral("Esci"));
-    exit->setToolTip(QStringLiteral("Chiude l'applicazione"));
+    exit->setToolTip(TestoLibreria(TestoChiudiLog));
 }
 
 void frmLog::BuildStatusBar()

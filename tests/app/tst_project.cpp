@@ -184,7 +184,7 @@ void ProjectTest::newCommand()
     SetProjectModified(true);
     dialogs.answer(QMessageBox::StandardButton(answer));
     window->MenuItem("mnuFileNuovo")->trigger();
-    QCOMPARE(dialogs.messages(), QStringList{"Save before close this project?"});
+    QCOMPARE(dialogs.messages(), QStringList{"Save this project before closing?"});
     if (replaced) {
         QCOMPARE(window->StatusPath(), UntitledPath());
         QCOMPARE(editor->txtDescrizione->text(), QString());
@@ -212,7 +212,7 @@ void ProjectTest::saveCommandFlow()
     QCOMPARE(dialogs.requests()[0].kind, DialogSeam::Kind::SaveFile);
     QCOMPARE(dialogs.requests()[0].directory, program.home() + "/Untitled.tnx");
     QCOMPARE(dialogs.requests()[0].filter, QStringLiteral("File tnx (*.tnx)"));
-    QCOMPARE(dialogs.requests()[1].text, QStringLiteral("File exists! Overwrite it?"));
+    QCOMPARE(dialogs.requests()[1].text, QStringLiteral("The file already exists. Overwrite it?"));
     QCOMPARE(dialogs.requests()[1].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(window->StatusPath(), existing);
     QVERIFY(!IsProjectModified());
@@ -261,7 +261,7 @@ void ProjectTest::openOtherModel()
     dialogs.answerPath(path);
     window->MenuItem("mnuFileApri")->trigger();
     QCOMPARE(logEntries(program).last(),
-             QStringLiteral("An error has occured while opening the file!"));
+             QStringLiteral("An error has occurred while opening the file!"));
     QCOMPARE(window->StatusPath(), UntitledPath());
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString());
     QVERIFY(!window->OpenProject(QDir(program.home()).filePath("missing.tnx")));
@@ -282,7 +282,7 @@ void ProjectTest::openStopsAtBadKey()
     QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("boiler"));
     QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("8.000"));
     QCOMPARE(logEntries(program).last(),
-             QStringLiteral("An error has occured while opening the file!"));
+             QStringLiteral("An error has occurred while opening the file!"));
     QCOMPARE(window->StatusPath(), UntitledPath());
 }
 
@@ -338,7 +338,7 @@ void ProjectTest::openFailures()
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), loadedDescription);
     QCOMPARE(window->StatusPath(), UntitledPath());
     QCOMPARE(logEntries(program).last(),
-             QStringLiteral("An error has occured while opening the file!"));
+             QStringLiteral("An error has occurred while opening the file!"));
 }
 
 void ProjectTest::longDescription()
@@ -432,7 +432,8 @@ void ProjectTest::saveAsAddsTheExtension()
     dialogs.answerPath(home.filePath(typed));
     window->MenuItem("mnuFileSalvaNome")->trigger();
     QCOMPARE(dialogs.messages(),
-             asked ? QStringList{QStringLiteral("File exists! Overwrite it?")} : QStringList{});
+             asked ? QStringList{QStringLiteral("The file already exists. Overwrite it?")}
+                   : QStringList{});
     QCOMPARE(window->StatusPath(), home.filePath(saved));
     QCOMPARE(readFile(home.filePath(saved)), NewProjectFile);
     QVERIFY(!QFileInfo::exists(home.filePath(typed)) || typed == saved);
@@ -486,7 +487,7 @@ void ProjectTest::badFiles()
     QCOMPARE(window->OpenProject(path), opens);
     QCOMPARE(logEntries(program).last(),
              opens ? QStringLiteral("Project correctly opened.")
-                   : QStringLiteral("An error has occured while opening the file!"));
+                   : QStringLiteral("An error has occurred while opening the file!"));
     // The program stays usable: the project saves as usual.
     const QString saved = QDir(program.home()).filePath("after.tnx");
     QVERIFY(window->SaveProject(saved));
@@ -616,7 +617,7 @@ void ProjectTest::unsavedWorkIsKept()
 
     const bool goesOn = save == "good";
     if (save == "readonly")
-        QVERIFY(dialogs.messages().contains("Unable to save file!"));
+        QVERIFY(dialogs.messages().contains("Unable to save the file!"));
     if (command == "close") {
         QCOMPARE(closed, goesOn);
         QCOMPARE(program.settingsExist(), goesOn);

@@ -76,9 +76,9 @@ void SettingsDialogTest::portsLanguagesAndFolder()
 
     frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
     QCOMPARE(dialog.windowTitle(), QStringLiteral(" Einstellungen"));
-    QCOMPARE(dialog.gbDirWork->title(), QString::fromUtf8(" Dateiverzechnis"));
+    QCOMPARE(dialog.gbDirWork->title(), QString::fromUtf8(" Arbeitsverzeichnis "));
     QCOMPARE(dialog.OKButton->text(), QStringLiteral("&OK"));
-    QCOMPARE(dialog.CancelButton->text(), QStringLiteral("&Abbruch"));
+    QCOMPARE(dialog.CancelButton->text(), QStringLiteral("&Abbrechen"));
     QStringList ports;
     for (int i = 0; i < dialog.cmbCOMs->count(); ++i)
         ports << dialog.cmbCOMs->itemText(i);
@@ -105,8 +105,8 @@ void SettingsDialogTest::ok_data()
     QTest::newRow("entry of the list") << 1 << "COM4 \u2014 /dev/ttyS3" << 4 << QStringList{};
     QTest::newRow("language")
         << 2 << "COM2" << 2
-        << QStringList{QString::fromUtf8(
-               "Zur Übernahme der Änderungen, starten Sie das Programm bitte neu.")};
+        << QStringList{
+               QString::fromUtf8("Starten Sie das Programm neu, um die Änderungen zu übernehmen.")};
     QTest::newRow("port without a number keeps the old one")
         << 1 << "COMx" << 2 << QStringList{"Invalid port: the previous port stays in use."};
     QTest::newRow("bare number keeps the old one")

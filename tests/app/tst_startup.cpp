@@ -8,6 +8,9 @@
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "utility/DesktopSeam.h"
+#include "utility/InitDLL.h"
+#include "utility/KsLog.h"
+#include "utility/frmLog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +42,8 @@ private slots:
     void closeQuestion();
     void menuCaptions_data();
     void menuCaptions();
+    void toolbarAndLogFollowLanguage_data();
+    void toolbarAndLogFollowLanguage();
     void localizeForm_data();
     void localizeForm();
     void untitledPath_data();
@@ -280,7 +286,7 @@ void StartupTest::closeQuestion()
     SetProjectModified(true);
     dialogs.answer(QMessageBox::StandardButton(answer));
     QCOMPARE(program.close(), closes);
-    QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Save before close this project?")});
+    QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Save this project before closing?")});
     QCOMPARE(dialogs.requests().first().buttons,
              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     QCOMPARE(program.settingsExist(), closes);
@@ -298,11 +304,15 @@ void StartupTest::menuCaptions_data()
     QTest::newRow("Italian Download") << QByteArray("0") << "mnuDownload"
                                       << "&Scarica";
     QTest::newRow("French File") << QByteArray("3") << "mnuFile"
-                                 << "&Ficher";
+                                 << "&Fichier";
     QTest::newRow("French Upload") << QByteArray("3") << "mnuUpload"
-                                   << "&Chargement vers...";
+                                   << "É&crire dans le module";
     QTest::newRow("French logger") << QByteArray("3") << "chkLogger"
-                                   << "Afficher Logger";
+                                   << "Afficher le journal";
+    QTest::newRow("German File") << QByteArray("2") << "mnuFile"
+                                 << "&Datei";
+    QTest::newRow("German Download") << QByteArray("2") << "mnuDownload"
+                                     << "&Aus Modul lesen";
     QTest::newRow("English About") << QByteArray("1") << "mnuAbout"
                                    << "&About...";
 }
@@ -356,6 +366,46 @@ void StartupTest::localizeForm()
     QCOMPARE(menu->title(), expected);
     QCOMPARE(action->text(), expected);
     QCOMPARE(label->toolTip(), QStringLiteral("107"));
+}
+
+void StartupTest::toolbarAndLogFollowLanguage_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("download");
+    QTest::addColumn<QString>("exit");
+    QTest::addColumn<QString>("logTitle");
+    QTest::addColumn<QString>("logColumn");
+    QTest::newRow("Italian") << QByteArray("0") << "Scarica"
+                             << "Esci"
+                             << "Registro eventi"
+                             << "Data";
+    QTest::newRow("German") << QByteArray("2") << "Aus Modul lesen"
+                            << "Beenden"
+                            << "Ereignisprotokoll"
+                            << "Datum";
+    QTest::newRow("French") << QByteArray("3") << "Lire le module"
+                            << "Quitter"
+                            << "Journal des événements"
+                            << "Date";
+}
+
+void StartupTest::toolbarAndLogFollowLanguage()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QString, download);
+    QFETCH(QString, exit);
+    QFETCH(QString, logTitle);
+    QFETCH(QString, logColumn);
+    ProgramFixture program;
+    program.writeSettings("[SETTINGS]\r\nLanguage=" + language + "\r\n");
+    frmMain* window = program.start();
+    QCOMPARE(window->ToolbarButton("Download")->toolTip(), download);
+    QCOMPARE(window->ToolbarButton("Exit")->toolTip(), exit);
+    QVERIFY(App().Log->Window()->windowTitle().startsWith(logTitle));
+    QCOMPARE(App().Log->Window()->lv()->headerItem()->text(0), logColumn);
+    // The library's messages, the number warning among them, speak the same language.
+    QCOMPARE(int(InitDLL::Default().Lingua()), language.toInt());
+    InitDLL reset;
 }
 
 void StartupTest::untitledPath_data()
@@ -443,9 +493,9 @@ void StartupTest::aboutBox()
     QCOMPARE(version, QStringLiteral("Version ") + frmAbout::ProgramVersion());
     QVERIFY(
         QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(frmAbout::ProgramVersion()).hasMatch());
-    QCOMPARE(ok, QStringLiteral("&Ok"));
+    QCOMPARE(ok, QStringLiteral("&OK"));
     QCOMPARE(sysInfo, QStringLiteral("&System Information..."));
-    QCOMPARE(dialogs.messages(), QStringList{"System Information Is Unavailable At This Time"});
+    QCOMPARE(dialogs.messages(), QStringList{"System information is not available."});
 }
 
 void StartupTest::manual_data()

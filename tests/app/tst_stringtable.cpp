@@ -9,9 +9,15 @@ namespace {
 
 // The identifiers every language block holds, as inclusive ranges.
 const std::vector<std::pair<int, int>> identifierRanges = {
-    {0, 4},       {50, 56},     {60, 72},     {74, 81},     {100, 107},
-    {200, 202},   {300, 302},   {400, 402},   {500, 505},   {1101, 1110},
-    {1114, 1119}, {1121, 1148}, {1150, 1151}, {1155, 1156}, {2101, 2103}};
+    {0, 4},       {50, 56},     {60, 72},     {74, 83},     {90, 90},    {100, 107},
+    {200, 202},   {300, 302},   {400, 402},   {500, 506},   {600, 606},  {1101, 1110},
+    {1114, 1119}, {1121, 1148}, {1150, 1151}, {1155, 1159}, {2101, 2104}};
+
+// Texts a German or French entry may share with the Italian or English one of its
+// identifier: words these languages write alike.
+const QStringList sharedTexts = {
+    "4",      "Français", "Deutsch", "&OK",           "&Options",     " TEST ",    " ALARM ",
+    "FAULT:", "Filter:",  "Offset:", "Potentiometer", "Description:", "R @ 25°C:", "Version "};
 
 QList<int> identifiers()
 {
@@ -40,6 +46,8 @@ private slots:
     void everyIdentifierInEveryBlock();
     void identifiersOutsideTheListAreAbsent_data();
     void identifiersOutsideTheListAreAbsent();
+    void noItalianOrEnglishInGermanOrFrench_data();
+    void noItalianOrEnglishInGermanOrFrench();
     void exactTexts_data();
     void exactTexts();
 };
@@ -67,12 +75,32 @@ void TestStringTable::everyIdentifierInEveryBlock()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
 }
 
+void TestStringTable::noItalianOrEnglishInGermanOrFrench_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::newRow("German") << 2;
+    QTest::newRow("French") << 3;
+}
+
+void TestStringTable::noItalianOrEnglishInGermanOrFrench()
+{
+    QFETCH(int, block);
+    QStringList leftovers;
+    for (int id : identifiers()) {
+        const QString text = entry(id, block);
+        if ((text == entry(id, 0) || text == entry(id, 1)) && !sharedTexts.contains(text))
+            leftovers << QStringLiteral("%1 \"%2\"").arg(id).arg(text);
+    }
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(", ")));
+}
+
 void TestStringTable::identifiersOutsideTheListAreAbsent_data()
 {
     QTest::addColumn<int>("entry");
     QTest::newRow("gap after the language names") << 5;
     QTest::newRow("gap 57") << 57;
     QTest::newRow("gap 73") << 73;
+    QTest::newRow("gap 84") << 84;
     QTest::newRow("gap 1111 in English") << 1111 + 6000;
     QTest::newRow("gap 1149 in French") << 1149 + 18000;
     QTest::newRow("gap 1152 in German") << 1152 + 12000;
@@ -101,13 +129,14 @@ void TestStringTable::exactTexts_data()
     QTest::newRow("54 German") << 54 << 2 << "Unbenannte.tnx";
     QTest::newRow("54 French") << 54 << 3 << "Sans titre.tnx";
     QTest::newRow("55 Italian") << 55 << 0 << "Salvare prima di chiudere il progetto?";
-    QTest::newRow("55 German") << 55 << 2 << "Sichern des Projektes vor dem Schliessen?";
-    QTest::newRow("50 German")
-        << 50 << 2 << "Zur Übernahme der Änderungen, starten Sie das Programm bitte neu.";
-    QTest::newRow("53 French, typographic apostrophe")
-        << 53 << 3 << "Une erreur a été détecté à l’ouverture du fichier!";
+    QTest::newRow("55 German") << 55 << 2 << "Projekt vor dem Schließen speichern?";
+    QTest::newRow("50 German") << 50 << 2
+                               << "Starten Sie das Programm neu, um die Änderungen zu übernehmen.";
+    QTest::newRow("53 Italian") << 53 << 0 << "Errore nell'apertura del file!";
+    QTest::newRow("53 French, typographic apostrophe, no-break space")
+        << 53 << 3 << "Une erreur a été détectée à l’ouverture du fichier\u00a0!";
     QTest::newRow("61 English") << 61 << 1 << "Error reading settings.";
-    QTest::newRow("61 French") << 61 << 3 << "Erreur de lecture des reglages.";
+    QTest::newRow("61 French") << 61 << 3 << "Erreur de lecture des réglages.";
     QTest::newRow("66 Italian, trailing blank") << 66 << 0 << "Data/Ora: ";
     QTest::newRow("76 Italian") << 76 << 0 << "Ferma la Modalità Test prima di continuare!";
     QTest::newRow("78 Italian") << 78 << 0
@@ -117,14 +146,16 @@ void TestStringTable::exactTexts_data()
         << 79 << 1
         << "WARNING! Difference between Max and Min Value too small! Module may not work properly!";
     QTest::newRow("80 English") << 80 << 1 << "EXCLUDED";
-    QTest::newRow("104 French") << 104 << 3 << "&Sauvegarder lo projet sous...";
-    QTest::newRow("501 German, no trailing blank") << 501 << 2 << " Dateiverzechnis";
+    QTest::newRow("82 French") << 82 << 3 << "Continuer\u00a0?";
+    QTest::newRow("104 French") << 104 << 3 << "Enregistrer &sous...";
+    QTest::newRow("302 German") << 302 << 2 << "&Aus Modul lesen";
+    QTest::newRow("501 German") << 501 << 2 << " Arbeitsverzeichnis ";
     QTest::newRow("1118 Italian") << 1118 << 0 << "Potenziometro";
     QTest::newRow("1141 Italian") << 1141 << 0 << "di minima";
     QTest::newRow("1144 Italian") << 1144 << 0 << "Relè OFF";
     QTest::newRow("1147 English") << 1147 << 1 << "SET";
     QTest::newRow("1155 French") << 1155 << 3 << "R @ 25°C:";
-    QTest::newRow("2102 German, trailing blank") << 2102 << 2 << "&System Information... ";
+    QTest::newRow("2102 German") << 2102 << 2 << "&Systeminformationen...";
     QTest::newRow("2103 Italian") << 2103 << 0 << "Versione ";
 }
 

@@ -110,7 +110,8 @@ void EditorTest::captions_data()
         {"chkLinearizzazione", "Estr. radice:", "Root:"},
         {"lblMisura", "Valore misurato: ", "Measured value:"},
         {"btnSetFault", "TOGGLE", "SET"},
-        {"btnTestON", "START TEST", "START TEST"},
+        {"btnTestON", "AVVIA TEST", "START TEST"},
+        {"btnManOut", "MANUALE", "MAN OUT"},
         {"lblSW1", "SW1", "SW1"},
         {"lblBit", "bit", "bit"},
     };

@@ -320,6 +320,8 @@ void OutputRulesTest::numberBoxesRefuseText()
     QCOMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(e.dialogs.messages().size(), 1);
     QVERIFY(e.dialogs.messages().first().startsWith("Il valore digitato non è corretto!"));
+    // The examples use the separator the boxes accept.
+    QVERIFY(e.dialogs.messages().first().contains("\r\n -123,56\r\n  0,03E-2\r\n"));
     QCOMPARE(edit->selectedText(), QStringLiteral("abc"));
     // Nothing was refreshed: the upper scale keeps its unformatted text.
     e->txtMaxRangeOUTModulo->setText("7");

@@ -337,7 +337,7 @@ void tst_Transfer::dipSwitchQuestion()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), writes ? 2 : 1, 10000);
 
     QCOMPARE(bench.dialogs.messages(),
-             QStringList{LocalText(78) + QStringLiteral("\r\nContinuare?")});
+             QStringList{LocalText(78) + QStringLiteral("\r\nContinue?")});
     const DialogSeam::Request& question = bench.dialogs.requests().first();
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.icon, QMessageBox::NoIcon);

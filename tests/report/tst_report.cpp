@@ -184,11 +184,11 @@ QList<Row> expectedRows(const ctlR570_2* e)
         {QStringLiteral("ADC Resol.:"), e->cmbRisoluzione->currentText() + QStringLiteral(" bit"),
          114},
         {QStringLiteral("OUTPUT"), {}, 120, true},
-        {QStringLiteral("Type Output:"), e->cmbModo->currentText(), 126},
-        {QStringLiteral("Min Input:"), e->txtMinRangeOUTModulo->text(), 132},
-        {QStringLiteral("Max Input:"), e->txtMaxRangeOUTModulo->text(), 138},
-        {QStringLiteral("Min Output:"), e->txtMinOUTModulo->text(), 144},
-        {QStringLiteral("Max Output:"), e->txtMaxOUTModulo->text(), 150},
+        {QStringLiteral("Output type:"), e->cmbModo->currentText(), 126},
+        {QStringLiteral("Min Output:"), e->txtMinRangeOUTModulo->text(), 132},
+        {QStringLiteral("Max Output:"), e->txtMaxRangeOUTModulo->text(), 138},
+        {QStringLiteral("Clipped Min:"), e->txtMinOUTModulo->text(), 144},
+        {QStringLiteral("Clipped Max:"), e->txtMaxOUTModulo->text(), 150},
         {QStringLiteral("FAULT Output value:"), e->txtFault->text(), 156},
         {QStringLiteral("Filter:"), e->cmbFiltro->currentText() + QStringLiteral(" sec"), 162},
         {QStringLiteral("ALARM"), {}, 168, true},
@@ -196,7 +196,7 @@ QList<Row> expectedRows(const ctlR570_2* e)
         {QStringLiteral("Alarm OFF value:"), e->txtIsteresi->text(), 180},
         {QStringLiteral("Delay ON:"), e->txtScatto->text() + QStringLiteral(" sec"), 186},
         {QStringLiteral("Delay OFF:"), e->txtRientro->text() + QStringLiteral(" sec"), 192},
-        {QStringLiteral("Type Alarm:"), e->cmbTipoAll1->currentText(), 198},
+        {QStringLiteral("Alarm type:"), e->cmbTipoAll1->currentText(), 198},
         {QStringLiteral("Alarm memory:"), e->cmbTipoAll2->currentText(), 204},
         {QStringLiteral("FAULT alarm action:"), e->cmbRele->currentText(), 210},
     };
@@ -290,7 +290,7 @@ void tst_Report::rowsInPlace()
     ScriptedDialogs dialogs;
     report.print(dialogs);
 
-    QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Procede printing?")});
+    QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Continue printing?")});
     QVERIFY(run(QStringLiteral("pdfinfo"), {report.pdf()})
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     const QList<Row> rows = expectedRows(e);
@@ -500,7 +500,7 @@ void tst_Report::failures()
     report.window->MenuItem(QStringLiteral("mnuFileStampa"))->trigger();
 
     const QString failure = QStringLiteral("Error printing data sheet!");
-    QCOMPARE(dialogs.messages(), (QStringList{QStringLiteral("Procede printing?"), failure}));
+    QCOMPARE(dialogs.messages(), (QStringList{QStringLiteral("Continue printing?"), failure}));
     QCOMPARE(dialogs.requests().last().icon, QMessageBox::Critical);
     QVERIFY(logEntries(report.program).contains(failure));
     const bool asked = std::any_of(dialogs.requests().begin(), dialogs.requests().end(),
@@ -543,8 +543,9 @@ void tst_Report::replacingAFileAsks()
     dialogs.answer(answer);
     report.window->MenuItem(QStringLiteral("mnuFileStampa"))->trigger();
 
-    QCOMPARE(dialogs.messages(), (QStringList{QStringLiteral("Procede printing?"),
-                                              QStringLiteral("File exists! Overwrite it?")}));
+    QCOMPARE(dialogs.messages(),
+             (QStringList{QStringLiteral("Continue printing?"),
+                          QStringLiteral("The file already exists. Overwrite it?")}));
     QCOMPARE(dialogs.requests().last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(logEntries(report.program), logBefore);
     QFile file(report.pdf());
@@ -579,7 +580,7 @@ void tst_Report::nothingPrinted()
     else
         report.window->MenuItem(QStringLiteral("mnuFileStampa"))->trigger();
 
-    QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Procede printing?")});
+    QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Continue printing?")});
     QCOMPARE(dialogs.requests().first().buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(dialogs.requests().size(), fileAsked ? 2 : 1);
     QCOMPARE(logEntries(report.program), logBefore);

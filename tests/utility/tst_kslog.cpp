@@ -1,4 +1,5 @@
 #include "support/ScriptedDialogs.h"
+#include "utility/InitDLL.h"
 #include "utility/KsLV.h"
 #include "utility/KsLibrary.h"
 #include "utility/KsLog.h"
@@ -66,6 +67,8 @@ private slots:
     void closeBoxHidesAndMostraShowsSameRows();
     void closeByCodeUnloadsWindow();
     void toolbarButtons();
+    void textsFollowLibraryLanguage_data();
+    void textsFollowLibraryLanguage();
 
     void addFailureShowsMessage_data();
     void addFailureShowsMessage();
@@ -437,8 +440,8 @@ void tst_KsLog::toolbarButtons()
     for (QAction* action : tb->actions())
         keys << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
     QCOMPARE(keys, (QStringList{"Elimina", "|", "Esci"}));
-    QCOMPARE(window->Button("Elimina")->toolTip(), QStringLiteral("Elimina l'oggetto selezionato"));
-    QCOMPARE(window->Button("Esci")->toolTip(), QStringLiteral("Chiude l'applicazione"));
+    QCOMPARE(window->Button("Elimina")->toolTip(), QStringLiteral("Svuota il log"));
+    QCOMPARE(window->Button("Esci")->toolTip(), QStringLiteral("Chiudi la finestra"));
     QCOMPARE(tb->iconSize(), QSize(16, 16));
 
     m_log->AddDataTesto(QStringLiteral("one"));
@@ -455,6 +458,33 @@ void tst_KsLog::toolbarButtons()
     QTest::mouseClick(tb->widgetForAction(window->Button("Esci")), Qt::LeftButton);
     QVERIFY(!window->isVisible());
     QCOMPARE(m_log->Window(), window);
+}
+
+void tst_KsLog::textsFollowLibraryLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("texts"); // headers, then the two tooltips
+    QTest::newRow("English") << int(English)
+                             << QStringList{"Date", "Log", "Clear the log", "Close the window"};
+    QTest::newRow("German") << int(Deutsch)
+                            << QStringList{"Datum", "Protokoll", "Protokoll leeren",
+                                           "Fenster schließen"};
+    QTest::newRow("French") << int(Francais)
+                            << QStringList{"Date", "Journal", "Vider le journal",
+                                           "Fermer la fenêtre"};
+}
+
+void tst_KsLog::textsFollowLibraryLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, texts);
+    InitDLL::Default().setLingua(EnumLingue(language));
+    start(QString());
+    InitDLL reset;
+    frmLog* window = m_log->Window();
+    QCOMPARE((QStringList{window->lv()->headerItem()->text(0), window->lv()->headerItem()->text(1),
+                          window->Button("Elimina")->toolTip(), window->Button("Esci")->toolTip()}),
+             texts);
 }
 
 void tst_KsLog::addFailureShowsMessage_data()

@@ -59,7 +59,10 @@ void LibraryTest::libraryTexts_data()
     QTest::newRow("English error") << 1 << 1 << "Error!";
     QTest::newRow("Italian version") << 0 << 2 << "Versione";
     QTest::newRow("English version") << 1 << 2 << "Version";
-    QTest::newRow("unknown number") << 1 << 3 << "";
+    QTest::newRow("German about") << 2 << 0 << " Info über ";
+    QTest::newRow("French error, no-break space") << 3 << 1 << "Erreur\u00a0!";
+    QTest::newRow("German version") << 2 << 2 << "Version";
+    QTest::newRow("unknown number") << 1 << 99 << "";
     QTest::newRow("negative number") << 0 << -1 << "";
     QTest::newRow("unknown language") << 5 << 1 << "";
 }

@@ -11,10 +11,15 @@
 
 namespace {
 
-// The message of a rejected number, as the user sees it whatever the language.
-const QString rejectedText = QStringLiteral("Il valore digitato non è corretto!\r\n\r\n"
-                                            "Esempi corretti:\r\n  123\r\n -123.56\r\n"
-                                            "  0.03E-2\r\n");
+// The message of a rejected number in the library's default language: its examples
+// carry the decimal separator of the current locale.
+QString rejectedText()
+{
+    QString text = QStringLiteral("Il valore digitato non è corretto!\r\n\r\n"
+                                  "Esempi corretti:\r\n  123\r\n -123.56\r\n"
+                                  "  0.03E-2\r\n");
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
 
 int16_t code(char16_t c)
 {
@@ -233,7 +238,7 @@ void TestVerificaTesto::textIsDouble()
     const DialogSeam::Request& box = dialogs.requests().first();
     QCOMPARE(box.kind, DialogSeam::Kind::Message);
     QCOMPARE(box.title, QStringLiteral("Attenzione!"));
-    QCOMPARE(box.text, rejectedText);
+    QCOMPARE(box.text, rejectedText());
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
@@ -263,7 +268,7 @@ void TestVerificaTesto::textBoxIsDouble()
     QCOMPARE(box->selectedText(), text);
     if (!text.isEmpty())
         QCOMPARE(box->selectionStart(), 0);
-    QCOMPARE(dialogs.messages(), rejected ? QStringList{rejectedText} : QStringList{});
+    QCOMPARE(dialogs.messages(), rejected ? QStringList{rejectedText()} : QStringList{});
     if (rejected)
         QCOMPARE(dialogs.requests().first().parent, &window);
 }
