@@ -79,7 +79,7 @@ const QByteArray NewProjectFile = "[GENERALE]\r\n"
 
 } // namespace
 
-class ProjectTest : public QObject {
+class tst_Project : public QObject {
     Q_OBJECT
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
@@ -110,7 +110,7 @@ private slots:
     void unsavedWorkIsKept();
 };
 
-void ProjectTest::newProjectFile()
+void tst_Project::newProjectFile()
 {
     ProgramFixture program;
     program.start();
@@ -119,7 +119,7 @@ void ProjectTest::newProjectFile()
     QCOMPARE(readFile(path), NewProjectFile);
 }
 
-void ProjectTest::saveOverKeepsOtherSections()
+void tst_Project::saveOverKeepsOtherSections()
 {
     ProgramFixture program;
     program.start();
@@ -132,7 +132,7 @@ void ProjectTest::saveOverKeepsOtherSections()
     QVERIFY(saved.contains("[GENERALE]\r\nNomeModulo=R570UNI2\r\n"));
 }
 
-void ProjectTest::saveFailures_data()
+void tst_Project::saveFailures_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing folder") << "missing";
@@ -140,7 +140,7 @@ void ProjectTest::saveFailures_data()
     QTest::newRow("a folder of that name") << "folder";
 }
 
-void ProjectTest::saveFailures()
+void tst_Project::saveFailures()
 {
     QFETCH(QString, kind);
     ProgramFixture program;
@@ -162,7 +162,7 @@ void ProjectTest::saveFailures()
              QStringList{});
 }
 
-void ProjectTest::newCommand_data()
+void tst_Project::newCommand_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("replaced");
@@ -170,7 +170,7 @@ void ProjectTest::newCommand_data()
     QTest::newRow("No") << int(QMessageBox::No) << true;
 }
 
-void ProjectTest::newCommand()
+void tst_Project::newCommand()
 {
     QFETCH(int, answer);
     QFETCH(bool, replaced);
@@ -196,7 +196,7 @@ void ProjectTest::newCommand()
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2 *"));
 }
 
-void ProjectTest::saveCommandFlow()
+void tst_Project::saveCommandFlow()
 {
     ScriptedDialogs dialogs;
     ProgramFixture program;
@@ -234,7 +234,7 @@ void ProjectTest::saveCommandFlow()
     QCOMPARE(window->StatusPath(), existing);
 }
 
-void ProjectTest::untitledUnderItsOwnName()
+void tst_Project::untitledUnderItsOwnName()
 {
     ScriptedDialogs dialogs;
     ProgramFixture program;
@@ -249,7 +249,7 @@ void ProjectTest::untitledUnderItsOwnName()
     QCOMPARE(dialogs.requests()[0].kind, DialogSeam::Kind::SaveFile);
 }
 
-void ProjectTest::openOtherModel()
+void tst_Project::openOtherModel()
 {
     ScriptedDialogs dialogs;
     ProgramFixture program;
@@ -267,7 +267,7 @@ void ProjectTest::openOtherModel()
     QVERIFY(!window->OpenProject(QDir(program.home()).filePath("missing.tnx")));
 }
 
-void ProjectTest::openStopsAtBadKey()
+void tst_Project::openStopsAtBadKey()
 {
     ProgramFixture program;
     frmMain* window = program.start();
@@ -286,7 +286,7 @@ void ProjectTest::openStopsAtBadKey()
     QCOMPARE(window->StatusPath(), UntitledPath());
 }
 
-void ProjectTest::openRoundTrip()
+void tst_Project::openRoundTrip()
 {
     ProgramFixture program;
     frmMain* window = program.start();
@@ -304,7 +304,7 @@ void ProjectTest::openRoundTrip()
     QCOMPARE(logEntries(program).last(), QStringLiteral("Project correctly opened."));
 }
 
-void ProjectTest::openFailures_data()
+void tst_Project::openFailures_data()
 {
     QTest::addColumn<QByteArray>("from");
     QTest::addColumn<QByteArray>("to");
@@ -323,7 +323,7 @@ void ProjectTest::openFailures_data()
         << QByteArray("NomeModulo=R570UNI2") << QByteArray("Nome=R570UNI2") << "";
 }
 
-void ProjectTest::openFailures()
+void tst_Project::openFailures()
 {
     QFETCH(QByteArray, from);
     QFETCH(QByteArray, to);
@@ -341,7 +341,7 @@ void ProjectTest::openFailures()
              QStringLiteral("An error has occurred while opening the file!"));
 }
 
-void ProjectTest::longDescription()
+void tst_Project::longDescription()
 {
     ProgramFixture program;
     frmMain* window = program.start();
@@ -355,7 +355,7 @@ void ProjectTest::longDescription()
 
 // A file keeps its encoding byte for byte; a description that Windows-1252
 // cannot hold makes the file UTF-8 instead of losing characters.
-void ProjectTest::textsRoundTrip_data()
+void tst_Project::textsRoundTrip_data()
 {
     QTest::addColumn<QByteArray>("stored"); // description and comment line, as in the file
     QTest::addColumn<QString>("description");
@@ -377,7 +377,7 @@ void ProjectTest::textsRoundTrip_data()
         << QByteArray("PT100 4 fili, 100 \xce\xa9 \xc3\xa8\r\n; \xc3\xa0 \xc2\xb5");
 }
 
-void ProjectTest::textsRoundTrip()
+void tst_Project::textsRoundTrip()
 {
     QFETCH(QByteArray, stored);
     QFETCH(QString, description);
@@ -403,7 +403,7 @@ void ProjectTest::textsRoundTrip()
 
 // A name typed without extension gets ".tnx", so that the Open dialog finds the
 // file again; the question before replacing concerns that name.
-void ProjectTest::saveAsAddsTheExtension_data()
+void tst_Project::saveAsAddsTheExtension_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
@@ -418,7 +418,7 @@ void ProjectTest::saveAsAddsTheExtension_data()
                                           << "lines.2024/plant.tnx" << false;
 }
 
-void ProjectTest::saveAsAddsTheExtension()
+void tst_Project::saveAsAddsTheExtension()
 {
     QFETCH(QString, typed);
     QFETCH(QString, saved);
@@ -439,7 +439,7 @@ void ProjectTest::saveAsAddsTheExtension()
     QVERIFY(!QFileInfo::exists(home.filePath(typed)) || typed == saved);
 }
 
-void ProjectTest::oldUntitledPathIsTitled()
+void tst_Project::oldUntitledPathIsTitled()
 {
     ScriptedDialogs dialogs;
     ProgramFixture program;
@@ -457,7 +457,7 @@ void ProjectTest::oldUntitledPathIsTitled()
     QCOMPARE(dialogs.requests()[0].kind, DialogSeam::Kind::SaveFile);
 }
 
-void ProjectTest::badFiles_data()
+void tst_Project::badFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("opens");
@@ -475,7 +475,7 @@ void ProjectTest::badFiles_data()
     QTest::newRow("sections in another order") << reordered << true;
 }
 
-void ProjectTest::badFiles()
+void tst_Project::badFiles()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, opens);
@@ -495,7 +495,7 @@ void ProjectTest::badFiles()
     QVERIFY(dialogs.messages().isEmpty());
 }
 
-void ProjectTest::everyFieldRoundTrips_data()
+void tst_Project::everyFieldRoundTrips_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
@@ -504,7 +504,7 @@ void ProjectTest::everyFieldRoundTrips_data()
 
 // A project with every field away from its default reads back and saves again
 // byte for byte, also after a restart in another language.
-void ProjectTest::everyFieldRoundTrips()
+void tst_Project::everyFieldRoundTrips()
 {
     QFETCH(QLocale, locale);
     QLocale::setDefault(locale);
@@ -570,7 +570,7 @@ void ProjectTest::everyFieldRoundTrips()
     QCOMPARE(readFile(third), content);
 }
 
-void ProjectTest::unsavedWorkIsKept_data()
+void tst_Project::unsavedWorkIsKept_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("save"); // cancel, readonly, good
@@ -579,7 +579,7 @@ void ProjectTest::unsavedWorkIsKept_data()
             QTest::addRow("%s, save %s", command, save) << command << save;
 }
 
-void ProjectTest::unsavedWorkIsKept()
+void tst_Project::unsavedWorkIsKept()
 {
     QFETCH(QString, command);
     QFETCH(QString, save);
@@ -638,5 +638,5 @@ void ProjectTest::unsavedWorkIsKept()
     }
 }
 
-QTEST_MAIN(ProjectTest)
+QTEST_MAIN(tst_Project)
 #include "tst_project.moc"

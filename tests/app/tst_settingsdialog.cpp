@@ -50,7 +50,7 @@ QByteArray portsSection(const QMap<int, QString>& devices)
 
 } // namespace
 
-class SettingsDialogTest : public QObject {
+class tst_SettingsDialog : public QObject {
     Q_OBJECT
 private slots:
     void portsLanguagesAndFolder();
@@ -63,7 +63,7 @@ private slots:
     void folderTreeShowsTheWorkingFolder();
 };
 
-void SettingsDialogTest::portsLanguagesAndFolder()
+void tst_SettingsDialog::portsLanguagesAndFolder()
 {
     Pty free1, busy2, free3;
     ProgramFixture program;
@@ -95,7 +95,7 @@ void SettingsDialogTest::portsLanguagesAndFolder()
     QCOMPARE(dialog.SelectedFolder(), program.home());
 }
 
-void SettingsDialogTest::ok_data()
+void tst_SettingsDialog::ok_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("portText");
@@ -113,7 +113,7 @@ void SettingsDialogTest::ok_data()
         << 1 << "3" << 2 << QStringList{"Invalid port: the previous port stays in use."};
 }
 
-void SettingsDialogTest::ok()
+void tst_SettingsDialog::ok()
 {
     QFETCH(int, language);
     QFETCH(QString, portText);
@@ -144,7 +144,7 @@ void SettingsDialogTest::ok()
     QCOMPARE(window->MenuItem("mnuFileNuovo")->text(), QStringLiteral("&New"));
 }
 
-void SettingsDialogTest::cancelChangesNothing()
+void tst_SettingsDialog::cancelChangesNothing()
 {
     ScriptedDialogs dialogs;
     ProgramFixture program;
@@ -165,7 +165,7 @@ void SettingsDialogTest::cancelChangesNothing()
     QVERIFY(dialogs.messages().isEmpty());
 }
 
-void SettingsDialogTest::noPortOpens()
+void tst_SettingsDialog::noPortOpens()
 {
     ProgramFixture program;
     program.writeSettings(portsSection({}) +
@@ -177,7 +177,7 @@ void SettingsDialogTest::noPortOpens()
     QCOMPARE(dialog.SelectedFolder(), QDir::currentPath());
 }
 
-void SettingsDialogTest::fastReplies_data()
+void tst_SettingsDialog::fastReplies_data()
 {
     QTest::addColumn<QByteArray>("before"); // the settings file's [LINK] section at start
     QTest::addColumn<bool>("shown");        // the box as the dialog opens
@@ -191,7 +191,7 @@ void SettingsDialogTest::fastReplies_data()
                                 << QByteArray("[LINK]\r\nFastReplies=0\r\n");
 }
 
-void SettingsDialogTest::fastReplies()
+void tst_SettingsDialog::fastReplies()
 {
     QFETCH(QByteArray, before);
     QFETCH(bool, shown);
@@ -230,7 +230,7 @@ void SettingsDialogTest::fastReplies()
 
 // The tree opens scrolled to the working folder, however many folders come
 // before it and however late they load.
-void SettingsDialogTest::folderTreeShowsTheWorkingFolder()
+void tst_SettingsDialog::folderTreeShowsTheWorkingFolder()
 {
     ProgramFixture program;
     const QDir home(program.home());
@@ -256,5 +256,5 @@ void SettingsDialogTest::folderTreeShowsTheWorkingFolder()
     QCOMPARE(dialog.SelectedFolder(), folder);
 }
 
-QTEST_MAIN(SettingsDialogTest)
+QTEST_MAIN(tst_SettingsDialog)
 #include "tst_settingsdialog.moc"

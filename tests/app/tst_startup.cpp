@@ -26,7 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class StartupTest : public QObject {
+class tst_Startup : public QObject {
     Q_OBJECT
 private slots:
     void noSettingsFile();
@@ -55,7 +55,7 @@ private slots:
     void manual();
 };
 
-void StartupTest::noSettingsFile()
+void tst_Startup::noSettingsFile()
 {
     ProgramFixture program;
     frmMain* window = program.start();
@@ -77,7 +77,7 @@ void StartupTest::noSettingsFile()
                                      program.home().toUtf8() + "\r\n");
 }
 
-void StartupTest::settingsRead_data()
+void tst_Startup::settingsRead_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("language");
@@ -111,7 +111,7 @@ void StartupTest::settingsRead_data()
         << "~/Untitled.tnx" << false;
 }
 
-void StartupTest::settingsRead()
+void tst_Startup::settingsRead()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, language);
@@ -132,7 +132,7 @@ void StartupTest::settingsRead()
     QCOMPARE(dialogs.messages(), reported ? QStringList{error} : QStringList{});
 }
 
-void StartupTest::badSettingsKeepsForeignKeys()
+void tst_Startup::badSettingsKeepsForeignKeys()
 {
     ProgramFixture program;
     program.writeSettings("; note\r\n[PORTS]\r\nCOM7=/dev/serial/by-id/usb-x\r\n"
@@ -145,7 +145,7 @@ void StartupTest::badSettingsKeepsForeignKeys()
                  program.home().toUtf8() + "\r\n[Other]\r\nA=1\r\n");
 }
 
-void StartupTest::utf8WorkingFolderSurvivesARestart()
+void tst_Startup::utf8WorkingFolderSurvivesARestart()
 {
     ProgramFixture program;
     program.writeSettings("[SETTINGS]\r\nLanguage=0\r\n");
@@ -163,7 +163,7 @@ void StartupTest::utf8WorkingFolderSurvivesARestart()
 
 // The three keys go in one replacement of the file: when one cannot be stored,
 // the file keeps all its old values.
-void StartupTest::settingsWrittenAsOneUnit()
+void tst_Startup::settingsWrittenAsOneUnit()
 {
     ProgramFixture program;
     const QByteArray old = "[SETTINGS]\r\nLanguage=0\r\nComPort=3\r\nWorkDir=/srv\r\n";
@@ -184,7 +184,7 @@ void StartupTest::settingsWrittenAsOneUnit()
 // An installed program (its folder not writable for the user): the settings file
 // next to it presets every user who has none yet; the user's own settings and log
 // live in $XDG_CONFIG_HOME/Tarnix2, and the first one keeps the preset's ports.
-void StartupTest::presetOfAnInstalledProgram_data()
+void tst_Startup::presetOfAnInstalledProgram_data()
 {
     QTest::addColumn<QByteArray>("own");
     QTest::addColumn<int>("language");
@@ -196,7 +196,7 @@ void StartupTest::presetOfAnInstalledProgram_data()
         << QByteArray("[SETTINGS]\r\nLanguage=2\r\n") << 2 << 2 << "/dev/ttyUSB2";
 }
 
-void StartupTest::presetOfAnInstalledProgram()
+void tst_Startup::presetOfAnInstalledProgram()
 {
     QFETCH(QByteArray, own);
     QFETCH(int, language);
@@ -253,7 +253,7 @@ void StartupTest::presetOfAnInstalledProgram()
     QCOMPARE(QDir(installed).entryList(QDir::Files), QStringList{"Tarnix2.ini"});
 }
 
-void StartupTest::modifiedMark()
+void tst_Startup::modifiedMark()
 {
     ProgramFixture program;
     frmMain* window = program.start();
@@ -268,7 +268,7 @@ void StartupTest::modifiedMark()
     QVERIFY(!IsProjectModified());
 }
 
-void StartupTest::closeQuestion_data()
+void tst_Startup::closeQuestion_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closes");
@@ -276,7 +276,7 @@ void StartupTest::closeQuestion_data()
     QTest::newRow("No closes without saving") << int(QMessageBox::No) << true;
 }
 
-void StartupTest::closeQuestion()
+void tst_Startup::closeQuestion()
 {
     QFETCH(int, answer);
     QFETCH(bool, closes);
@@ -292,7 +292,7 @@ void StartupTest::closeQuestion()
     QCOMPARE(program.settingsExist(), closes);
 }
 
-void StartupTest::menuCaptions_data()
+void tst_Startup::menuCaptions_data()
 {
     QTest::addColumn<QByteArray>("language");
     QTest::addColumn<QString>("item");
@@ -317,7 +317,7 @@ void StartupTest::menuCaptions_data()
                                    << "&About...";
 }
 
-void StartupTest::menuCaptions()
+void tst_Startup::menuCaptions()
 {
     QFETCH(QByteArray, language);
     QFETCH(QString, item);
@@ -328,7 +328,7 @@ void StartupTest::menuCaptions()
     QCOMPARE(window->MenuItem(item)->text(), caption);
 }
 
-void StartupTest::localizeForm_data()
+void tst_Startup::localizeForm_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("expected");
@@ -346,7 +346,7 @@ void StartupTest::localizeForm_data()
                                     << "40000";
 }
 
-void StartupTest::localizeForm()
+void tst_Startup::localizeForm()
 {
     QFETCH(QString, caption);
     QFETCH(QString, expected);
@@ -368,7 +368,7 @@ void StartupTest::localizeForm()
     QCOMPARE(label->toolTip(), QStringLiteral("107"));
 }
 
-void StartupTest::toolbarAndLogFollowLanguage_data()
+void tst_Startup::toolbarAndLogFollowLanguage_data()
 {
     QTest::addColumn<QByteArray>("language");
     QTest::addColumn<QString>("download");
@@ -389,7 +389,7 @@ void StartupTest::toolbarAndLogFollowLanguage_data()
                             << "Date";
 }
 
-void StartupTest::toolbarAndLogFollowLanguage()
+void tst_Startup::toolbarAndLogFollowLanguage()
 {
     QFETCH(QByteArray, language);
     QFETCH(QString, download);
@@ -408,7 +408,7 @@ void StartupTest::toolbarAndLogFollowLanguage()
     InitDLL reset;
 }
 
-void StartupTest::untitledPath_data()
+void tst_Startup::untitledPath_data()
 {
     QTest::addColumn<QString>("workDir");
     QTest::addColumn<int>("language");
@@ -420,7 +420,7 @@ void StartupTest::untitledPath_data()
     QTest::newRow("empty folder") << "" << 3 << "Sans titre.tnx";
 }
 
-void StartupTest::untitledPath()
+void tst_Startup::untitledPath()
 {
     QFETCH(QString, workDir);
     QFETCH(int, language);
@@ -431,7 +431,7 @@ void StartupTest::untitledPath()
     QCOMPARE(UntitledPath(), expected);
 }
 
-void StartupTest::deviceCommands()
+void tst_Startup::deviceCommands()
 {
     ProgramFixture program;
     frmMain* window = program.start();
@@ -460,7 +460,7 @@ void StartupTest::deviceCommands()
     check(true);
 }
 
-void StartupTest::toolbarWithoutEditor()
+void tst_Startup::toolbarWithoutEditor()
 {
     ScriptedDialogs dialogs;
     ProgramFixture program;
@@ -472,7 +472,7 @@ void StartupTest::toolbarWithoutEditor()
     QVERIFY(window->ToolbarButton("Download")->isEnabled());
 }
 
-void StartupTest::aboutBox()
+void tst_Startup::aboutBox()
 {
     ScriptedDialogs dialogs;
     ProgramFixture program;
@@ -498,7 +498,7 @@ void StartupTest::aboutBox()
     QCOMPARE(dialogs.messages(), QStringList{"System information is not available."});
 }
 
-void StartupTest::manual_data()
+void tst_Startup::manual_data()
 {
     QTest::addColumn<QByteArray>("language");
     QTest::addColumn<QString>("file");
@@ -508,7 +508,7 @@ void StartupTest::manual_data()
     QTest::newRow("missing file") << QByteArray("1") << "English.chm" << false;
 }
 
-void StartupTest::manual()
+void tst_Startup::manual()
 {
     QFETCH(QByteArray, language);
     QFETCH(QString, file);
@@ -533,5 +533,5 @@ void StartupTest::manual()
     QVERIFY(dialogs.messages().isEmpty());
 }
 
-QTEST_MAIN(StartupTest)
+QTEST_MAIN(tst_Startup)
 #include "tst_startup.moc"

@@ -38,7 +38,7 @@ QString entry(int id, int block)
 
 } // namespace
 
-class TestStringTable : public QObject {
+class tst_StringTable : public QObject {
     Q_OBJECT
 
 private slots:
@@ -52,7 +52,7 @@ private slots:
     void exactTexts();
 };
 
-void TestStringTable::everyIdentifierInEveryBlock_data()
+void tst_StringTable::everyIdentifierInEveryBlock_data()
 {
     QTest::addColumn<int>("block");
     QTest::newRow("Italian") << 0;
@@ -61,7 +61,7 @@ void TestStringTable::everyIdentifierInEveryBlock_data()
     QTest::newRow("French") << 3;
 }
 
-void TestStringTable::everyIdentifierInEveryBlock()
+void tst_StringTable::everyIdentifierInEveryBlock()
 {
     QFETCH(int, block);
     QStringList faults;
@@ -75,14 +75,14 @@ void TestStringTable::everyIdentifierInEveryBlock()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
 }
 
-void TestStringTable::noItalianOrEnglishInGermanOrFrench_data()
+void tst_StringTable::noItalianOrEnglishInGermanOrFrench_data()
 {
     QTest::addColumn<int>("block");
     QTest::newRow("German") << 2;
     QTest::newRow("French") << 3;
 }
 
-void TestStringTable::noItalianOrEnglishInGermanOrFrench()
+void tst_StringTable::noItalianOrEnglishInGermanOrFrench()
 {
     QFETCH(int, block);
     QStringList leftovers;
@@ -94,7 +94,7 @@ void TestStringTable::noItalianOrEnglishInGermanOrFrench()
     QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(", ")));
 }
 
-void TestStringTable::identifiersOutsideTheListAreAbsent_data()
+void tst_StringTable::identifiersOutsideTheListAreAbsent_data()
 {
     QTest::addColumn<int>("entry");
     QTest::newRow("gap after the language names") << 5;
@@ -108,7 +108,7 @@ void TestStringTable::identifiersOutsideTheListAreAbsent_data()
     QTest::newRow("negative") << -1;
 }
 
-void TestStringTable::identifiersOutsideTheListAreAbsent()
+void tst_StringTable::identifiersOutsideTheListAreAbsent()
 {
     QFETCH(int, entry);
     QString text = QStringLiteral("untouched");
@@ -116,7 +116,7 @@ void TestStringTable::identifiersOutsideTheListAreAbsent()
     QCOMPARE(text, QStringLiteral("untouched"));
 }
 
-void TestStringTable::exactTexts_data()
+void tst_StringTable::exactTexts_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("block");
@@ -159,7 +159,7 @@ void TestStringTable::exactTexts_data()
     QTest::newRow("2103 Italian") << 2103 << 0 << "Versione ";
 }
 
-void TestStringTable::exactTexts()
+void tst_StringTable::exactTexts()
 {
     QFETCH(int, id);
     QFETCH(int, block);
@@ -167,5 +167,5 @@ void TestStringTable::exactTexts()
     QCOMPARE(entry(id, block), expected);
 }
 
-QTEST_GUILESS_MAIN(TestStringTable)
+QTEST_GUILESS_MAIN(tst_StringTable)
 #include "tst_stringtable.moc"

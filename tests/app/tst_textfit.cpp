@@ -60,7 +60,7 @@ QStringList cutCaptions(const QWidget* window)
 } // namespace
 
 // The windows have a fixed layout: every text of every language must fit it.
-class TextFitTest : public QObject {
+class tst_TextFit : public QObject {
     Q_OBJECT
 
 private slots:
@@ -68,7 +68,7 @@ private slots:
     void captionsFit();
 };
 
-void TextFitTest::captionsFit_data()
+void tst_TextFit::captionsFit_data()
 {
     QTest::addColumn<QByteArray>("language");
     QTest::newRow("Italian") << QByteArray("0");
@@ -77,7 +77,7 @@ void TextFitTest::captionsFit_data()
     QTest::newRow("French") << QByteArray("3");
 }
 
-void TextFitTest::captionsFit()
+void tst_TextFit::captionsFit()
 {
     QFETCH(QByteArray, language);
     ProgramFixture program;
@@ -93,5 +93,5 @@ void TextFitTest::captionsFit()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
 }
 
-QTEST_MAIN(TextFitTest)
+QTEST_MAIN(tst_TextFit)
 #include "tst_textfit.moc"

@@ -5,7 +5,7 @@
 
 using namespace ChoiceTables;
 
-class ChoiceTablesTest : public QObject {
+class tst_ChoiceTables : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { ResetAppState(); }
@@ -20,7 +20,7 @@ private slots:
     void entriesByLanguage();
 };
 
-void ChoiceTablesTest::inputFormat_data()
+void tst_ChoiceTables::inputFormat_data()
 {
     QTest::addColumn<int>("divisor");
     QTest::addColumn<QString>("pattern");
@@ -30,14 +30,14 @@ void ChoiceTablesTest::inputFormat_data()
     QTest::newRow("ohm: plain number") << 1 << "";
 }
 
-void ChoiceTablesTest::inputFormat()
+void tst_ChoiceTables::inputFormat()
 {
     QFETCH(int, divisor);
     QFETCH(QString, pattern);
     QCOMPARE(InputFormat(divisor), pattern);
 }
 
-void ChoiceTablesTest::wiresCode_data()
+void tst_ChoiceTables::wiresCode_data()
 {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("index");
@@ -49,7 +49,7 @@ void ChoiceTablesTest::wiresCode_data()
     QTest::newRow("no selection") << true << -1 << 0;
 }
 
-void ChoiceTablesTest::wiresCode()
+void tst_ChoiceTables::wiresCode()
 {
     QFETCH(bool, enabled);
     QFETCH(int, index);
@@ -59,7 +59,7 @@ void ChoiceTablesTest::wiresCode()
 
 // Wires only for the resistance thermometers, root only for Volt and mA, R25/B
 // only for NTC.
-void ChoiceTablesTest::extrasFollowTheTypes()
+void tst_ChoiceTables::extrasFollowTheTypes()
 {
     QList<int> wires, root, thermistor;
     for (int i = 0; i < InputTypeCount; ++i) {
@@ -77,7 +77,7 @@ void ChoiceTablesTest::extrasFollowTheTypes()
 
 // The module limits as the technician reads them: stored limits divided out and
 // written with the type's pattern.
-void ChoiceTablesTest::shownLimitsOfEveryType()
+void tst_ChoiceTables::shownLimitsOfEveryType()
 {
     const QStringList expected = {
         "-20.000 20.000", "0 20000",      "-20.000 20.000", "-60.0 250.0",   "-200.0 650.0",
@@ -94,7 +94,7 @@ void ChoiceTablesTest::shownLimitsOfEveryType()
     }
 }
 
-void ChoiceTablesTest::entriesByLanguage_data()
+void tst_ChoiceTables::entriesByLanguage_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("potentiometer");
@@ -112,7 +112,7 @@ void ChoiceTablesTest::entriesByLanguage_data()
                              << QStringList{"Relay OFF", "Relay ON"};
 }
 
-void ChoiceTablesTest::entriesByLanguage()
+void tst_ChoiceTables::entriesByLanguage()
 {
     QFETCH(int, language);
     QFETCH(QString, potentiometer);
@@ -140,7 +140,7 @@ void ChoiceTablesTest::entriesByLanguage()
 
 // The enumeration names the list's entries, and only Volt, ohm and mA are coded
 // on the input scale.
-void ChoiceTablesTest::inputTypeIdentity()
+void tst_ChoiceTables::inputTypeIdentity()
 {
     QCOMPARE(QString::fromUtf8(InputTypeOf(InputTypeId::Ohm).text), QStringLiteral("ohm"));
     QCOMPARE(QString::fromUtf8(InputTypeOf(InputTypeId::TcK).text), QStringLiteral("Tc K"));
@@ -156,5 +156,5 @@ void ChoiceTablesTest::inputTypeIdentity()
     QCOMPARE(InputTypeAt(int(InputTypeId::KTY84)), &InputTypeOf(InputTypeId::KTY84));
 }
 
-QTEST_MAIN(ChoiceTablesTest)
+QTEST_MAIN(tst_ChoiceTables)
 #include "tst_choicetables.moc"

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class DipTest : public QObject {
+class tst_CtlDip : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { ResetAppState(); }
@@ -28,7 +28,7 @@ private slots:
     void switchesAroundTheLine();
 };
 
-void DipTest::picture_data()
+void tst_CtlDip::picture_data()
 {
     QTest::addColumn<bool>("on");
     QTest::addColumn<QPoint>("pixel");
@@ -49,7 +49,7 @@ void DipTest::picture_data()
     QTest::newRow("OFF outline bottom edge") << false << QPoint(8, 29) << false;
 }
 
-void DipTest::picture()
+void tst_CtlDip::picture()
 {
     QFETCH(bool, on);
     QFETCH(QPoint, pixel);
@@ -62,7 +62,7 @@ void DipTest::picture()
 
 // The report prints the files of the program's folder: they must be the very
 // pictures the editor shows, as 1-bit bitmaps.
-void DipTest::shippedPictures_data()
+void tst_CtlDip::shippedPictures_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("on");
@@ -70,7 +70,7 @@ void DipTest::shippedPictures_data()
     QTest::newRow("dipoff.bmp") << "dipoff.bmp" << false;
 }
 
-void DipTest::shippedPictures()
+void tst_CtlDip::shippedPictures()
 {
     QFETCH(QString, file);
     QFETCH(bool, on);
@@ -83,7 +83,7 @@ void DipTest::shippedPictures()
              DipPicture::Make(on).convertToFormat(QImage::Format_RGB32));
 }
 
-void DipTest::oneSwitch()
+void tst_CtlDip::oneSwitch()
 {
     ctlDIP dip;
     dip.show();
@@ -99,7 +99,7 @@ void DipTest::oneSwitch()
     QCOMPARE(dip.size(), dip.dipON->size());
 }
 
-void DipTest::masks_data()
+void tst_CtlDip::masks_data()
 {
     QTest::addColumn<int>("mask");
     QTest::addColumn<int>("readBack");
@@ -113,7 +113,7 @@ void DipTest::masks_data()
     QTest::newRow("bits beyond the switches") << 0xF003 << 0x003 << false;
 }
 
-void DipTest::masks()
+void tst_CtlDip::masks()
 {
     QFETCH(int, mask);
     QFETCH(int, readBack);
@@ -143,7 +143,7 @@ void DipTest::masks()
         QVERIFY(row->Switches[i]->dipOFF->isVisible());
 }
 
-void DipTest::noSwitchesUntilTheirCountIsSet()
+void tst_CtlDip::noSwitchesUntilTheirCountIsSet()
 {
     ctlDIP_Integer row;
     row.show();
@@ -157,7 +157,7 @@ void DipTest::noSwitchesUntilTheirCountIsSet()
 
 // Switch 0 is rightmost; the line parts SW1 (switches 11 to 8) from SW2 (7 to 0)
 // and the bank labels sit under their own switches.
-void DipTest::switchesAroundTheLine()
+void tst_CtlDip::switchesAroundTheLine()
 {
     auto editor = std::make_unique<ctlR570_2>(programHost());
     App().CurrentModuleEditor = editor.get();
@@ -177,5 +177,5 @@ void DipTest::switchesAroundTheLine()
     QVERIFY(editor->Line1->isVisible());
 }
 
-QTEST_MAIN(DipTest)
+QTEST_MAIN(tst_CtlDip)
 #include "tst_ctldip.moc"

@@ -20,7 +20,7 @@
 
 const QLocale BritishLocale{QLocale::English, QLocale::UnitedKingdom};
 
-class EditorTest : public QObject {
+class tst_CtlR570_2 : public QObject {
     Q_OBJECT
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
@@ -36,7 +36,7 @@ private slots:
     void wiresCodeFollowsTheList();
 };
 
-void EditorTest::listsAfterInit()
+void tst_CtlR570_2::listsAfterInit()
 {
     RulesEditor e(BritishLocale);
     const QList<QComboBox*> lists = {e->cmbTipo,     e->cmbFili,      e->cmbModo,
@@ -58,7 +58,7 @@ void EditorTest::listsAfterInit()
 
 // Init selects the start-up entries after every list is filled, and each
 // selection reaches the list's handlers once.
-void EditorTest::initSelectsOnceAllListsAreFilled()
+void tst_CtlR570_2::initSelectsOnceAllListsAreFilled()
 {
     ResetAppState();
     App().LanguageIndex = 1;
@@ -81,7 +81,7 @@ void EditorTest::initSelectsOnceAllListsAreFilled()
     ResetAppState();
 }
 
-void EditorTest::captions_data()
+void tst_CtlR570_2::captions_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("name");
@@ -121,7 +121,7 @@ void EditorTest::captions_data()
     }
 }
 
-void EditorTest::captions()
+void tst_CtlR570_2::captions()
 {
     QFETCH(int, language);
     QFETCH(QString, name);
@@ -141,7 +141,7 @@ void EditorTest::captions()
 
 // What the technician sees before any edit: warnings and module-only values
 // hidden, thermistor rows disabled, test mode off.
-void EditorTest::startUpState()
+void tst_CtlR570_2::startUpState()
 {
     RulesEditor e(BritishLocale);
     QVERIFY(!e->IsInTestMode());
@@ -178,7 +178,7 @@ void EditorTest::startUpState()
 
 // A frame's caption colour stays on its caption: the rows inside keep the
 // ordinary text colour.
-void EditorTest::frameCaptionColours()
+void tst_CtlR570_2::frameCaptionColours()
 {
     RulesEditor e(BritishLocale);
     const QColor text = QGuiApplication::palette().color(QPalette::WindowText);
@@ -204,7 +204,7 @@ void EditorTest::frameCaptionColours()
 
 // At 96 dpi a control sits at its twips divided by 15.
 // Nothing of a frame may hang over its edge, where it would be cut off.
-void EditorTest::everyControlInsideItsFrame()
+void tst_CtlR570_2::everyControlInsideItsFrame()
 {
     RulesEditor e(BritishLocale);
     for (QGroupBox* frame : e->findChildren<QGroupBox*>()) {
@@ -215,7 +215,7 @@ void EditorTest::everyControlInsideItsFrame()
     }
 }
 
-void EditorTest::nuovoKeepsResolutionAndMarks()
+void tst_CtlR570_2::nuovoKeepsResolutionAndMarks()
 {
     RulesEditor e(BritishLocale);
     SetProjectModified(false);
@@ -268,7 +268,7 @@ void EditorTest::nuovoKeepsResolutionAndMarks()
 
 // The boxes are read back with the locale's rules, so a new configuration writes
 // its numbers with the locale's decimal separator.
-void EditorTest::nuovoWritesTheLocalesSeparator()
+void tst_CtlR570_2::nuovoWritesTheLocalesSeparator()
 {
     RulesEditor e(ItalianLocale, 0);
     e->Nuovo();
@@ -279,7 +279,7 @@ void EditorTest::nuovoWritesTheLocalesSeparator()
     QVERIFY(ok);
 }
 
-void EditorTest::wiresCodeFollowsTheList()
+void tst_CtlR570_2::wiresCodeFollowsTheList()
 {
     RulesEditor e(BritishLocale);
     e->cmbTipo->setCurrentIndex(4); // Pt100: the wires list is enabled
@@ -293,5 +293,5 @@ void EditorTest::wiresCodeFollowsTheList()
     QCOMPARE(e->WiresCode(), 2);
 }
 
-QTEST_MAIN(EditorTest)
+QTEST_MAIN(tst_CtlR570_2)
 #include "tst_ctlr570_2.moc"

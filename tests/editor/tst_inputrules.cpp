@@ -25,7 +25,7 @@ QStringList texts(std::initializer_list<const QLineEdit*> boxes)
 
 } // namespace
 
-class InputRulesTest : public QObject {
+class tst_InputRules : public QObject {
     Q_OBJECT
 private slots:
     void scale_data();
@@ -49,7 +49,7 @@ private slots:
     void closingWithARejectedTextShowsNothing();
 };
 
-void InputRulesTest::scale_data()
+void tst_InputRules::scale_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<int>("type");
@@ -91,7 +91,7 @@ void InputRulesTest::scale_data()
                 << QString::fromLatin1(row.end);
 }
 
-void InputRulesTest::scale()
+void tst_InputRules::scale()
 {
     QFETCH(QLocale, locale);
     QFETCH(int, type);
@@ -109,7 +109,7 @@ void InputRulesTest::scale()
     QCOMPARE(e->MassimoIN, locale.toDouble(e->txtMaxINModulo->text()));
 }
 
-void InputRulesTest::alarmValuesAndDelays_data()
+void tst_InputRules::alarmValuesAndDelays_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<int>("type");
@@ -141,7 +141,7 @@ void InputRulesTest::alarmValuesAndDelays_data()
                 << locale << row.type << row.box << row.typed << row.shown;
 }
 
-void InputRulesTest::alarmValuesAndDelays()
+void tst_InputRules::alarmValuesAndDelays()
 {
     QFETCH(QLocale, locale);
     QFETCH(int, type);
@@ -161,7 +161,7 @@ void InputRulesTest::alarmValuesAndDelays()
     QCOMPARE(edit->text(), Localised(qPrintable(shown)));
 }
 
-void InputRulesTest::thermistorFields()
+void tst_InputRules::thermistorFields()
 {
     RulesEditor e(EnglishLocale);
     const auto enabled = [&] {
@@ -187,7 +187,7 @@ void InputRulesTest::thermistorFields()
     QCOMPARE(texts({e->txtR25, e->txtParB}), QStringList({"1000", "1000"}));
 }
 
-void InputRulesTest::thermistorClamps_data()
+void tst_InputRules::thermistorClamps_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
@@ -212,7 +212,7 @@ void InputRulesTest::thermistorClamps_data()
                                 << "3950";
 }
 
-void InputRulesTest::thermistorClamps()
+void tst_InputRules::thermistorClamps()
 {
     QFETCH(QString, box);
     QFETCH(QString, typed);
@@ -223,7 +223,7 @@ void InputRulesTest::thermistorClamps()
     QCOMPARE(e.box(box)->text(), shown);
 }
 
-void InputRulesTest::extrasFollowTheType_data()
+void tst_InputRules::extrasFollowTheType_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("wires");
@@ -257,7 +257,7 @@ void InputRulesTest::extrasFollowTheType_data()
                          << "300.0";
 }
 
-void InputRulesTest::extrasFollowTheType()
+void tst_InputRules::extrasFollowTheType()
 {
     QFETCH(int, type);
     QFETCH(bool, wires);
@@ -284,7 +284,7 @@ void InputRulesTest::extrasFollowTheType()
     QCOMPARE(e->lblMaxRangeModulo->text(), highest);
 }
 
-void InputRulesTest::rejectionCheckBox()
+void tst_InputRules::rejectionCheckBox()
 {
     RulesEditor e(EnglishLocale);
     e->cmbReiezione->setCurrentIndex(1);
@@ -298,7 +298,7 @@ void InputRulesTest::rejectionCheckBox()
     QCOMPARE(e->cmbReiezione->currentIndex(), 1);
 }
 
-void InputRulesTest::keyFilter_data()
+void tst_InputRules::keyFilter_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("box");
@@ -329,7 +329,7 @@ void InputRulesTest::keyFilter_data()
     }
 }
 
-void InputRulesTest::keyFilter()
+void tst_InputRules::keyFilter()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, box);
@@ -344,7 +344,7 @@ void InputRulesTest::keyFilter()
     QCOMPARE(e.box(box)->text(), kept.chopped(1));
 }
 
-void InputRulesTest::notANumberKeepsTheFocus_data()
+void tst_InputRules::notANumberKeepsTheFocus_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("selectsText");
@@ -354,7 +354,7 @@ void InputRulesTest::notANumberKeepsTheFocus_data()
     QTest::newRow("B") << "txtParB" << false;
 }
 
-void InputRulesTest::notANumberKeepsTheFocus()
+void tst_InputRules::notANumberKeepsTheFocus()
 {
     QFETCH(QString, box);
     QFETCH(bool, selectsText);
@@ -384,7 +384,7 @@ void InputRulesTest::notANumberKeepsTheFocus()
     QCOMPARE(e.dialogs.messages().size(), 1);
 }
 
-void InputRulesTest::nonNumberScaleAfterFailedLoad()
+void tst_InputRules::nonNumberScaleAfterFailedLoad()
 {
     RulesEditor e(ItalianLocale, 0);
     // What a failed load leaves behind.
@@ -412,7 +412,7 @@ void InputRulesTest::nonNumberScaleAfterFailedLoad()
     QCOMPARE(e->txtMinINModulo->text(), QStringLiteral("-5,0"));
 }
 
-void InputRulesTest::nonNumberAlarmBoxesAfterFailedLoad()
+void tst_InputRules::nonNumberAlarmBoxesAfterFailedLoad()
 {
     RulesEditor e(EnglishLocale);
     e->txtSoglia->setText("x");
@@ -426,7 +426,7 @@ void InputRulesTest::nonNumberAlarmBoxesAfterFailedLoad()
              QStringList({"x", "y", "30.000", "255"}));
 }
 
-void InputRulesTest::modifiedMark_data()
+void tst_InputRules::modifiedMark_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("marks");
@@ -441,7 +441,7 @@ void InputRulesTest::modifiedMark_data()
     QTest::newRow("resolution") << "cmbRisoluzione" << false;
 }
 
-void InputRulesTest::modifiedMark()
+void tst_InputRules::modifiedMark()
 {
     QFETCH(QString, action);
     QFETCH(bool, marks);
@@ -456,7 +456,7 @@ void InputRulesTest::modifiedMark()
     QCOMPARE(IsProjectModified(), marks);
 }
 
-void InputRulesTest::closingWithARejectedTextShowsNothing()
+void tst_InputRules::closingWithARejectedTextShowsNothing()
 {
     RulesEditor e(EnglishLocale);
     e.type(e->txtMaxINModulo, "1");
@@ -465,5 +465,5 @@ void InputRulesTest::closingWithARejectedTextShowsNothing()
     QCOMPARE(e.dialogs.messages(), QStringList());
 }
 
-QTEST_MAIN(InputRulesTest)
+QTEST_MAIN(tst_InputRules)
 #include "tst_inputrules.moc"

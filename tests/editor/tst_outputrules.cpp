@@ -40,7 +40,7 @@ QList<bool> warnings(const ctlR570_2* e)
 
 } // namespace
 
-class OutputRulesTest : public QObject {
+class tst_OutputRules : public QObject {
     Q_OBJECT
 private slots:
     void outputValues_data();
@@ -60,7 +60,7 @@ private slots:
     void modifiedMark();
 };
 
-void OutputRulesTest::outputValues_data()
+void tst_OutputRules::outputValues_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<int>("mode");
@@ -121,7 +121,7 @@ void OutputRulesTest::outputValues_data()
                 << locale << row.mode << row.steps << row.shown;
 }
 
-void OutputRulesTest::outputValues()
+void tst_OutputRules::outputValues()
 {
     QFETCH(QLocale, locale);
     QFETCH(int, mode);
@@ -139,7 +139,7 @@ void OutputRulesTest::outputValues()
 
 // A loaded file clamps the upper clip limit to the scale start, the lower one to
 // the scale end, and only then settles the tie, in favour of the lower limit.
-void OutputRulesTest::loadedClipLimitsInOrder()
+void tst_OutputRules::loadedClipLimitsInOrder()
 {
     RulesEditor e(EnglishLocale);
     QTemporaryDir folder;
@@ -165,7 +165,7 @@ void OutputRulesTest::loadedClipLimitsInOrder()
     QCOMPARE(e->txtSoglia->text(), QStringLiteral("0.000"));
 }
 
-void OutputRulesTest::spanWarnings_data()
+void tst_OutputRules::spanWarnings_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<int>("mode");
@@ -208,7 +208,7 @@ void OutputRulesTest::spanWarnings_data()
                 << locale << row.mode << row.steps << row.shown;
 }
 
-void OutputRulesTest::spanWarnings()
+void tst_OutputRules::spanWarnings()
 {
     QFETCH(QLocale, locale);
     QFETCH(int, mode);
@@ -221,7 +221,7 @@ void OutputRulesTest::spanWarnings()
     QCOMPARE(warnings(e.get()), shown);
 }
 
-void OutputRulesTest::warningText_data()
+void tst_OutputRules::warningText_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("text");
@@ -233,7 +233,7 @@ void OutputRulesTest::warningText_data()
                            "may not work properly!";
 }
 
-void OutputRulesTest::warningText()
+void tst_OutputRules::warningText()
 {
     QFETCH(int, language);
     QFETCH(QString, text);
@@ -246,7 +246,7 @@ void OutputRulesTest::warningText()
     QCOMPARE(warnings(e.get()), QList<bool>(4, false));
 }
 
-void OutputRulesTest::nonNumberScaleLeavesTheSection()
+void tst_OutputRules::nonNumberScaleLeavesTheSection()
 {
     RulesEditor e(EnglishLocale);
     e.enter(e->txtMaxOUTModulo, "0.2");
@@ -264,7 +264,7 @@ void OutputRulesTest::nonNumberScaleLeavesTheSection()
     QVERIFY(e.dialogs.requests().isEmpty());
 }
 
-void OutputRulesTest::nonNumberClipOrFault_data()
+void tst_OutputRules::nonNumberClipOrFault_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("caption");
@@ -276,7 +276,7 @@ void OutputRulesTest::nonNumberClipOrFault_data()
                            << "lblFault";
 }
 
-void OutputRulesTest::nonNumberClipOrFault()
+void tst_OutputRules::nonNumberClipOrFault()
 {
     QFETCH(QString, box);
     QFETCH(QString, caption);
@@ -300,7 +300,7 @@ void OutputRulesTest::nonNumberClipOrFault()
     QCOMPARE(e.box(box)->text(), QStringLiteral("1.000"));
 }
 
-void OutputRulesTest::numberBoxesRefuseText_data()
+void tst_OutputRules::numberBoxesRefuseText_data()
 {
     QTest::addColumn<QString>("box");
     for (const char* box :
@@ -309,7 +309,7 @@ void OutputRulesTest::numberBoxesRefuseText_data()
         QTest::newRow(box) << box;
 }
 
-void OutputRulesTest::numberBoxesRefuseText()
+void tst_OutputRules::numberBoxesRefuseText()
 {
     QFETCH(QString, box);
     RulesEditor e(ItalianLocale, 0);
@@ -331,7 +331,7 @@ void OutputRulesTest::numberBoxesRefuseText()
     QVERIFY(e.leave(edit));
 }
 
-void OutputRulesTest::testOutputKeysOutsideTestMode()
+void tst_OutputRules::testOutputKeysOutsideTestMode()
 {
     RulesEditor e(EnglishLocale);
     e.type(e->txtOUT, "ab 1");
@@ -344,7 +344,7 @@ void OutputRulesTest::testOutputKeysOutsideTestMode()
     QCOMPARE(e->txtScatto->text(), QStringLiteral("15"));
 }
 
-void OutputRulesTest::modifiedMark_data()
+void tst_OutputRules::modifiedMark_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("marks");
@@ -360,7 +360,7 @@ void OutputRulesTest::modifiedMark_data()
     QTest::newRow("txtOUT") << "txtOUT" << false;
 }
 
-void OutputRulesTest::modifiedMark()
+void tst_OutputRules::modifiedMark()
 {
     QFETCH(QString, control);
     QFETCH(bool, marks);
@@ -373,5 +373,5 @@ void OutputRulesTest::modifiedMark()
     QCOMPARE(IsProjectModified(), marks);
 }
 
-QTEST_MAIN(OutputRulesTest)
+QTEST_MAIN(tst_OutputRules)
 #include "tst_outputrules.moc"

@@ -22,7 +22,7 @@ QString inLocale(const char* text, const QLocale& locale)
 
 } // namespace
 
-class NumberFormatTest : public QObject {
+class tst_NumberFormat : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { QLocale::setDefault(English); }
@@ -34,7 +34,7 @@ private slots:
     void readWhole();
 };
 
-void NumberFormatTest::format_data()
+void tst_NumberFormat::format_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("pattern");
@@ -72,7 +72,7 @@ void NumberFormatTest::format_data()
                 << row.value << QString::fromLatin1(row.pattern) << inLocale(row.expected, locale);
 }
 
-void NumberFormatTest::format()
+void tst_NumberFormat::format()
 {
     QFETCH(double, value);
     QFETCH(QString, pattern);
@@ -81,7 +81,7 @@ void NumberFormatTest::format()
     QCOMPARE(Format(value, pattern), expected);
 }
 
-void NumberFormatTest::read_data()
+void tst_NumberFormat::read_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("text");
@@ -102,7 +102,7 @@ void NumberFormatTest::read_data()
     QTest::newRow("en overflow") << English << "1e999" << std::optional<double>();
 }
 
-void NumberFormatTest::read()
+void tst_NumberFormat::read()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, text);
@@ -111,7 +111,7 @@ void NumberFormatTest::read()
     QCOMPARE(Read(text), expected);
 }
 
-void NumberFormatTest::readWhole_data()
+void tst_NumberFormat::readWhole_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("text");
@@ -130,7 +130,7 @@ void NumberFormatTest::readWhole_data()
     QTest::newRow("not a number") << English << "n/a" << std::optional<int64_t>();
 }
 
-void NumberFormatTest::readWhole()
+void tst_NumberFormat::readWhole()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, text);
@@ -139,5 +139,5 @@ void NumberFormatTest::readWhole()
     QCOMPARE(ReadWhole(text), expected);
 }
 
-QTEST_GUILESS_MAIN(NumberFormatTest)
+QTEST_GUILESS_MAIN(tst_NumberFormat)
 #include "tst_numberformat.moc"

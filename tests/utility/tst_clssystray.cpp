@@ -33,7 +33,7 @@ QIcon someIcon()
 
 } // namespace
 
-class TestClsSysTray : public QObject {
+class tst_ClsSysTray : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { InitDLL::Default().setLingua(Italiano); }
@@ -45,7 +45,7 @@ private slots:
     void mouseEventsReachTheOwner();
 };
 
-void TestClsSysTray::toolTipRule_data()
+void tst_ClsSysTray::toolTipRule_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stored");
@@ -60,7 +60,7 @@ void TestClsSysTray::toolTipRule_data()
     QTest::newRow("too long is cut") << QString(100, 'z') << " " + QString(63, 'z');
 }
 
-void TestClsSysTray::toolTipRule()
+void tst_ClsSysTray::toolTipRule()
 {
     QFETCH(QString, text);
     QFETCH(QString, stored);
@@ -70,7 +70,7 @@ void TestClsSysTray::toolTipRule()
     QVERIFY(tray.ToolTipText().size() <= clsSysTray::MaxToolTipLength);
 }
 
-void TestClsSysTray::refusals()
+void tst_ClsSysTray::refusals()
 {
     ScriptedDialogs dialogs;
     MoveRecorder owner, other;
@@ -100,7 +100,7 @@ void TestClsSysTray::refusals()
     QCOMPARE(dialogs.messages().size(), 4);
 }
 
-void TestClsSysTray::addShowsAndRemoveHides()
+void tst_ClsSysTray::addShowsAndRemoveHides()
 {
     ScriptedDialogs dialogs;
     MoveRecorder owner;
@@ -122,7 +122,7 @@ void TestClsSysTray::addShowsAndRemoveHides()
     QVERIFY(dialogs.messages().isEmpty());
 }
 
-void TestClsSysTray::mouseEventsReachTheOwner_data()
+void tst_ClsSysTray::mouseEventsReachTheOwner_data()
 {
     QTest::addColumn<int>("reason");
     QTest::addColumn<int>("code");
@@ -132,7 +132,7 @@ void TestClsSysTray::mouseEventsReachTheOwner_data()
     QTest::newRow("middle") << int(QSystemTrayIcon::MiddleClick) << int(ST_MBUTTONUP);
 }
 
-void TestClsSysTray::mouseEventsReachTheOwner()
+void tst_ClsSysTray::mouseEventsReachTheOwner()
 {
     QFETCH(int, reason);
     QFETCH(int, code);
@@ -148,5 +148,5 @@ void TestClsSysTray::mouseEventsReachTheOwner()
     QCOMPARE(tray.GetMouseEvent(float(code * 15 + 7)), code);
 }
 
-QTEST_MAIN(TestClsSysTray)
+QTEST_MAIN(tst_ClsSysTray)
 #include "tst_clssystray.moc"

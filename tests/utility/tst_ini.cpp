@@ -35,7 +35,7 @@ template <qsizetype N> QByteArray bytes(const char (&literal)[N])
 
 } // namespace
 
-class TestIni : public QObject {
+class tst_Ini : public QObject {
     Q_OBJECT
 
 private:
@@ -849,5 +849,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIni)
+QTEST_MAIN(tst_Ini)
 #include "tst_ini.moc"

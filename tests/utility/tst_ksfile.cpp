@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestKsFile : public QObject {
+class tst_KsFile : public QObject {
     Q_OBJECT
 private slots:
     void cleanup();
@@ -24,12 +24,12 @@ private slots:
     void aboutBoxWithoutAddresses();
 };
 
-void TestKsFile::cleanup()
+void tst_KsFile::cleanup()
 {
     InitDLL::Default().setLingua(Italiano);
 }
 
-void TestKsFile::formatVersion_data()
+void tst_KsFile::formatVersion_data()
 {
     QTest::addColumn<int>("lingua");
     QTest::addColumn<int>("major");
@@ -45,7 +45,7 @@ void TestKsFile::formatVersion_data()
     QTest::newRow("no such language") << 5 << 1 << 5 << -1 << " 1.05";
 }
 
-void TestKsFile::formatVersion()
+void tst_KsFile::formatVersion()
 {
     QFETCH(int, lingua);
     QFETCH(int, major);
@@ -57,7 +57,7 @@ void TestKsFile::formatVersion()
              expected);
 }
 
-void TestKsFile::shortPath_data()
+void tst_KsFile::shortPath_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("maxLen");
@@ -75,7 +75,7 @@ void TestKsFile::shortPath_data()
     QTest::newRow("relative") << "docs/a/b/c/report.txt" << 16 << "doc.../report.txt";
 }
 
-void TestKsFile::shortPath()
+void tst_KsFile::shortPath()
 {
     QFETCH(QString, path);
     QFETCH(int, maxLen);
@@ -83,7 +83,7 @@ void TestKsFile::shortPath()
     QCOMPARE(KsFile::Default().ShortPath(path, int16_t(maxLen)), expected);
 }
 
-void TestKsFile::fileExists()
+void tst_KsFile::fileExists()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -99,7 +99,7 @@ void TestKsFile::fileExists()
     QVERIFY(!ks.FileExists(dir.filePath("*.tnx")));
 }
 
-void TestKsFile::arraySort_data()
+void tst_KsFile::arraySort_data()
 {
     QTest::addColumn<QVariant>("input");
     QTest::addColumn<QVariant>("expected");
@@ -120,7 +120,7 @@ void TestKsFile::arraySort_data()
     QTest::newRow("not an array: nothing") << QVariant() << QVariant();
 }
 
-void TestKsFile::arraySort()
+void tst_KsFile::arraySort()
 {
     QFETCH(QVariant, input);
     QFETCH(QVariant, expected);
@@ -129,7 +129,7 @@ void TestKsFile::arraySort()
     QCOMPARE(input, expected);
 }
 
-void TestKsFile::aboutBoxShowsAndOpensAddresses()
+void tst_KsFile::aboutBoxShowsAndOpensAddresses()
 {
     ScriptedDialogs dialogs;
     DesktopRecorder desktop;
@@ -161,7 +161,7 @@ void TestKsFile::aboutBoxShowsAndOpensAddresses()
     QCOMPARE(dialogs.requests().size(), 1);
 }
 
-void TestKsFile::aboutBoxWithoutAddresses()
+void tst_KsFile::aboutBoxWithoutAddresses()
 {
     InitDLL::Default().setLingua(English);
     ScriptedDialogs dialogs;
@@ -177,5 +177,5 @@ void TestKsFile::aboutBoxWithoutAddresses()
     QCOMPARE(seen, (QStringList{" About Utility", "Version 1.05"}));
 }
 
-QTEST_MAIN(TestKsFile)
+QTEST_MAIN(tst_KsFile)
 #include "tst_ksfile.moc"

@@ -26,7 +26,7 @@ QDateTime dt(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 
 } // namespace
 
-class TestKsTime : public QObject {
+class tst_KsTime : public QObject {
     Q_OBJECT
 private slots:
     void dateValues_data();
@@ -44,7 +44,7 @@ private slots:
 };
 
 // Values worked out by hand from the day count since 30 December 1899.
-void TestKsTime::dateValues_data()
+void tst_KsTime::dateValues_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QDateTime>("dateTime");
@@ -58,7 +58,7 @@ void TestKsTime::dateValues_data()
     QTest::newRow("one second") << 1.0 / 86400 << dt(1899, 12, 30, 0, 0, 1);
 }
 
-void TestKsTime::dateValues()
+void tst_KsTime::dateValues()
 {
     QFETCH(double, value);
     QFETCH(QDateTime, dateTime);
@@ -66,7 +66,7 @@ void TestKsTime::dateValues()
     QCOMPARE(DateSerial::FromDateTime(dateTime), value);
 }
 
-void TestKsTime::dateValuesOutOfRange()
+void tst_KsTime::dateValuesOutOfRange()
 {
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, DateSerial::Make(QDate(99, 12, 31)));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, DateSerial::DatePart(std::nan("")));
@@ -76,7 +76,7 @@ void TestKsTime::dateValuesOutOfRange()
     QCOMPARE(when(at(9999, 12, 31, 23, 59, 59)), dt(9999, 12, 31, 23, 59, 59));
 }
 
-void TestKsTime::dayAndMonthSteps_data()
+void tst_KsTime::dayAndMonthSteps_data()
 {
     QTest::addColumn<QString>("member");
     QTest::addColumn<QDateTime>("input");
@@ -96,7 +96,7 @@ void TestKsTime::dayAndMonthSteps_data()
     QTest::newRow("end of April") << "FineDelMese" << dt(2023, 4, 1) << dt(2023, 4, 30, 23, 59, 59);
 }
 
-void TestKsTime::dayAndMonthSteps()
+void tst_KsTime::dayAndMonthSteps()
 {
     QFETCH(QString, member);
     QFETCH(QDateTime, input);
@@ -110,7 +110,7 @@ void TestKsTime::dayAndMonthSteps()
     QCOMPARE(when((time.*members.value(member))(DateSerial::FromDateTime(input))), expected);
 }
 
-void TestKsTime::secondsOfMonth_data()
+void tst_KsTime::secondsOfMonth_data()
 {
     QTest::addColumn<QDateTime>("input");
     QTest::addColumn<int>("fromFirst");
@@ -122,7 +122,7 @@ void TestKsTime::secondsOfMonth_data()
     QTest::newRow("February") << dt(2023, 2, 14, 12) << 13 * 86400 + 43200 << 28 * 86400;
 }
 
-void TestKsTime::secondsOfMonth()
+void tst_KsTime::secondsOfMonth()
 {
     QFETCH(QDateTime, input);
     QFETCH(int, fromFirst);
@@ -132,7 +132,7 @@ void TestKsTime::secondsOfMonth()
     QCOMPARE(KsTime::Default().SecondiDelMese(value), ofMonth);
 }
 
-void TestKsTime::serialToDate_data()
+void tst_KsTime::serialToDate_data()
 {
     QTest::addColumn<QList<int>>("parts"); // year, month, day, hour, minute, second
     QTest::addColumn<bool>("checkLimiti");
@@ -171,7 +171,7 @@ void TestKsTime::serialToDate_data()
     QTest::newRow("year 0") << QList<int>{0, 6, 1, 0, 0, 0} << false << false << unchanged;
 }
 
-void TestKsTime::serialToDate()
+void tst_KsTime::serialToDate()
 {
     QFETCH(QList<int>, parts);
     QFETCH(bool, checkLimiti);
@@ -189,7 +189,7 @@ void TestKsTime::serialToDate()
         QCOMPARE(d, before);
 }
 
-void TestKsTime::systemTimeToDate()
+void tst_KsTime::systemTimeToDate()
 {
     SYSTEMTIME st;
     st.anno = 2024;
@@ -203,7 +203,7 @@ void TestKsTime::systemTimeToDate()
     QCOMPARE(when(KsTime::Default().SystemTimeToDate(st)), dt(2024, 7, 4, 18, 30, 15));
 }
 
-void TestKsTime::localTime()
+void tst_KsTime::localTime()
 {
     KsTime time;
     QDateTime now(QDate(2026, 12, 13), QTime(9, 5, 7, 250)); // a Sunday
@@ -226,7 +226,7 @@ void TestKsTime::localTime()
     QVERIFY(year == yearBefore || year == QDate::currentDate().year());
 }
 
-void TestKsTime::stepsOutsideTheRangeFail()
+void tst_KsTime::stepsOutsideTheRangeFail()
 {
     const KsTime time;
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, time.MeseSucc(at(9999, 12, 1)));
@@ -235,5 +235,5 @@ void TestKsTime::stepsOutsideTheRangeFail()
                              time.PrimoDelMese(std::numeric_limits<double>::infinity()));
 }
 
-QTEST_GUILESS_MAIN(TestKsTime)
+QTEST_GUILESS_MAIN(tst_KsTime)
 #include "tst_kstime.moc"

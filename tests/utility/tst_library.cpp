@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class LibraryTest : public QObject {
+class tst_Library : public QObject {
     Q_OBJECT
 private slots:
     void everyClassIsCreatedByName();
@@ -20,7 +20,7 @@ private slots:
     void languageIsPerThread();
 };
 
-void LibraryTest::everyClassIsCreatedByName()
+void tst_Library::everyClassIsCreatedByName()
 {
     const QStringList names = KsLibrary::ClassNames();
     QCOMPARE(names.size(), 19);
@@ -33,13 +33,13 @@ void LibraryTest::everyClassIsCreatedByName()
     }
 }
 
-void LibraryTest::unknownClass()
+void tst_Library::unknownClass()
 {
     QCOMPARE(KsLibrary::CreateObject(QStringLiteral("ksbyte")), nullptr);
     QCOMPARE(KsLibrary::CreateObject(QStringLiteral("Nothing")), nullptr);
 }
 
-void LibraryTest::languageResetByNewObject()
+void tst_Library::languageResetByNewObject()
 {
     InitDLL::Default().setLingua(English);
     QCOMPARE(InitDLL::Default().Lingua(), English);
@@ -48,7 +48,7 @@ void LibraryTest::languageResetByNewObject()
     QCOMPARE(InitDLL::Default().Lingua(), Italiano);
 }
 
-void LibraryTest::libraryTexts_data()
+void tst_Library::libraryTexts_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("number");
@@ -67,7 +67,7 @@ void LibraryTest::libraryTexts_data()
     QTest::newRow("unknown language") << 5 << 1 << "";
 }
 
-void LibraryTest::libraryTexts()
+void tst_Library::libraryTexts()
 {
     QFETCH(int, language);
     QFETCH(int, number);
@@ -77,7 +77,7 @@ void LibraryTest::libraryTexts()
     InitDLL reset;
 }
 
-void LibraryTest::warningTitleFollowsLanguage()
+void tst_Library::warningTitleFollowsLanguage()
 {
     ScriptedDialogs dialogs;
     const QByteArray bytes(8, '\0');
@@ -91,7 +91,7 @@ void LibraryTest::warningTitleFollowsLanguage()
     QCOMPARE(dialogs.requests()[0].text, QStringLiteral("Wrong Array size"));
 }
 
-void LibraryTest::languageIsPerThread()
+void tst_Library::languageIsPerThread()
 {
     InitDLL::Default().setLingua(English);
     EnumLingue seen = English;
@@ -103,5 +103,5 @@ void LibraryTest::languageIsPerThread()
     InitDLL reset;
 }
 
-QTEST_MAIN(LibraryTest)
+QTEST_MAIN(tst_Library)
 #include "tst_library.moc"

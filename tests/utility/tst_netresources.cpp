@@ -26,7 +26,7 @@ QStringList remoteNames(const NetResources* resources)
 
 } // namespace
 
-class TestNetResources : public QObject {
+class tst_NetResources : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -45,7 +45,7 @@ private:
     QHash<QString, QList<NetBrowser::Entry>> m_network;
 };
 
-void TestNetResources::init()
+void tst_NetResources::init()
 {
     m_asked.clear();
     m_network = {
@@ -63,12 +63,12 @@ void TestNetResources::init()
     });
 }
 
-void TestNetResources::cleanup()
+void tst_NetResources::cleanup()
 {
     NetBrowser::setLister({});
 }
 
-void TestNetResources::rootStandsForTheNetwork()
+void tst_NetResources::rootStandsForTheNetwork()
 {
     NetResource root;
     QCOMPARE(root.ResourceType(), Root);
@@ -78,7 +78,7 @@ void TestNetResources::rootStandsForTheNetwork()
     QVERIFY(m_asked.isEmpty());
 }
 
-void TestNetResources::treeIsBuiltOnFirstAccess()
+void tst_NetResources::treeIsBuiltOnFirstAccess()
 {
     NetResource root;
     NetResources* workgroups = root.Children();
@@ -99,7 +99,7 @@ void TestNetResources::treeIsBuiltOnFirstAccess()
     QCOMPARE(m_asked, (QStringList{"", "smb://UFFICIO", "smb://NAS"}));
 }
 
-void TestNetResources::disksBeforePrintersWithoutDuplicates()
+void tst_NetResources::disksBeforePrintersWithoutDuplicates()
 {
     NetBrowser::Entry server = entry(Server, "smb://NAS");
     NetResource nas(server);
@@ -111,7 +111,7 @@ void TestNetResources::disksBeforePrintersWithoutDuplicates()
     QCOMPARE(shares->Item(3)->Comment(), QString("Stampante ufficio"));
 }
 
-void TestNetResources::collectionByPositionAndKey()
+void tst_NetResources::collectionByPositionAndKey()
 {
     NetResource nas(entry(Server, "smb://NAS"));
     NetResources* shares = nas.Children();
@@ -128,7 +128,7 @@ void TestNetResources::collectionByPositionAndKey()
     QCOMPARE(remoteNames(shares), (QStringList{"smb://NAS/C$", "smb://NAS/etichette"}));
 }
 
-void TestNetResources::typeNames_data()
+void tst_NetResources::typeNames_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("name");
@@ -142,14 +142,14 @@ void TestNetResources::typeNames_data()
         QTest::newRow(qPrintable(name)) << type << name;
 }
 
-void TestNetResources::typeNames()
+void tst_NetResources::typeNames()
 {
     QFETCH(int, type);
     QFETCH(QString, name);
     QCOMPARE(NetResource(entry(NetResourceTypes(type), "smb://X")).ResourceTypeName(), name);
 }
 
-void TestNetResources::nothingToEnumerate()
+void tst_NetResources::nothingToEnumerate()
 {
     m_network.clear();
     NetResource root;
@@ -160,7 +160,7 @@ void TestNetResources::nothingToEnumerate()
 
 // Through the SMB client: whatever the machine's network holds, the root lists
 // only workgroups, and a server that does not exist lists nothing.
-void TestNetResources::realNetworkListsOnlyWhatItFinds()
+void tst_NetResources::realNetworkListsOnlyWhatItFinds()
 {
     NetBrowser::setLister({});
     NetResource root;
@@ -172,5 +172,5 @@ void TestNetResources::realNetworkListsOnlyWhatItFinds()
     QCOMPARE(missing.Children()->Count(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestNetResources)
+QTEST_GUILESS_MAIN(tst_NetResources)
 #include "tst_netresources.moc"

@@ -31,7 +31,7 @@ struct SmallForm {
 
 } // namespace
 
-class TestResize : public QObject {
+class tst_Resize : public QObject {
     Q_OBJECT
 private slots:
     void tagParts_data();
@@ -42,7 +42,7 @@ private slots:
     void sizeFormToScreen();
 };
 
-void TestResize::tagParts_data()
+void tst_Resize::tagParts_data()
 {
     QTest::addColumn<QString>("tag");
     QTest::addColumn<int>("parts");
@@ -57,14 +57,14 @@ void TestResize::tagParts_data()
     QTest::newRow("at sign later") << "x@W" << all;
 }
 
-void TestResize::tagParts()
+void tst_Resize::tagParts()
 {
     QFETCH(QString, tag);
     QFETCH(int, parts);
     QCOMPARE(int(Resize::TagParts(tag)), parts);
 }
 
-void TestResize::scalesRecordedLayout()
+void tst_Resize::scalesRecordedLayout()
 {
     SmallForm f;
     f.form.show();
@@ -87,7 +87,7 @@ void TestResize::scalesRecordedLayout()
     QCOMPARE(f.box->geometry(), QRect(5, 15, 60, 20));
 }
 
-void TestResize::nothingToScale()
+void tst_Resize::nothingToScale()
 {
     SmallForm f;
     f.form.show();
@@ -115,7 +115,7 @@ void TestResize::nothingToScale()
     QCOMPARE(empty.size(), QSize(300, 300));
 }
 
-void TestResize::sourceFormTakesWindowsOnly()
+void tst_Resize::sourceFormTakesWindowsOnly()
 {
     SmallForm f;
     Resize resize;
@@ -133,7 +133,7 @@ void TestResize::sourceFormTakesWindowsOnly()
     QCOMPARE(f.button->geometry(), QRect(10, 20, 50, 30));
 }
 
-void TestResize::sizeFormToScreen()
+void tst_Resize::sizeFormToScreen()
 {
     SmallForm f;
     f.form.show();
@@ -150,5 +150,5 @@ void TestResize::sizeFormToScreen()
                                          qRound(50 * ratioX), qRound(30 * ratioY)));
 }
 
-QTEST_MAIN(TestResize)
+QTEST_MAIN(tst_Resize)
 #include "tst_resize.moc"

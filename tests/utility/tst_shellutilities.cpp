@@ -17,7 +17,7 @@
 #include <stdexcept>
 
 // Pauses, window sizes and what is handed to the desktop.
-class TestShellUtilities : public QObject {
+class tst_ShellUtilities : public QObject {
     Q_OBJECT
 private slots:
     void createdByName_data();
@@ -35,7 +35,7 @@ private slots:
     void browseForFolder();
 };
 
-void TestShellUtilities::createdByName_data()
+void tst_ShellUtilities::createdByName_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name :
@@ -44,7 +44,7 @@ void TestShellUtilities::createdByName_data()
         QTest::newRow(name) << QString(name);
 }
 
-void TestShellUtilities::createdByName()
+void tst_ShellUtilities::createdByName()
 {
     QFETCH(QString, name);
     QVERIFY(KsLibrary::ClassNames().contains(name));
@@ -53,7 +53,7 @@ void TestShellUtilities::createdByName()
     QCOMPARE(QString(object->metaObject()->className()), name);
 }
 
-void TestShellUtilities::sleepBlocksWithoutEvents()
+void tst_ShellUtilities::sleepBlocksWithoutEvents()
 {
     bool fired = false;
     QTimer::singleShot(0, this, [&] { fired = true; });
@@ -68,7 +68,7 @@ void TestShellUtilities::sleepBlocksWithoutEvents()
 }
 
 // Heights and widths count the window's frame.
-void TestShellUtilities::setFormMinSize_data()
+void tst_ShellUtilities::setFormMinSize_data()
 {
     QTest::addColumn<QSize>("start");
     QTest::addColumn<int>("heightTwips");
@@ -80,7 +80,7 @@ void TestShellUtilities::setFormMinSize_data()
     QTest::newRow("already large") << QSize(400, 300) << 3000 << 4500 << QSize(0, 0);
 }
 
-void TestShellUtilities::setFormMinSize()
+void tst_ShellUtilities::setFormMinSize()
 {
     QFETCH(QSize, start);
     QFETCH(int, heightTwips);
@@ -96,7 +96,7 @@ void TestShellUtilities::setFormMinSize()
     QCOMPARE(after.height(), expected.height() ? expected.height() : before.height());
 }
 
-void TestShellUtilities::setFormMinSizeIgnoresNonWindows()
+void tst_ShellUtilities::setFormMinSizeIgnoresNonWindows()
 {
     QWidget form;
     auto* child = new QWidget(&form);
@@ -113,7 +113,7 @@ void TestShellUtilities::setFormMinSizeIgnoresNonWindows()
     QCOMPARE(form.size(), QSize(100, 100));
 }
 
-void TestShellUtilities::gotoWeb_data()
+void tst_ShellUtilities::gotoWeb_data()
 {
     QTest::addColumn<QString>("web");
     QTest::addColumn<QString>("opened"); // "" when refused
@@ -133,7 +133,7 @@ void TestShellUtilities::gotoWeb_data()
                            << "";
 }
 
-void TestShellUtilities::gotoWeb()
+void tst_ShellUtilities::gotoWeb()
 {
     QFETCH(QString, web);
     QFETCH(QString, opened);
@@ -147,7 +147,7 @@ void TestShellUtilities::gotoWeb()
     }
 }
 
-void TestShellUtilities::sendEmailKeepsTheAddressAsRecipient_data()
+void tst_ShellUtilities::sendEmailKeepsTheAddressAsRecipient_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("encoded");
@@ -159,7 +159,7 @@ void TestShellUtilities::sendEmailKeepsTheAddressAsRecipient_data()
                              << "mailto:a%2520b@c.com";
 }
 
-void TestShellUtilities::sendEmailKeepsTheAddressAsRecipient()
+void tst_ShellUtilities::sendEmailKeepsTheAddressAsRecipient()
 {
     QFETCH(QString, address);
     QFETCH(QString, encoded);
@@ -172,7 +172,7 @@ void TestShellUtilities::sendEmailKeepsTheAddressAsRecipient()
     QCOMPARE(url.path(QUrl::FullyDecoded), address);
 }
 
-void TestShellUtilities::desktopRefusalIsAnError()
+void tst_ShellUtilities::desktopRefusalIsAnError()
 {
     DesktopRecorder desktop;
     desktop.setAccepts(false);
@@ -181,7 +181,7 @@ void TestShellUtilities::desktopRefusalIsAnError()
     QCOMPARE(desktop.opened().size(), 2);
 }
 
-void TestShellUtilities::helpOpensOnlyAnExistingFile()
+void tst_ShellUtilities::helpOpensOnlyAnExistingFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -210,7 +210,7 @@ void TestShellUtilities::helpOpensOnlyAnExistingFile()
     QVERIFY(!help.VisualizzaTOC());
 }
 
-void TestShellUtilities::browseForFolder()
+void tst_ShellUtilities::browseForFolder()
 {
     ScriptedDialogs dialogs;
     QWidget owner;
@@ -225,5 +225,5 @@ void TestShellUtilities::browseForFolder()
     QCOMPARE(first.title, QString("Cartella di lavoro"));
 }
 
-QTEST_MAIN(TestShellUtilities)
+QTEST_MAIN(tst_ShellUtilities)
 #include "tst_shellutilities.moc"

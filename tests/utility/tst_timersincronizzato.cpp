@@ -43,7 +43,7 @@ int innerWait(const TimerSincronizzato& timer)
 
 } // namespace
 
-class TestTimerSincronizzato : public QObject {
+class tst_TimerSincronizzato : public QObject {
     Q_OBJECT
 private slots:
     void newTimerIsStopped();
@@ -57,7 +57,7 @@ private slots:
     void handlerMayStopOrRealign();
 };
 
-void TestTimerSincronizzato::newTimerIsStopped()
+void tst_TimerSincronizzato::newTimerIsStopped()
 {
     TimerSincronizzato timer;
     QCOMPARE(timer.Interval(), 1);
@@ -65,7 +65,7 @@ void TestTimerSincronizzato::newTimerIsStopped()
     QCOMPARE(timer.TempoRimanente(), 0);
 }
 
-void TestTimerSincronizzato::startAligns_data()
+void tst_TimerSincronizzato::startAligns_data()
 {
     QTest::addColumn<int>("interval");
     QTest::addColumn<QDateTime>("start");
@@ -79,7 +79,7 @@ void TestTimerSincronizzato::startAligns_data()
 }
 
 // With the clock standing still, the wait to the first boundary is exact.
-void TestTimerSincronizzato::startAligns()
+void tst_TimerSincronizzato::startAligns()
 {
     QFETCH(int, interval);
     QFETCH(QDateTime, start);
@@ -96,7 +96,7 @@ void TestTimerSincronizzato::startAligns()
     QCOMPARE(timer.TempoRimanente(), 0);
 }
 
-void TestTimerSincronizzato::firesOnTheBoundaries()
+void tst_TimerSincronizzato::firesOnTheBoundaries()
 {
     TestClock clock(at(12, 0, 59, 900));
     TimerSincronizzato timer;
@@ -109,7 +109,7 @@ void TestTimerSincronizzato::firesOnTheBoundaries()
     QVERIFY(clock.now() >= at(12, 1, 1));
 }
 
-void TestTimerSincronizzato::minuteTimerFiresAtTheFullMinute()
+void tst_TimerSincronizzato::minuteTimerFiresAtTheFullMinute()
 {
     TestClock clock(at(12, 0, 59, 900));
     TimerSincronizzato timer;
@@ -126,7 +126,7 @@ void TestTimerSincronizzato::minuteTimerFiresAtTheFullMinute()
     QVERIFY(qAbs(innerWait(timer) - left) < 1000);
 }
 
-void TestTimerSincronizzato::lateEventStaysOnTheGrid()
+void tst_TimerSincronizzato::lateEventStaysOnTheGrid()
 {
     TestClock clock(at(12, 0, 59, 900));
     TimerSincronizzato timer;
@@ -147,7 +147,7 @@ void TestTimerSincronizzato::lateEventStaysOnTheGrid()
     QVERIFY(qAbs(innerWait(timer) - left) < 1000);
 }
 
-void TestTimerSincronizzato::newIntervalRealigns()
+void tst_TimerSincronizzato::newIntervalRealigns()
 {
     const QDateTime start = at(10, 23, 10);
     TimerSincronizzato timer;
@@ -164,7 +164,7 @@ void TestTimerSincronizzato::newIntervalRealigns()
     QCOMPARE(innerWait(timer), 110000);
 }
 
-void TestTimerSincronizzato::refusedIntervals()
+void tst_TimerSincronizzato::refusedIntervals()
 {
     const QDateTime start = at(10, 23, 10);
     TimerSincronizzato timer;
@@ -179,7 +179,7 @@ void TestTimerSincronizzato::refusedIntervals()
     }
 }
 
-void TestTimerSincronizzato::handlerMayStopOrRealign()
+void tst_TimerSincronizzato::handlerMayStopOrRealign()
 {
     TestClock clock(at(9, 59, 59, 950));
     TimerSincronizzato timer;
@@ -210,5 +210,5 @@ void TestTimerSincronizzato::handlerMayStopOrRealign()
     QCOMPARE(timer.TempoRimanente(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestTimerSincronizzato)
+QTEST_GUILESS_MAIN(tst_TimerSincronizzato)
 #include "tst_timersincronizzato.moc"

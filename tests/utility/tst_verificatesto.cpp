@@ -28,7 +28,7 @@ int16_t code(char16_t c)
 
 } // namespace
 
-class TestVerificaTesto : public QObject {
+class tst_VerificaTesto : public QObject {
     Q_OBJECT
 
 private slots:
@@ -49,7 +49,7 @@ private slots:
     void defaultInstanceAndFactory();
 };
 
-void TestVerificaTesto::separatorFollowsLocale_data()
+void tst_VerificaTesto::separatorFollowsLocale_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("separator");
@@ -61,7 +61,7 @@ void TestVerificaTesto::separatorFollowsLocale_data()
                             << ",";
 }
 
-void TestVerificaTesto::separatorFollowsLocale()
+void tst_VerificaTesto::separatorFollowsLocale()
 {
     QFETCH(QString, locale);
     QFETCH(QString, separator);
@@ -69,7 +69,7 @@ void TestVerificaTesto::separatorFollowsLocale()
     QCOMPARE(VerificaTesto().SeparatoreDecimale(), separator);
 }
 
-void TestVerificaTesto::characterSets_data()
+void tst_VerificaTesto::characterSets_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("set");
@@ -122,7 +122,7 @@ void TestVerificaTesto::characterSets_data()
     QTest::newRow("unknown set: backspace") << "en_US" << 4 << 8 << true;
 }
 
-void TestVerificaTesto::characterSets()
+void tst_VerificaTesto::characterSets()
 {
     QFETCH(QString, locale);
     QFETCH(int, set);
@@ -137,7 +137,7 @@ void TestVerificaTesto::characterSets()
     QCOMPARE(keyAscii, static_cast<int16_t>(key));
 }
 
-void TestVerificaTesto::keypadDecimalTurnsEveryKeyIntoSeparator()
+void tst_VerificaTesto::keypadDecimalTurnsEveryKeyIntoSeparator()
 {
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
     VerificaTesto check;
@@ -166,7 +166,7 @@ void TestVerificaTesto::keypadDecimalTurnsEveryKeyIntoSeparator()
     QCOMPARE(key, code(u','));
 }
 
-void TestVerificaTesto::textIsDouble_data()
+void tst_VerificaTesto::textIsDouble_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
@@ -220,7 +220,7 @@ void TestVerificaTesto::textIsDouble_data()
                                   << "nan" << true;
 }
 
-void TestVerificaTesto::textIsDouble()
+void tst_VerificaTesto::textIsDouble()
 {
     QFETCH(QString, locale);
     QFETCH(QString, text);
@@ -243,7 +243,7 @@ void TestVerificaTesto::textIsDouble()
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
-void TestVerificaTesto::textBoxIsDouble_data()
+void tst_VerificaTesto::textBoxIsDouble_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("rejected");
@@ -252,7 +252,7 @@ void TestVerificaTesto::textBoxIsDouble_data()
     QTest::newRow("empty") << "" << true;
 }
 
-void TestVerificaTesto::textBoxIsDouble()
+void tst_VerificaTesto::textBoxIsDouble()
 {
     QFETCH(QString, text);
     QFETCH(bool, rejected);
@@ -273,7 +273,7 @@ void TestVerificaTesto::textBoxIsDouble()
         QCOMPARE(dialogs.requests().first().parent, &window);
 }
 
-void TestVerificaTesto::otherObjectsAreLeftAlone()
+void tst_VerificaTesto::otherObjectsAreLeftAlone()
 {
     ScriptedDialogs dialogs;
     QLabel label(QStringLiteral("abc"));
@@ -290,7 +290,7 @@ void TestVerificaTesto::otherObjectsAreLeftAlone()
     QCOMPARE(label.text(), QStringLiteral("abc"));
 }
 
-void TestVerificaTesto::soloNumeri_data()
+void tst_VerificaTesto::soloNumeri_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("kept");
@@ -310,7 +310,7 @@ void TestVerificaTesto::soloNumeri_data()
     QTest::newRow("fullwidth digit") << int(code(u'\uFF15')) << false;
 }
 
-void TestVerificaTesto::soloNumeri()
+void tst_VerificaTesto::soloNumeri()
 {
     QFETCH(int, key);
     QFETCH(bool, kept);
@@ -320,7 +320,7 @@ void TestVerificaTesto::soloNumeri()
              kept ? static_cast<int16_t>(key) : int16_t{0});
 }
 
-void TestVerificaTesto::defaultInstanceAndFactory()
+void tst_VerificaTesto::defaultInstanceAndFactory()
 {
     QCOMPARE(&VerificaTesto::Default(), &VerificaTesto::Default());
 
@@ -335,5 +335,5 @@ void TestVerificaTesto::defaultInstanceAndFactory()
     QVERIFY(qobject_cast<VerificaTesto*>(created.get()));
 }
 
-QTEST_MAIN(TestVerificaTesto)
+QTEST_MAIN(tst_VerificaTesto)
 #include "tst_verificatesto.moc"
