@@ -199,15 +199,42 @@ static void print_frame(const struct module* m, const char* direction, const uin
     fprintf(stderr, "\n");
 }
 
+/* The module's registers, command words and status bits: the same numbers as the
+   program's register map, which a test compares with these. */
+enum {
+    REG_FIRMWARE = 0,
+    REG_COMMAND = 1,
+    REG_MEASURED = 9,
+    REG_OUTPUT = 10,
+    REG_OFFSET = 12,
+    REG_DIP_SWITCHES = 13,
+    REG_FIRST_CONFIGURATION = 14,
+    REG_ALARM_TRIP = 23,
+    REG_ALARM_RELEASE = 24,
+    REG_LAST_CONFIGURATION = 27,
+    REG_WRITTEN_OFFSET = 64,
+    CMD_APPLY_CONFIGURATION = 0x0001,
+    CMD_MANUAL_CONTROL = 0x4000,
+    CMD_ALARM_TOGGLE = 0x0020,
+    BIT_ALARM = 0x0020,
+    BIT_OVERFLOW = 0x0100,
+    BIT_UNDERFLOW = 0x0200,
+    BIT_FAULT = 0x0400
+};
+enum { CONFIGURATION_COUNT = REG_LAST_CONFIGURATION - REG_FIRST_CONFIGURATION + 1 };
+
 static int readable(int reg)
 {
-    return reg == 0 || reg == 1 || reg == 9 || reg == 10 || reg == 12 || reg == 13 ||
-           (reg >= 14 && reg <= 27);
+    return reg == REG_FIRMWARE || reg == REG_COMMAND || reg == REG_MEASURED || reg == REG_OUTPUT ||
+           reg == REG_OFFSET || reg == REG_DIP_SWITCHES ||
+           (reg >= REG_FIRST_CONFIGURATION && reg <= REG_LAST_CONFIGURATION);
 }
 
 static int writable(int reg)
 {
-    return reg == 1 || reg == 10 || (reg >= 78 && reg <= 91);
+    return reg == REG_COMMAND || reg == REG_OUTPUT ||
+           (reg >= REG_FIRST_CONFIGURATION + REG_WRITTEN_OFFSET &&
+            reg <= REG_LAST_CONFIGURATION + REG_WRITTEN_OFFSET);
 }
 
 /* A triangle between -500 and 10500 over 20 s, so the status bits change too. */
@@ -226,8 +253,8 @@ static void refresh_live_values(struct module* m)
 {
     uint16_t* regs = m->map->tab_registers;
     int measured = m->fixed_measured ? m->measured : ramp_value(m);
-    int16_t trip = (int16_t)regs[23];
-    int16_t release = (int16_t)regs[24];
+    int16_t trip = (int16_t)regs[REG_ALARM_TRIP];
+    int16_t release = (int16_t)regs[REG_ALARM_RELEASE];
     if (m->manual) {
         m->alarm = m->forced_alarm;
     } else if (measured >= trip) {
@@ -237,34 +264,36 @@ static void refresh_live_values(struct module* m)
     }
     uint16_t status = 0;
     if (m->alarm)
-        status |= 1u << 5;
+        status |= BIT_ALARM;
     if (measured > 10000)
-        status |= 1u << 8;
+        status |= BIT_OVERFLOW;
     if (measured < 0)
-        status |= 1u << 9;
+        status |= BIT_UNDERFLOW;
     if (m->input_fault)
-        status |= 1u << 10;
-    regs[1] = status;
-    regs[9] = (uint16_t)(int16_t)measured;
+        status |= BIT_FAULT;
+    regs[REG_COMMAND] = status;
+    regs[REG_MEASURED] = (uint16_t)(int16_t)measured;
     if (!m->manual) {
         int span = measured < 0 ? 0 : measured > 10000 ? 10000 : measured;
-        regs[10] = (uint16_t)(int16_t)((int16_t)regs[12] + span * 8000 / 10000);
+        regs[REG_OUTPUT] = (uint16_t)(int16_t)((int16_t)regs[REG_OFFSET] + span * 8000 / 10000);
     }
 }
 
 static void apply_write(struct module* m, int reg, uint16_t value)
 {
     uint16_t* regs = m->map->tab_registers;
-    if (reg == 1) {
-        if (value == 0x0001) {
-            memcpy(&regs[14], &regs[78], 14 * sizeof regs[0]);
+    if (reg == REG_COMMAND) {
+        if (value == CMD_APPLY_CONFIGURATION) {
+            memcpy(&regs[REG_FIRST_CONFIGURATION],
+                   &regs[REG_FIRST_CONFIGURATION + REG_WRITTEN_OFFSET],
+                   CONFIGURATION_COUNT * sizeof regs[0]);
         } else {
-            m->manual = (value & 0x4000) != 0;
-            m->forced_alarm = (value & 0x0020) != 0;
+            m->manual = (value & CMD_MANUAL_CONTROL) != 0;
+            m->forced_alarm = (value & CMD_ALARM_TOGGLE) != 0;
         }
-    } else if (reg == 10) {
+    } else if (reg == REG_OUTPUT) {
         /* Kept as the output value only under manual control. */
-        m->map->tab_registers[10] = value;
+        m->map->tab_registers[REG_OUTPUT] = value;
     }
 }
 
@@ -479,7 +508,7 @@ int main(int argc, char** argv)
         {"help", no_argument, NULL, 'h'},
         {NULL, 0, NULL, 0},
     };
-    static const uint16_t configuration[14] = {
+    static const uint16_t configuration[CONFIGURATION_COUNT] = {
         1000,   /* 14 input scale end: Pt100 100.0 */
         0,      /* 15 input scale start */
         8000,   /* 16 FS_OUT 10 V */
@@ -584,11 +613,12 @@ int main(int argc, char** argv)
     if (!m.map || open_line(&m, link_path) != 0)
         return 1;
     uint16_t* regs = m.map->tab_registers;
-    regs[0] = (uint16_t)firmware;
-    regs[12] = (uint16_t)offset;
-    regs[13] = (uint16_t)dip;
-    memcpy(&regs[14], configuration, sizeof configuration);
-    memcpy(&regs[78], configuration, sizeof configuration);
+    regs[REG_FIRMWARE] = (uint16_t)firmware;
+    regs[REG_OFFSET] = (uint16_t)offset;
+    regs[REG_DIP_SWITCHES] = (uint16_t)dip;
+    memcpy(&regs[REG_FIRST_CONFIGURATION], configuration, sizeof configuration);
+    memcpy(&regs[REG_FIRST_CONFIGURATION + REG_WRITTEN_OFFSET], configuration,
+           sizeof configuration);
     for (int k = 0; k < preset_count; ++k)
         regs[presets[k][0]] = (uint16_t)presets[k][1];
 
