@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -152,10 +153,17 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
     if (parser.isSet(help))
         return {Parsed::Outcome::Help, {}, parser.helpText() + ExitStatusText};
 
+    // An empty value names nothing: "--pdf ''" would write no report and say nothing.
+    for (const QString& option : parser.optionNames())
+        if (parser.values(option).contains(QString()))
+            return error(QStringLiteral("--%1 needs a value").arg(option));
+
     const QStringList positional = parser.positionalArguments().mid(1);
     if (readsProject) {
         if (positional.size() != 1)
             return error(QStringLiteral("%1 takes one project file").arg(name));
+        if (positional.first().isEmpty())
+            return error(QStringLiteral("%1 needs a project file name").arg(name));
         options.projectFile = positional.first();
     } else if (!positional.isEmpty()) {
         return error(QStringLiteral("unexpected argument '%1'").arg(positional.first()));
@@ -202,7 +210,7 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
         if (parser.isSet(manualOutput)) {
             bool ok = false;
             const double value = QLocale::c().toDouble(parser.value(manualOutput), &ok);
-            if (!ok)
+            if (!ok || !std::isfinite(value))
                 return error(QStringLiteral("--manual-output needs a number"));
             options.manualOutput = value;
         }

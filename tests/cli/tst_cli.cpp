@@ -321,6 +321,17 @@ void tst_Cli::badArguments_data()
     QTest::newRow("manual output not a number")
         << QStringList{"monitor", "--port", "5", "--manual-output", "5,5"}
         << "--manual-output needs a number";
+    QTest::newRow("manual output not finite")
+        << QStringList{"monitor", "--port", "5", "--manual-output", "nan"}
+        << "--manual-output needs a number";
+    QTest::newRow("manual output infinite")
+        << QStringList{"monitor", "--port", "5", "--manual-output", "inf"}
+        << "--manual-output needs a number";
+    QTest::newRow("empty PDF name")
+        << QStringList{"report", "a.tnx", "--pdf", ""} << "--pdf needs a value";
+    QTest::newRow("empty project name")
+        << QStringList{"show", ""} << "show needs a project file name";
+    QTest::newRow("empty port") << QStringList{"monitor", "--port", ""} << "--port needs a value";
     QTest::newRow("--fast belongs to the device commands")
         << QStringList{"show", "a.tnx", "--fast"} << "Unknown option 'fast'";
     QTest::newRow("report without --pdf") << QStringList{"report", "a.tnx"} << "report needs --pdf";
