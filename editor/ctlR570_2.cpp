@@ -217,9 +217,30 @@ ctlR570_2::ctlR570_2(EditorHost& host, QWidget* parent) : QWidget(parent), m_hos
     chkLinearizzazione =
         p.check(gbR570UNI2, "chkLinearizzazione", QStringLiteral("1132"), 5640, 4440, 2535, 240);
     chkLinearizzazione->setLayoutDirection(Qt::RightToLeft);
+    KeepBoxesSingleLine();
     ConnectInputRules();
     ConnectOutputRules();
     ConnectTestMode();
+}
+
+void ctlR570_2::KeepBoxesSingleLine()
+{
+    // Whichever way text comes in (a project file, the command line, a paste), a
+    // box holds no line break or other control character: the project file could
+    // never hold it. Connected before every other rule, which so sees clean text.
+    for (QLineEdit* box : findChildren<QLineEdit*>()) {
+        connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+            QString single = text;
+            for (QChar& c : single)
+                if (c.category() == QChar::Other_Control)
+                    c = QLatin1Char(' ');
+            if (single != text) {
+                const int cursor = box->cursorPosition();
+                box->setText(single);
+                box->setCursorPosition(cursor);
+            }
+        });
+    }
 }
 
 void ctlR570_2::BuildOuterFrame()

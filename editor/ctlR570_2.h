@@ -248,6 +248,7 @@ private:
     void BuildTestFrame();
     void BuildDipFrame();
     void SetNumericCopies();
+    void KeepBoxesSingleLine();
     // Handlers of the input, output and alarm controls.
     void ConnectInputRules();
     void ConnectOutputRules();

@@ -370,6 +370,13 @@ void tst_Project::textsRoundTrip_data()
     QTest::newRow("UTF-8 file") << QByteArray("Sonda \xce\xa9 \xc3\xa8\r\n; \xc3\xa0")
                                 << QString::fromUtf8("Sonda Ω è") << QString()
                                 << QByteArray("Sonda \xce\xa9 \xc3\xa8\r\n; \xc3\xa0");
+    // Control characters become spaces as the text comes in, so the file can be saved.
+    QTest::newRow("description with a carriage return and a bell")
+        << QByteArray("Riga uno\rRiga due\x07" "fine") << QStringLiteral("Riga uno Riga due fine")
+        << QString() << QByteArray("Riga uno Riga due fine");
+    QTest::newRow("line break typed or pasted")
+        << QByteArray("Caldaia") << QStringLiteral("Caldaia")
+        << QStringLiteral("Line one\nLine two\tend") << QByteArray("Line one Line two end");
     // The rest of the file comes along into UTF-8.
     QTest::newRow("description with an ohm sign")
         << QByteArray("Caldaia \xe8\r\n; \xe0 \xb5") << QString::fromUtf8("Caldaia è")
@@ -391,14 +398,14 @@ void tst_Project::textsRoundTrip()
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), description);
     if (!typed.isEmpty())
         App().CurrentModuleEditor->txtDescrizione->setText(typed);
+    const QString held = App().CurrentModuleEditor->txtDescrizione->text();
     QVERIFY(window->SaveProject(path));
     QCOMPARE(readFile(path),
              QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=" + saved));
 
     App().CurrentModuleEditor->txtDescrizione->clear();
     QVERIFY(window->OpenProject(path));
-    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(),
-             typed.isEmpty() ? description : typed);
+    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), held);
 }
 
 // A name typed without extension gets ".tnx", so that the Open dialog finds the

@@ -373,13 +373,18 @@ void tst_Cli::downloadSavesTheProject_data()
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("verbose");
     QTest::addColumn<bool>("fast");
+    QTest::addColumn<QString>("description");
 
+    const QString description = QStringLiteral("Forno 3 – zona B");
     // "device" is replaced by the module's pty; COM7 is mapped to it in the settings.
-    QTest::newRow("device path") << "device" << false << false;
-    QTest::newRow("port number, verbose") << "7" << true << false;
-    QTest::newRow("COM name") << "COM7" << false << false;
+    QTest::newRow("device path") << "device" << false << false << description;
+    QTest::newRow("port number, verbose") << "7" << true << false << description;
+    QTest::newRow("COM name") << "COM7" << false << false << description;
     // Fast replies end each reply sooner and save the very same file.
-    QTest::newRow("fast replies") << "device" << false << true;
+    QTest::newRow("fast replies") << "device" << false << true << description;
+    // A line break could never be saved: it comes in as a space.
+    QTest::newRow("description with a line break")
+        << "device" << false << false << QStringLiteral("Forno 3\n– zona B");
 }
 
 void tst_Cli::downloadSavesTheProject()
@@ -387,6 +392,7 @@ void tst_Cli::downloadSavesTheProject()
     QFETCH(QString, port);
     QFETCH(bool, verbose);
     QFETCH(bool, fast);
+    QFETCH(QString, description);
     VirtualModule module(ConfiguredModule);
     QVERIFY2(module.start(), qPrintable(module.errorString()));
     QVERIFY(module.mapPort(7, AppPaths::SettingsFile()));
@@ -397,7 +403,7 @@ void tst_Cli::downloadSavesTheProject()
                           "--out",
                           path("project.tnx"),
                           "--description",
-                          "Forno 3 – zona B"};
+                          description};
     if (verbose)
         arguments << "--verbose";
     if (fast)
