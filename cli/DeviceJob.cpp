@@ -27,6 +27,10 @@ int DeviceJob::Run()
         m_loop.exec();
     if (m_progressShown)
         Console::Err(QString());
+    // The message names the field by its caption; a batch script needs the key
+    // of the project file to mend.
+    if (m_outcome->kind == ExchangeOutcome::Kind::FieldNotCoded && m_outcome->field >= 0)
+        Console::Err(m_editor->UploadFieldOf(m_outcome->field).key);
     return ExitStatusOf(*m_outcome);
 }
 
@@ -40,8 +44,11 @@ int DeviceJob::ExitStatusOf(const ExchangeOutcome& outcome)
     case Kind::LineError:
     case Kind::PortFailed: return ExitNoAnswer;
     case Kind::Declined: return ExitDeclined;
-    case Kind::RejectedReply:
-    case Kind::FieldNotCoded: return ExitRejectedReply;
+    case Kind::RejectedReply: return ExitRejectedReply;
+    // An upload's field: the project file is what cannot be sent. The manual
+    // output value of test mode is the command line's own, checked before.
+    case Kind::FieldNotCoded:
+        return outcome.job == ExchangeOutcome::Job::Upload ? ExitFileError : ExitRejectedReply;
     }
     return ExitRejectedReply;
 }

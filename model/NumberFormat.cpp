@@ -73,6 +73,31 @@ std::optional<double> Read(const QString& text)
     return value;
 }
 
+std::optional<double> ReadPortable(const QString& text)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString Localized(const QString& text)
+{
+    if (!ReadPortable(text))
+        return text;
+    // A number read so holds one separator at most.
+    QString local = text;
+    qsizetype at = local.indexOf(QLatin1Char('.'));
+    if (at < 0)
+        at = local.indexOf(QLatin1Char(','));
+    if (at >= 0)
+        local.replace(at, 1, QLocale().decimalPoint());
+    return local;
+}
+
 std::optional<int64_t> ReadWhole(const QString& text)
 {
     const std::optional<double> value = Read(text);

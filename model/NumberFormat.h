@@ -21,6 +21,14 @@ QString Format(double value, const QString& pattern);
 // and a half); nothing when it is not a finite number.
 std::optional<double> Read(const QString& text);
 
+// A number of a project file, written where the decimal separator may be the
+// point or the comma: either is read as the separator, and no digit grouping.
+// Nothing when it is not a finite number.
+std::optional<double> ReadPortable(const QString& text);
+// The same number as text with the locale's decimal separator; the text as it
+// is when it is not such a number.
+QString Localized(const QString& text);
+
 // The text read as a number, rounded to the nearest whole number, a half to the
 // even one (2.5 gives 2, 3.5 gives 4); nothing when it is not a number or lies
 // beyond a 64-bit integer.

@@ -119,6 +119,8 @@ private slots:
     void failedJobs();
     void downloadToAFolderThatDoesNotExist();
     void uploadThenDownloadRoundTrips();
+    void uploadOfAValueThatCannotBeSent();
+    void uploadKeepsWhatProjectsDoNotHold();
     void dipSwitchQuestion_data();
     void dipSwitchQuestion();
     void refusedProjects_data();
@@ -130,7 +132,8 @@ private slots:
     void monitorLines();
     void monitorManualOutput_data();
     void monitorManualOutput();
-    void monitorStopsAtCtrlC();
+    void monitorStopsAtASignal_data();
+    void monitorStopsAtASignal();
     void waitingTakesNoCpu_data();
     void waitingTakesNoCpu();
     void fastRepliesFailAsDesigned_data();
@@ -528,6 +531,37 @@ void tst_Cli::uploadThenDownloadRoundTrips()
     QCOMPARE(readFile("project.tnx"), downloaded);
 }
 
+void tst_Cli::uploadOfAValueThatCannotBeSent()
+{
+    VirtualModule module;
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    QByteArray content = configuredProject("linea 2");
+    content.replace("RientroAllarme=3", "RientroAllarme=tre");
+    writeFile("project.tnx", content);
+
+    const Run result = run({"upload", path("project.tnx"), "--port", module.path()});
+    QCOMPARE(result.status, 6);
+    // The field named in the message, then its project key on a line of its own.
+    QVERIFY2(result.err.contains(englishText(91).arg(QStringLiteral("Delay OFF"))),
+             qPrintable(result.err));
+    QVERIFY2(result.err.trimmed().endsWith(QStringLiteral("\nRientroAllarme")),
+             qPrintable(result.err));
+    QVERIFY(writesReceived(module).isEmpty());
+}
+
+void tst_Cli::uploadKeepsWhatProjectsDoNotHold()
+{
+    if (m_mbpoll.isEmpty())
+        QSKIP("mbpoll is not installed (tools/deps.sh installs it)");
+    // Every option bit set, the relay ON at FAULT among them.
+    VirtualModule module({"--register", "22=0xBDD0"});
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    QCOMPARE(run({"download", "--port", module.path(), "--out", path("project.tnx")}).status, 0);
+    QCOMPARE(run({"upload", path("project.tnx"), "--port", module.path()}).status, 0);
+    QCOMPARE(writesReceived(module).size(), 15);
+    QCOMPARE(readRegisters(module, 22, 1).value(22), int(int16_t(0xBDD0)));
+}
+
 void tst_Cli::dipSwitchQuestion_data()
 {
     QTest::addColumn<QString>("dip");
@@ -746,8 +780,17 @@ void tst_Cli::monitorManualOutput()
     QVERIFY(writes.at(2).startsWith(QStringLiteral("01 06 00 01 00 00")));
 }
 
-void tst_Cli::monitorStopsAtCtrlC()
+void tst_Cli::monitorStopsAtASignal_data()
 {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl-C") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void tst_Cli::monitorStopsAtASignal()
+{
+    QFETCH(int, signal);
     VirtualModule module({"--measured", "500"});
     QVERIFY2(module.start(), qPrintable(module.errorString()));
 
@@ -760,7 +803,7 @@ void tst_Cli::monitorStopsAtCtrlC()
         out += process->readAllStandardOutput();
     }
     QVERIFY2(out.count('\n') >= 2, out.constData());
-    ::kill(pid_t(process->processId()), SIGINT);
+    ::kill(pid_t(process->processId()), signal);
     QVERIFY(process->waitForFinished(10000));
     QCOMPARE(process->exitStatus(), QProcess::NormalExit);
     QCOMPARE(process->exitCode(), 0);

@@ -32,6 +32,8 @@ private slots:
     void read();
     void readWhole_data();
     void readWhole();
+    void projectFileNumbers_data();
+    void projectFileNumbers();
 };
 
 void NumberFormatTest::format_data()
@@ -137,6 +139,34 @@ void NumberFormatTest::readWhole()
     QFETCH(std::optional<int64_t>, expected);
     QLocale::setDefault(locale);
     QCOMPARE(ReadWhole(text), expected);
+}
+
+void NumberFormatTest::projectFileNumbers_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<double>>("value");
+    QTest::addColumn<QString>("shown");
+    const std::optional<double> none;
+    QTest::newRow("point file, Italian") << Italian << "5.000" << std::optional(5.0) << "5,000";
+    QTest::newRow("comma file, English") << English << "-20,5" << std::optional(-20.5) << "-20.5";
+    QTest::newRow("own separator") << Italian << "250,0" << std::optional(250.0) << "250,0";
+    QTest::newRow("whole number") << English << "300" << std::optional(300.0) << "300";
+    QTest::newRow("grouping is no number") << Italian << "1.000,5" << none << "1.000,5";
+    QTest::newRow("two points") << English << "1.000.5" << none << "1.000.5";
+    QTest::newRow("not a number") << Italian << "n/a" << none << "n/a";
+    QTest::newRow("empty") << English << "" << none << "";
+}
+
+void NumberFormatTest::projectFileNumbers()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(std::optional<double>, value);
+    QFETCH(QString, shown);
+    QLocale::setDefault(locale);
+    QCOMPARE(NumberFormat::ReadPortable(text), value);
+    QCOMPARE(NumberFormat::Localized(text), shown);
 }
 
 QTEST_GUILESS_MAIN(NumberFormatTest)
