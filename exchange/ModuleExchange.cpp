@@ -3,6 +3,7 @@
 #include "link/ComByte.h"
 #include "link/CommControl.h"
 #include "link/ModbusFrame.h"
+#include "model/ChoiceTables.h"
 #include "model/RegisterCoding.h"
 #include "utility/Kernel32.h"
 
@@ -126,7 +127,7 @@ void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
     // A reply too short for its block would be decoded from bytes of an earlier
     // answer.
     const RegisterMap::Block& block = RegisterMap::DownloadBlocks[size_t(m_downloadStep)];
-    if (dimensione < replyLength(block.count)) {
+    if (dimensione < replyLength(block.count) || !KnownInputType(bbyte)) {
         Fail({Job::Download, Kind::RejectedReply});
         return;
     }
@@ -142,6 +143,19 @@ void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
     Kernel32::Default().Sleep(EndOfDownloadPause);
     emit progress(0);
     Complete();
+}
+
+bool ModuleExchange::KnownInputType(const QByteArray& bbyte) const
+{
+    // A type beyond the list would become a project that Open refuses.
+    if (m_downloadStep != RegisterMap::ConfigurationStep)
+        return true;
+    const std::optional<uint16_t> word =
+        RegisterCoding::Word(bbyte, RegisterMap::TypeAndFilter - RegisterMap::FirstConfiguration);
+    if (!word)
+        return false;
+    const int inputType = RegisterCoding::DecodeTypeAndFilter(*word).inputType;
+    return inputType >= 0 && inputType < ChoiceTables::InputTypeCount;
 }
 
 bool ModuleExchange::Upload(const UploadValues& values)

@@ -113,6 +113,8 @@ private:
     void Errore(int32_t TipoErrore, const QString& str);
     void RequestDownloadBlock();
     void DownloadReply(const QByteArray& bbyte, int16_t dimensione);
+    // False for a configuration block whose input type is not in the list.
+    bool KnownInputType(const QByteArray& bbyte) const;
     void SendUploadStep();
     void UploadReply(const QByteArray& bbyte, int16_t dimensione);
     void CheckDipSwitches(const QByteArray& bbyte, int16_t dimensione);

@@ -14,7 +14,8 @@ namespace NumberFormat {
 // and the locale's decimal separator. The value is rounded to the pattern's
 // decimals as written in decimal, a half away from zero (2.675 gives 2.68), and
 // a value that rounds to zero carries no minus sign. The plain number is the
-// shortest text that reads back as the same value.
+// shortest text of the value to 15 significant digits, so no binary noise shows
+// (0.1 + 0.2 gives 0.3).
 QString Format(double value, const QString& pattern);
 
 // The text as a number by the locale's rules (Italian: "1.000,5" is one thousand

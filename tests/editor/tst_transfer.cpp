@@ -212,14 +212,6 @@ void tst_Transfer::downloadFields_data()
            "txtFault=22.000 cmbFili=0 chkReiezione=0 cmbReiezione=0 cmbRisoluzione=0 "
            "chkLinearizzazione=0 cmbTipoAll1=0 cmbTipoAll2=0 cmbRele=0 txtSoglia=25.0 "
            "txtIsteresi=-10.0 txtScatto=5 txtRientro=2 txtR25=10000 txtParB=3435";
-    QTest::newRow("type and filter beyond their lists stay as they were")
-        << QStringList{"--register", "21=0x0814"} << allOptions(false)
-        << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=0 cmbTipo=0 "
-           "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=1.000 "
-           "txtMinINModulo=0.000 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 "
-           "txtFault=11.000 cmbFili=0 chkReiezione=1 cmbReiezione=0 cmbRisoluzione=0 "
-           "chkLinearizzazione=0 cmbTipoAll1=0 cmbTipoAll2=0 cmbRele=0 txtSoglia=0.080 "
-           "txtIsteresi=0.070 txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
 }
 
 void tst_Transfer::downloadFields()
@@ -397,6 +389,9 @@ void tst_Transfer::failures_data()
         << QStringList{"--fault", "address@1"} << "Download" << QStringList{} << rejected << false;
     QTest::newRow("function 3 echo to a write")
         << QStringList{"--fault", "function3@2"} << "Upload" << QStringList{} << rejected << false;
+    // Saved, it would be a project that Open refuses.
+    QTest::newRow("input type beyond the list") << QStringList{"--register", "21=0x0814"}
+                                                << "Download" << QStringList{} << rejected << false;
     QTest::newRow("line closed mid-upload") << QStringList{"--fault", "close@4"} << "Upload"
                                             << QStringList{"Data Lost"} << "Data Lost" << true;
 }

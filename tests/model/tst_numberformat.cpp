@@ -66,6 +66,10 @@ void NumberFormatTest::format_data()
         {"plain fraction", 150.5, "", "150.5"},
         {"plain negative", -30000, "", "-30000"},
         {"plain negative zero", -0.0, "", "0"},
+        {"plain, binary noise", 0.1 + 0.2, "", "0.3"},
+        {"plain, noise above", 0.7000000000000001, "", "0.7"},
+        {"plain, noise below", 2.9999999999999996, "", "3"},
+        {"plain, many digits kept", 1234.56789012, "", "1234.56789012"},
     };
     for (const QLocale& locale : {Italian, English})
         for (const auto& row : rows)
