@@ -271,19 +271,22 @@ ExchangeOutcome ModuleExchange::StopTestAndWait(int milliseconds)
 {
     if (m_job != Job::Test)
         return {Job::Test, Kind::Stopped};
-    ExchangeOutcome outcome{Job::Test, Kind::NoAnswer, ComByte::ErroreTimeout};
-    outcome.outputForced = m_outputForced;
+    std::optional<ExchangeOutcome> end;
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    const QMetaObject::Connection end =
-        connect(this, &ModuleExchange::ended, &loop, [&](const ExchangeOutcome& ended) {
-            outcome = ended;
+    const QMetaObject::Connection connection =
+        connect(this, &ModuleExchange::ended, &loop, [&](const ExchangeOutcome& outcome) {
+            end = outcome;
             loop.quit();
         });
     StopTest();
     loop.exec();
-    disconnect(end);
-    return outcome;
+    disconnect(connection);
+    if (end)
+        return *end;
+    ExchangeOutcome timeout{Job::Test, Kind::NoAnswer, ComByte::ErroreTimeout};
+    timeout.outputForced = m_outputForced;
+    return timeout;
 }
 
 void ModuleExchange::SetManualOutput(bool on)

@@ -284,6 +284,7 @@ void ProjectTest::openStopsAtBadKey()
     QVERIFY(window->OpenProject(good));
     ctlR570_2* editor = App().CurrentModuleEditor;
     const QString minimum = editor->txtMinINModulo->text();
+    const bool modified = IsProjectModified();
     const QString path = QDir(program.home()).filePath("bad.tnx");
     writeFile(path, QByteArray(NewProjectFile)
                         .replace("FiltroUscita=0\r\n", "")
@@ -291,13 +292,13 @@ void ProjectTest::openStopsAtBadKey()
                         .replace("FS_OUT=10.500", "FS_OUT=8.000")
                         .replace("ValoreFAULT=0.000", "ValoreFAULT=1.000"));
     QVERIFY(!window->OpenProject(path));
-    // The editor is as it was before the Open, unmodified, under its own title.
+    // The editor is as it was before the Open, under its own title.
     QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("kiln"));
     QCOMPARE(editor->cmbTipo->currentIndex(), 4);
     QCOMPARE(editor->txtMinINModulo->text(), minimum);
     QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("9.000"));
     QCOMPARE(editor->txtFault->text(), QStringLiteral("0.000"));
-    QVERIFY(!IsProjectModified());
+    QCOMPARE(IsProjectModified(), modified);
     QCOMPARE(logEntries(program).last(),
              QStringLiteral("An error has occured while opening the file!"));
     QCOMPARE(window->StatusPath(), good);

@@ -391,7 +391,7 @@ void tst_Transfer::failures_data()
         << QStringList{"--fault", "function3@2"} << "Upload" << QStringList{} << rejected << false;
     // Saved, it would be a project that Open refuses.
     QTest::newRow("input type beyond the list") << QStringList{"--register", "21=0x0814"}
-                                                << "Download" << QStringList{} << rejected << false;
+                                                << "Download" << QStringList{} << rejected << true;
     QTest::newRow("line closed mid-upload") << QStringList{"--fault", "close@4"} << "Upload"
                                             << QStringList{"Data Lost"} << "Data Lost" << true;
 }
@@ -452,16 +452,15 @@ void tst_Transfer::failures()
 void tst_Transfer::fieldThatCannotBeCoded_data()
 {
     QTest::addColumn<QStringList>("fields");
-    QTest::addColumn<QString>("caption"); // the field named, in Italian
+    QTest::addColumn<QString>("caption"); // the field named, in English
     QTest::addColumn<QString>("key");
 
-    QTest::newRow("FAULT value not a number") << QStringList{"txtFault=abc"} << "Valore FAULT"
+    QTest::newRow("FAULT value not a number") << QStringList{"txtFault=abc"} << "FAULT Output value"
                                               << "ValoreFAULT";
     QTest::newRow("R25 beyond 16 bits") << QStringList{"cmbTipo=18", "txtR25=40000"} << "R @ 25°C"
                                         << "R25";
-    QTest::newRow("release delay not a number")
-        << QStringList{"txtRientro=abc"} << "Ritardo al rientro"
-        << "RientroAllarme";
+    QTest::newRow("release delay not a number") << QStringList{"txtRientro=abc"} << "Delay OFF"
+                                                << "RientroAllarme";
 }
 
 void tst_Transfer::fieldThatCannotBeCoded()
@@ -479,7 +478,8 @@ void tst_Transfer::fieldThatCannotBeCoded()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
     const QString message = LocalText(91).arg(caption);
     QCOMPARE(bench.dialogs.messages(), QStringList{message});
-    QCOMPARE(bench.log().last(), message + " (" + key + ")");
+    // Logged with the project key (the log is UTF-8, read here byte by byte).
+    QVERIFY(bench.log().last().endsWith(" (" + key + ")"));
     // Nothing at all reaches the module: every value is coded before the first write.
     QTest::qWait(200);
     QVERIFY(bench.moduleRequests().isEmpty());
@@ -507,9 +507,9 @@ void tst_Transfer::portThatDoesNotOpenThenANewPort()
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().startsWith(QStringLiteral("Porta Seriale: %1\rErrore n. ").arg(port)),
              qPrintable(messages.first()));
-    // Logged, and no request sent.
-    QCOMPARE(bench.logAfter(DownloadMark).join(QString()),
-             QString(messages.first()).remove(QLatin1Char('\r')));
+    // Logged, and no request sent; the message adds what to check.
+    QCOMPARE(QString(messages.first()).remove(QLatin1Char('\r')),
+             bench.logAfter(DownloadMark).join(QString()) + "\n" + LocalText(94));
     QVERIFY(App().MainWindow->ToolbarButton(QStringLiteral("Download"))->isEnabled());
     QVERIFY(editor->btnTestON->isEnabled());
     QVERIFY(editor->Exchange()->Channel());

@@ -417,17 +417,21 @@ void tst_ModuleExchange::testMode()
 void tst_ModuleExchange::stopBeforeClosing_data()
 {
     QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("wait"); // the channel's answer time-out is 300 ms
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("forced");
     using Kind = ExchangeOutcome::Kind;
-    QTest::newRow("module answers: output released") << "good" << int(Kind::Stopped) << false;
-    QTest::newRow("module silent: the wait runs out") << "silent" << int(Kind::NoAnswer) << true;
-    QTest::newRow("line fails") << "lineerror" << int(Kind::LineError) << true;
+    QTest::newRow("module answers: output released")
+        << "good" << 2000 << int(Kind::Stopped) << false;
+    QTest::newRow("module silent: the wait runs out")
+        << "silent" << 150 << int(Kind::NoAnswer) << true;
+    QTest::newRow("line fails") << "lineerror" << 2000 << int(Kind::LineError) << true;
 }
 
 void tst_ModuleExchange::stopBeforeClosing()
 {
     QFETCH(QString, line);
+    QFETCH(int, wait);
     QFETCH(int, kind);
     QFETCH(bool, forced);
     bool broken = false;
@@ -449,7 +453,7 @@ void tst_ModuleExchange::stopBeforeClosing()
     QVERIFY(taken.wait(2000));
 
     broken = true;
-    const ExchangeOutcome outcome = bench.exchange.StopTestAndWait(150);
+    const ExchangeOutcome outcome = bench.exchange.StopTestAndWait(wait);
     QCOMPARE(int(outcome.kind), kind);
     QCOMPARE(outcome.job, ExchangeOutcome::Job::Test);
     QCOMPARE(outcome.outputForced, forced);
