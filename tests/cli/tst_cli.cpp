@@ -457,8 +457,9 @@ void tst_Cli::failedJobs_data()
         << QStringList{"--fault", "badcrc@3"} << "download" << 4 << "";
     QTest::newRow("download: exception")
         << QStringList{"--fault", "exception@5"} << "download" << 4 << "";
+    // An upload reads the module's configuration first: five requests.
     QTest::newRow("upload: bad CRC of a write")
-        << QStringList{"--fault", "badcrc@4"} << "upload" << 4 << "";
+        << QStringList{"--fault", "badcrc@9"} << "upload" << 4 << "";
     QTest::newRow("upload: silence")
         << QStringList{"--fault", "silent@9"} << "upload" << 3 << "Timeout";
     QTest::newRow("monitor: silence")
@@ -482,10 +483,10 @@ void tst_Cli::failedJobs()
 
     const Run result = run(jobArguments(command, port));
     QCOMPARE(result.status, status);
-    if (message.isEmpty())
-        QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
-    else
-        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    // Every failure says why on standard error, a rejected reply too.
+    QVERIFY2(result.err.contains(message.isEmpty() ? englishText(63) : message),
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains(englishText(94)), qPrintable(result.err));
     QVERIFY(log().contains(message.isEmpty() ? englishText(63) : message));
     QCOMPARE(readFile("project.tnx"), earlier);
     QCOMPARE(QDir(m_folder.path()).entryList({"*.tnx*", ".*.tnx*"}, QDir::Files | QDir::Hidden),
