@@ -928,7 +928,8 @@ void tst_Cli::reportIsAOnePagePdf()
     writeFile("project.tnx", configuredProject("linea 2"));
     writeFile("report.pdf", "an older report");
 
-    const Run result = run({"report", path("project.tnx"), "--pdf", path("report.pdf")});
+    // The project named relative to the working folder.
+    const Run result = run({"report", "project.tnx", "--pdf", path("report.pdf")});
     QCOMPARE(result.status, 0);
     QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
     QProcess info;
@@ -938,6 +939,15 @@ void tst_Cli::reportIsAOnePagePdf()
     QVERIFY(QString::fromLocal8Bit(info.readAllStandardOutput())
                 .contains(QRegularExpression(QStringLiteral("^Pages:\\s+1$"),
                                              QRegularExpression::MultilineOption)));
+    // Its file-name row holds the absolute path, as the window's does.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return;
+    QProcess text;
+    text.start(pdftotext, {path("report.pdf"), "-"});
+    QVERIFY(text.waitForFinished(10000));
+    const QString page = QString::fromLocal8Bit(text.readAllStandardOutput());
+    QVERIFY2(page.contains(path("project.tnx")), qPrintable(page));
 }
 
 void tst_Cli::reportThatCannotBeWritten()
