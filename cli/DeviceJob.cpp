@@ -25,8 +25,7 @@ int DeviceJob::Run()
     // A job that could not start has already ended.
     if (!m_outcome)
         m_loop.exec();
-    if (m_progressShown)
-        Console::Err(QString());
+    Console::ErrEndLine();
     // The message names the field by its caption; a batch script needs the key
     // of the project file to mend.
     if (m_outcome->kind == ExchangeOutcome::Kind::FieldNotCoded && m_outcome->field >= 0)
@@ -61,5 +60,4 @@ void DeviceJob::ShowProgress(int percent)
                               .arg(m_command == Command::Download ? QStringLiteral("Download")
                                                                   : QStringLiteral("Upload"))
                               .arg(percent, 3));
-    m_progressShown = true;
 }

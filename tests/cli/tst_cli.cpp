@@ -417,6 +417,10 @@ void tst_Cli::progressOnATerminal_data()
                                  "\rDownload 100%\r\n";
     QTest::newRow("upload") << "upload"
                             << "\rUpload 100%\r\n";
+    // A failure after some progress: its message on lines of its own, no bare
+    // carriage return within it.
+    QTest::newRow("upload, line fails") << "upload --fault"
+                                        << "%\r\nData Lost\r\nCheck the port";
 }
 
 void tst_Cli::progressOnATerminal()
@@ -426,7 +430,9 @@ void tst_Cli::progressOnATerminal()
         QSKIP("script (util-linux) is not installed");
     QFETCH(QString, command);
     QFETCH(QString, progress);
-    VirtualModule module;
+    const bool fault = command.endsWith(QLatin1String(" --fault"));
+    command = command.section(QLatin1Char(' '), 0, 0);
+    VirtualModule module(fault ? QStringList{"--fault", "close@9"} : QStringList{});
     QVERIFY2(module.start(), qPrintable(module.errorString()));
     writeFile("project.tnx", configuredProject(""));
 
@@ -436,6 +442,11 @@ void tst_Cli::progressOnATerminal()
                                                : QStringLiteral("%1 upload %3 --port %2");
     const Run result =
         run({"-qefc", line.arg(path("tarnix2-cli"), module.path(), project), "/dev/null"}, script);
+    if (fault) {
+        QCOMPARE(result.status, 3);
+        QVERIFY2(result.out.contains(progress), qPrintable(result.out));
+        return;
+    }
     QCOMPARE(result.status, 0);
     QVERIFY2(result.out.endsWith(progress), qPrintable(result.out));
 }
