@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -23,6 +24,13 @@ QString productTitle()
 bool isUntitled()
 {
     return GetCurrentProjectPath().compare(UntitledPath(), Qt::CaseInsensitive) == 0;
+}
+
+// What is saved is what the screen shows once the edit under way is done; a box
+// that refuses its text stops the command.
+bool editFinished()
+{
+    return !App().CurrentModuleEditor || App().CurrentModuleEditor->FinishEdit();
 }
 
 } // namespace
@@ -61,11 +69,16 @@ void frmMain::Open()
     const QString path = DialogSeam::openFileName(this, QString(), App().WorkDir, FileFilter);
     if (path.isEmpty())
         return;
-    OpenProject(path);
+    if (!OpenProject(path))
+        DialogSeam::message(this, QMessageBox::Warning, productTitle(),
+                            LocalText(53) + QStringLiteral("\r\n") +
+                                QDir::toNativeSeparators(path));
 }
 
 frmMain::SaveOutcome frmMain::Save()
 {
+    if (!editFinished())
+        return SaveOutcome::Cancelled;
     if (isUntitled())
         return SaveWithDialog(GetCurrentProjectPath());
     return SaveProject(GetCurrentProjectPath()) ? SaveOutcome::Saved : SaveOutcome::Failed;
@@ -73,6 +86,8 @@ frmMain::SaveOutcome frmMain::Save()
 
 frmMain::SaveOutcome frmMain::SaveAs()
 {
+    if (!editFinished())
+        return SaveOutcome::Cancelled;
     const QString current = GetCurrentProjectPath();
     return SaveWithDialog(current.isEmpty() ? LocalText(54) : current);
 }
@@ -105,7 +120,20 @@ bool frmMain::OpenProject(const QString& path)
         return false;
     }
     App().CurrentModuleEditor = editor;
+    // A file refused half-way must not leave some of its values under the old
+    // title: the editor is taken back to a copy of what it held.
+    QTemporaryDir snapshotFolder;
+    const QString snapshot = snapshotFolder.filePath(QStringLiteral("before.tnx"));
+    const bool kept = snapshotFolder.isValid() && editor->Salva(snapshot);
+    const bool modified = IsProjectModified();
     if (!editor->Carica(ini)) {
+        if (kept) {
+            Ini before;
+            before.setFile(snapshot);
+            before.setSezione(QStringLiteral("GENERALE"));
+            editor->Carica(before);
+        }
+        SetProjectModified(modified);
         LogText(LocalText(53));
         return false;
     }

@@ -119,6 +119,42 @@ const Row rows[] = {
       "Invalid port: the previous port stays in use.",
       "Ungültige Schnittstelle: die bisherige Schnittstelle bleibt in Gebrauch.",
       "Port non valable\u00a0: le port précédent reste en service."}},
+    // Not among the module's original texts: an upload that writes nothing because
+    // a field does not code, a module left under manual control, a stop sequence
+    // that did not end in time, what to check after a failure on the line, the
+    // notes of a download and an upload that succeeded.
+    {91,
+     {"Il valore di \"%1\" non può essere trasmesso: nulla è stato scritto nel modulo.",
+      "The value of \"%1\" cannot be sent: nothing has been written to the module.",
+      "Der Wert von \"%1\" kann nicht übertragen werden: nichts wurde in das Modul geschrieben.",
+      "La valeur de \"%1\" ne peut pas être transmise\u00a0: rien n'a été écrit dans le module."}},
+    {92,
+     {"L'uscita del modulo potrebbe essere ancora in controllo manuale. Controllare il "
+      "collegamento, poi avviare e fermare il test per rilasciarla.",
+      "The module's output may still be under manual control. Check the connection, then "
+      "start and stop the test to release it.",
+      "Der Ausgang des Moduls könnte noch manuell gesteuert sein. Verbindung prüfen, dann den "
+      "Test starten und beenden, um ihn freizugeben.",
+      "La sortie du module pourrait encore être sous contrôle manuel. Vérifier la connexion, "
+      "puis démarrer et arrêter le test pour la libérer."}},
+    {93,
+     {"il test non si è fermato in tempo.", "the test did not stop in time.",
+      "der Test wurde nicht rechtzeitig beendet.", "le test ne s'est pas arrêté à temps."}},
+    {94,
+     {"Controllare la porta e il suo dispositivo, il cavo e l'adattatore, l'alimentazione del "
+      "modulo, e che il modulo sia all'indirizzo 1 a 9600 8N1.",
+      "Check the port and its device, the cable and the adapter, the module's power supply, "
+      "and that the module is at address 1 at 9600 8N1.",
+      "Schnittstelle und ihr Gerät, Kabel und Adapter, die Versorgung des Moduls und Adresse 1 "
+      "bei 9600 8N1 prüfen.",
+      "Vérifier le port et son périphérique, le câble et l'adaptateur, l'alimentation du "
+      "module, et que le module est à l'adresse 1 à 9600 8N1."}},
+    {95,
+     {"Configurazione letta dal modulo.", "Configuration read from the module.",
+      "Konfiguration aus dem Modul gelesen.", "Configuration lue depuis le module."}},
+    {96,
+     {"Configurazione scritta nel modulo.", "Configuration written to the module.",
+      "Konfiguration in das Modul geschrieben.", "Configuration écrite dans le module."}},
     {100, {"&File", "&File", "&Datei", "&Fichier"}},
     {101, {"&Nuovo", "&New", "&Neu", "&Nouveau"}},
     {102, {"&Apri...", "&Open...", "&Öffnen...", "&Ouvrir..."}},

@@ -35,6 +35,9 @@
 
 namespace {
 
+// How long a job's note stays in the status bar, in milliseconds.
+constexpr int NoticeTime = 5000;
+
 struct MenuEntry {
     const char* name;
     const char* caption; // a text identifier, or "-" for a separator
@@ -76,6 +79,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     connect(m_moduleList, &QComboBox::currentIndexChanged, this, &frmMain::ModuleListChanged);
     connect(m_editor, &ctlR570_2::TestModeChanged, this, &frmMain::EnableDeviceCommands);
     connect(m_editor, &ctlR570_2::LavoroFinito, this, [this] { EnableDeviceCommands(true); });
+    connect(m_editor, &ctlR570_2::JobNotice, this,
+            [this](const QString& text) { statusBar()->showMessage(text, NoticeTime); });
 
     // The window's size counts its frame and caption as well: it grows where the
     // menus, toolbar and status bar of this platform need more room than that, so
@@ -335,6 +340,9 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The module's output is never left under manual control by a closed program.
+    if (App().CurrentModuleEditor)
+        App().CurrentModuleEditor->EndTestBeforeClosing();
     SaveSettings();
     event->accept();
     // Every other window of the program goes too, the most recent first.

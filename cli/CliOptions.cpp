@@ -164,7 +164,8 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
             return error(QStringLiteral("%1 takes one project file").arg(name));
         if (positional.first().isEmpty())
             return error(QStringLiteral("%1 needs a project file name").arg(name));
-        options.projectFile = positional.first();
+        // Named as the window names it, in the report's file-name row too.
+        options.projectFile = QFileInfo(positional.first()).absoluteFilePath();
     } else if (!positional.isEmpty()) {
         return error(QStringLiteral("unexpected argument '%1'").arg(positional.first()));
     }

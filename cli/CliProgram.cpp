@@ -51,10 +51,17 @@ int CliProgram::Run()
         break;
     case CliOptions::Command::Upload:
         UsePort();
-        status = !OpenProject() ? int(ExitFileError)
-                                : DeviceJob(editor, exchange, DeviceJob::Command::Upload,
-                                            Console::ErrIsTerminal())
-                                      .Run();
+        // What a project file does not hold (the relay action on FAULT) keeps the
+        // module's value: its configuration is read, then the project opened over
+        // it. A project that cannot be opened is refused before the line is used.
+        status = !OpenProject()
+                     ? int(ExitFileError)
+                     : DeviceJob(editor, exchange, DeviceJob::Command::Download, false).Run();
+        if (status == ExitSuccess)
+            status = !OpenProject() ? int(ExitFileError)
+                                    : DeviceJob(editor, exchange, DeviceJob::Command::Upload,
+                                                Console::ErrIsTerminal())
+                                          .Run();
         break;
     case CliOptions::Command::Monitor: {
         UsePort();

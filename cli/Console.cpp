@@ -7,6 +7,9 @@ namespace Console {
 
 namespace {
 
+// A progress line is left open for the next figure to overwrite.
+bool errLineOpen = false;
+
 void write(std::FILE* stream, const QString& text)
 {
     std::fputs(text.toUtf8().constData(), stream);
@@ -22,12 +25,23 @@ void Out(const QString& line)
 
 void Err(const QString& line)
 {
+    // A message starts on a line of its own, never after or over a progress figure.
+    ErrEndLine();
     write(stderr, line + QLatin1Char('\n'));
 }
 
 void ErrOverwrite(const QString& text)
 {
     write(stderr, QLatin1Char('\r') + text);
+    errLineOpen = true;
+}
+
+void ErrEndLine()
+{
+    if (!errLineOpen)
+        return;
+    errLineOpen = false;
+    write(stderr, QStringLiteral("\n"));
 }
 
 bool ErrIsTerminal()

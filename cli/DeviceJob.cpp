@@ -25,8 +25,11 @@ int DeviceJob::Run()
     // A job that could not start has already ended.
     if (!m_outcome)
         m_loop.exec();
-    if (m_progressShown)
-        Console::Err(QString());
+    Console::ErrEndLine();
+    // The message names the field by its caption; a batch script needs the key
+    // of the project file to mend.
+    if (m_outcome->kind == ExchangeOutcome::Kind::FieldNotCoded && m_outcome->field >= 0)
+        Console::Err(m_editor->UploadFieldOf(m_outcome->field).key);
     return ExitStatusOf(*m_outcome);
 }
 
@@ -40,8 +43,11 @@ int DeviceJob::ExitStatusOf(const ExchangeOutcome& outcome)
     case Kind::LineError:
     case Kind::PortFailed: return ExitNoAnswer;
     case Kind::Declined: return ExitDeclined;
-    case Kind::RejectedReply:
-    case Kind::FieldNotCoded: return ExitRejectedReply;
+    case Kind::RejectedReply: return ExitRejectedReply;
+    // An upload's field: the project file is what cannot be sent. The manual
+    // output value of test mode is the command line's own, checked before.
+    case Kind::FieldNotCoded:
+        return outcome.job == ExchangeOutcome::Job::Upload ? ExitFileError : ExitRejectedReply;
     }
     return ExitRejectedReply;
 }
@@ -54,5 +60,4 @@ void DeviceJob::ShowProgress(int percent)
                               .arg(m_command == Command::Download ? QStringLiteral("Download")
                                                                   : QStringLiteral("Upload"))
                               .arg(percent, 3));
-    m_progressShown = true;
 }

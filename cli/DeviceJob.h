@@ -31,7 +31,6 @@ private:
     ctlR570_2* m_editor;
     ModuleExchange* m_exchange;
     Command m_command;
-    bool m_progressShown = false;
     std::optional<ExchangeOutcome> m_outcome;
     QEventLoop m_loop;
 };

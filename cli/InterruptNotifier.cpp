@@ -9,6 +9,8 @@
 namespace {
 // Written by the signal handler, read on the event loop.
 int interruptPipe[2] = {-1, -1};
+// Ctrl-C, kill and a closed terminal all end the program the same way.
+constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
 } // namespace
 
 InterruptNotifier::InterruptNotifier(QObject* parent) : QObject(parent)
@@ -21,12 +23,14 @@ InterruptNotifier::InterruptNotifier(QObject* parent) : QObject(parent)
     action.sa_handler = &InterruptNotifier::OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int signal : Signals)
+        ::sigaction(signal, &action, nullptr);
 }
 
 InterruptNotifier::~InterruptNotifier()
 {
-    std::signal(SIGINT, SIG_DFL);
+    for (const int signal : Signals)
+        std::signal(signal, SIG_DFL);
     for (int& end : interruptPipe) {
         if (end >= 0)
             ::close(end);

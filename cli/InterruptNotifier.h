@@ -4,8 +4,8 @@
 
 class QSocketNotifier;
 
-// Turns the first Ctrl-C (SIGINT) into the signal interrupted() on the event
-// loop; a second Ctrl-C ends the process as usual.
+// Turns the first Ctrl-C (SIGINT), SIGTERM or SIGHUP into the signal
+// interrupted() on the event loop; a second one ends the process as usual.
 class InterruptNotifier : public QObject {
     Q_OBJECT
 public:

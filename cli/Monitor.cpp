@@ -45,6 +45,18 @@ void Monitor::Stop()
     if (m_stopping || m_outcome)
         return;
     m_stopping = true;
+    // The program ends after this whatever the line does; a failure has been told.
+    if (!m_editor->EndTestBeforeClosing() && !m_outcome) {
+        m_outcome = ExchangeOutcome{ExchangeOutcome::Job::Test, ExchangeOutcome::Kind::NoAnswer};
+        m_loop.exit();
+    }
+}
+
+void Monitor::StopAtCount()
+{
+    // Inside the exchange's report of a reading: its stop sequence runs on from
+    // the next reply, so it is not waited for here.
+    m_stopping = true;
     m_editor->StopTest();
 }
 
@@ -55,7 +67,7 @@ void Monitor::Reading(const TestReading& reading)
         return;
     Console::Out(Line(reading));
     if (m_count > 0 && ++m_lines >= m_count)
-        Stop();
+        StopAtCount();
 }
 
 QString Monitor::Line(const TestReading& reading) const

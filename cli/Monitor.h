@@ -24,10 +24,12 @@ public:
             std::optional<double> manualOutput);
 
     int Run();
-    // Ends the test mode cleanly (Ctrl-C).
+    // Ends the test mode cleanly before the program ends (Ctrl-C, SIGTERM,
+    // SIGHUP), waiting for it up to the editor's closing wait.
     void Stop();
 
 private:
+    void StopAtCount();
     void Reading(const TestReading& reading);
     QString Line(const TestReading& reading) const;
 

@@ -64,7 +64,7 @@ bool FocusRules::eventFilter(QObject* watched, QEvent* event)
         !m_box->isVisible() || !m_box->isEnabled())
         return false;
 
-    if (m_validate && m_validate()) {
+    if (!Leave()) {
         // The focus comes back; whatever control held it meanwhile runs no rule.
         s_refusing = true;
         m_box->setFocus(Qt::OtherFocusReason);
@@ -72,7 +72,23 @@ bool FocusRules::eventFilter(QObject* watched, QEvent* event)
         // The box keeps its state (the selection above all) as if it never lost the focus.
         return true;
     }
+    return false;
+}
+
+bool FocusRules::Leave()
+{
+    if (m_validate && m_validate())
+        return false;
     if (m_lostFocus)
         m_lostFocus();
-    return false;
+    return true;
+}
+
+bool FocusRules::FinishEdit(QWidget* focus)
+{
+    auto* box = qobject_cast<QLineEdit*>(focus);
+    if (!box || !box->isVisible() || !box->isEnabled())
+        return true;
+    auto* rules = box->findChild<FocusRules*>(QString(), Qt::FindDirectChildrenOnly);
+    return !rules || rules->Leave();
 }

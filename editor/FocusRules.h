@@ -6,6 +6,7 @@
 
 class QKeyEvent;
 class QLineEdit;
+class QWidget;
 
 // The key, validate and lost-focus rules of one box, watched on the box itself.
 //
@@ -30,6 +31,11 @@ public:
     static void Install(QLineEdit* box, KeyRule key, ValidateRule validate,
                         LostFocusRule lostFocus);
 
+    // A command about to act on the fields (Save, Print, Download...): the rules
+    // of the box that has the focus, when it has any, run as if the focus had left
+    // it. False when its validate rule refuses; the focus then stays in the box.
+    static bool FinishEdit(QWidget* focus);
+
     // Key rules of the numeric boxes: the character filter for real numbers, and
     // the same with the locale's decimal separator dropped for whole numbers.
     static bool DropsRealNumberKey(const QKeyEvent& event);
@@ -42,6 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The validate, then the lost-focus rule; false when the box refuses.
+    bool Leave();
     FocusRules(QLineEdit* box, KeyRule key, ValidateRule validate, LostFocusRule lostFocus);
 
     QLineEdit* m_box;

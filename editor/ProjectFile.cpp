@@ -2,9 +2,12 @@
 // their indexes, in four sections.
 
 #include "editor/ctlR570_2.h"
+
+#include "editor/FocusRules.h"
 #include "model/NumberFormat.h"
 #include "utility/Ini.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -84,6 +87,12 @@ QList<ctlR570_2::ProjectEntry> ctlR570_2::ProjectEntries() const
     return entries;
 }
 
+bool ctlR570_2::FinishEdit() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    return !focus || !isAncestorOf(focus) || FocusRules::FinishEdit(focus);
+}
+
 bool ctlR570_2::Salva(const QString& path)
 {
     const QFileInfo target(path);
@@ -104,6 +113,11 @@ bool ctlR570_2::Carica(Ini& ini)
 {
     const auto text = [&](const char* key, QLineEdit* box) {
         box->setText(ini.LeggiChiave(QString::fromLatin1(key)));
+    };
+    // Files travel between computers whose decimal separators differ: a number
+    // is read with either and shown with the locale's.
+    const auto number = [&](const char* key, QLineEdit* box) {
+        box->setText(NumberFormat::Localized(ini.LeggiChiave(QString::fromLatin1(key))));
     };
     const auto index = [&](const char* key, QComboBox* list) {
         const auto value = NumberFormat::ReadWhole(ini.LeggiChiave(QString::fromLatin1(key)));
@@ -127,44 +141,44 @@ bool ctlR570_2::Carica(Ini& ini)
     ini.setSezione(QStringLiteral("INGRESSO"));
     if (!index("TipoIngresso", cmbTipo))
         return false;
-    text("MinimoIN", txtMinINModulo);
-    text("MassimoIN", txtMaxINModulo);
+    number("MinimoIN", txtMinINModulo);
+    number("MassimoIN", txtMaxINModulo);
     cmbFili->setCurrentIndex(ini.LeggiChiave(QStringLiteral("3o4_fili")) == QLatin1String("2") ? 1
                                                                                                : 0);
     if (!index("Reiezione", cmbReiezione) || !check("ReiezioneAbilitata", chkReiezione) ||
         !index("Risoluzione", cmbRisoluzione))
         return false;
-    text("R25", txtR25);
-    text("ParB", txtParB);
+    number("R25", txtR25);
+    number("ParB", txtParB);
 
     ini.setSezione(QStringLiteral("USCITA"));
     if (!index("ModoUscita", cmbModo))
         return false;
-    text("FS_OUT", txtMaxRangeOUTModulo);
-    text("IS_OUT", txtMinRangeOUTModulo);
-    text("MinimoOUT", txtMinOUTModulo);
-    text("MassimoOUT", txtMaxOUTModulo);
-    text("ValoreFAULT", txtFault);
+    number("FS_OUT", txtMaxRangeOUTModulo);
+    number("IS_OUT", txtMinRangeOUTModulo);
+    number("MinimoOUT", txtMinOUTModulo);
+    number("MassimoOUT", txtMaxOUTModulo);
+    number("ValoreFAULT", txtFault);
     if (!index("FiltroUscita", cmbFiltro) || !check("Linearizzazione", chkLinearizzazione))
         return false;
 
     ini.setSezione(QStringLiteral("ALLARME"));
-    text("SogliaAllarme", txtSoglia);
-    text("IsteresiAllarme", txtIsteresi);
-    text("ScattoAllarme", txtScatto);
-    text("RientroAllarme", txtRientro);
+    number("SogliaAllarme", txtSoglia);
+    number("IsteresiAllarme", txtIsteresi);
+    number("ScattoAllarme", txtScatto);
+    number("RientroAllarme", txtRientro);
     if (!index("TipoAllarme1", cmbTipoAll1) || !index("TipoAllarme2", cmbTipoAll2))
         return false;
 
-    const auto number = [](const QLineEdit* box, double& copy) {
+    const auto numericCopy = [](const QLineEdit* box, double& copy) {
         const std::optional<double> value = NumberFormat::Read(box->text());
         if (value)
             copy = *value;
         return value.has_value();
     };
-    if (!number(txtMaxINModulo, MassimoIN) || !number(txtMinINModulo, MinimoIN) ||
-        !number(txtMaxOUTModulo, MassimoOUT) || !number(txtMinOUTModulo, MinimoOUT) ||
-        !number(txtFault, ValoreFAULT))
+    if (!numericCopy(txtMaxINModulo, MassimoIN) || !numericCopy(txtMinINModulo, MinimoIN) ||
+        !numericCopy(txtMaxOUTModulo, MassimoOUT) || !numericCopy(txtMinOUTModulo, MinimoOUT) ||
+        !numericCopy(txtFault, ValoreFAULT))
         return false;
     RefreshInputSection(false);
     RefreshOutputSection(false);

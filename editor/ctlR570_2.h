@@ -46,6 +46,9 @@ public:
     // Shows a freshly read DIP switch mask, with the warning when any of SW2's
     // first six switches is ON.
     void ShowDipSwitches(int mask);
+    // Finishes the edit of the editor's box that has the focus, as leaving it
+    // would (FocusRules::FinishEdit); false when the box refuses its text.
+    bool FinishEdit() const;
     // Writes the configuration to a project file; true when every key was written.
     // An existing file keeps its other sections and keys, and is left as it was
     // when the save fails.
@@ -90,12 +93,24 @@ public:
     // The register value of an upload step, coded from the fields; nothing when a
     // field cannot be coded.
     std::optional<uint16_t> SetParams(int step) const;
+    // The field behind an upload step's register: its project-file key and its
+    // caption as shown; both empty for the option bits, which always code.
+    struct UploadField {
+        QString key;
+        QString caption;
+    };
+    UploadField UploadFieldOf(int step) const;
     // Test mode's reading of the measured and output registers, as the editor's
     // boxes and units stand.
     TestScale TestModeScale() const;
     // Test mode, as its buttons start and stop it.
     void StartTest();
     void StopTest();
+    // The program is closing: test mode, when it runs, ends through its stop
+    // sequence (a manual output released first), waited for up to ClosingWait.
+    // False when it did not end so; the failure has then been logged and shown.
+    bool EndTestBeforeClosing();
+    static constexpr int ClosingWait = 2000;
     // A failure the channel reported: the text logged and shown, then AbortJob.
     void Comm_Errore(int32_t TipoErrore, const QString& str);
 
@@ -239,6 +254,8 @@ signals:
     void TestModeChanged(bool ended);
     // A download or upload has ended, whatever its outcome.
     void LavoroFinito();
+    // A short note on a job that succeeded, for the status bar.
+    void JobNotice(const QString& text);
 
 private:
     void BuildOuterFrame();
@@ -267,6 +284,10 @@ private:
     void JobEnded(const ExchangeOutcome& outcome);
     // Text 56 shown and logged, then AbortJob.
     void FailedStart();
+    // A failure's message and, on a line of its own, what to check.
+    QString WithLineHint(const QString& text) const;
+    // The note that the module's output may still be forced, logged and shown.
+    void ShowOutputMayBeForced();
     void AbortJob();
     void ApplyConfigurationBlockEnd();
     // Test mode.

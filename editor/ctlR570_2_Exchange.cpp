@@ -17,6 +17,13 @@
 namespace {
 
 const QString Title = QStringLiteral("Tarnix2");
+// Texts of the string table beyond the module's original ones.
+constexpr int FieldNotSentText = 91;
+constexpr int OutputForcedText = 92;
+constexpr int NoStopText = 93;
+constexpr int LineHintText = 94;
+constexpr int DownloadDoneText = 95;
+constexpr int UploadDoneText = 96;
 
 } // namespace
 
@@ -61,6 +68,10 @@ void ctlR570_2::Download()
         DialogSeam::message(this, QMessageBox::Information, Title, m_host.Text(76));
         return;
     }
+    if (!FinishEdit()) {
+        emit LavoroFinito();
+        return;
+    }
     btnTestON->setEnabled(false);
     btnTestOFF->setEnabled(false);
     m_exchange->Download();
@@ -80,6 +91,11 @@ void ctlR570_2::Upload()
         DialogSeam::message(this, QMessageBox::Information, Title, m_host.Text(76));
         return;
     }
+    // The values sent are those the screen shows once the edit under way is done.
+    if (!FinishEdit()) {
+        emit LavoroFinito();
+        return;
+    }
     RefreshInputSection(false);
     RefreshOutputSection(false);
     btnTestON->setEnabled(false);
@@ -91,7 +107,11 @@ void ctlR570_2::JobEnded(const ExchangeOutcome& outcome)
 {
     using Kind = ExchangeOutcome::Kind;
     switch (outcome.kind) {
-    case Kind::Success: emit LavoroFinito(); break;
+    case Kind::Success:
+        emit JobNotice(m_host.Text(outcome.job == ExchangeOutcome::Job::Download ? DownloadDoneText
+                                                                                 : UploadDoneText));
+        emit LavoroFinito();
+        break;
     case Kind::Stopped: SetTestMode(false); break;
     case Kind::NoAnswer:
     case Kind::LineError: Comm_Errore(outcome.number, outcome.text); break;
@@ -107,18 +127,57 @@ void ctlR570_2::JobEnded(const ExchangeOutcome& outcome)
         }
         break;
     case Kind::RejectedReply:
-    case Kind::FieldNotCoded:
-        m_host.Log(m_host.Text(outcome.TextNumber()));
-        pb->setValue(0);
+    case Kind::FieldNotCoded: {
+        const UploadField field = outcome.job == ExchangeOutcome::Job::Upload && outcome.field >= 0
+                                      ? UploadFieldOf(outcome.field)
+                                      : UploadField{};
+        // A field named is the technician's to mend; the line is not at fault.
+        const QString text = field.caption.isEmpty()
+                                 ? m_host.Text(outcome.TextNumber())
+                                 : m_host.Text(FieldNotSentText).arg(field.caption);
+        m_host.Log(field.key.isEmpty() ? text : text + QStringLiteral(" (") + field.key + ')');
+        DialogSeam::message(this, QMessageBox::Critical, Title,
+                            field.key.isEmpty() ? WithLineHint(text) : text);
         AbortJob();
         break;
+    }
     case Kind::Declined: AbortJob(); break;
     }
+    if (outcome.outputForced)
+        ShowOutputMayBeForced();
+}
+
+bool ctlR570_2::EndTestBeforeClosing()
+{
+    if (!IsInTestMode())
+        return true;
+    SetManualOutput(false);
+    const ExchangeOutcome outcome = m_exchange->StopTestAndWait(ClosingWait);
+    if (outcome.succeeded())
+        return true;
+    // A failure has been reported through JobEnded; a wait that ran out has not.
+    if (m_exchange->Running() == ExchangeOutcome::Job::Test) {
+        m_host.Log(QStringLiteral("Test: ") + m_host.Text(NoStopText));
+        if (outcome.outputForced)
+            ShowOutputMayBeForced();
+    }
+    return false;
+}
+
+QString ctlR570_2::WithLineHint(const QString& text) const
+{
+    return text + QStringLiteral("\r\n") + m_host.Text(LineHintText);
+}
+
+void ctlR570_2::ShowOutputMayBeForced()
+{
+    m_host.Log(m_host.Text(OutputForcedText));
+    DialogSeam::message(this, QMessageBox::Warning, Title, m_host.Text(OutputForcedText));
 }
 
 void ctlR570_2::FailedStart()
 {
-    DialogSeam::message(this, QMessageBox::Critical, Title, m_host.Text(56));
+    DialogSeam::message(this, QMessageBox::Critical, Title, WithLineHint(m_host.Text(56)));
     m_host.Log(m_host.Text(56));
     AbortJob();
 }
@@ -126,12 +185,13 @@ void ctlR570_2::FailedStart()
 void ctlR570_2::Comm_Errore(int32_t, const QString& str)
 {
     m_host.Log(str);
-    DialogSeam::message(this, QMessageBox::NoIcon, Title, str);
+    DialogSeam::message(this, QMessageBox::NoIcon, Title, WithLineHint(str));
     AbortJob();
 }
 
 void ctlR570_2::AbortJob()
 {
+    pb->setValue(0);
     if (IsInTestMode()) {
         ClearTestIndicators();
         ShowManualOutputOff();

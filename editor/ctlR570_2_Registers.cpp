@@ -32,6 +32,17 @@ bool typeHas(int inputType, bool ChoiceTables::InputType::*feature)
     return type && type->*feature;
 }
 
+// The silicon sensors keep R25 and B in registers 26 and 27 as the NTC does,
+// though only the NTC's are edited.
+bool readsThermistorRegisters(int inputType)
+{
+    if (typeHas(inputType, &ChoiceTables::InputType::thermistor))
+        return true;
+    return inputType >= 0 && inputType < ChoiceTables::InputTypeCount &&
+           QLatin1String(ChoiceTables::InputTypes()[size_t(inputType)].text)
+               .startsWith(QLatin1String("KTY"));
+}
+
 // A number box's value times the factor, as a register.
 std::optional<uint16_t> scaledBox(const QLineEdit* box, double factor)
 {
@@ -48,6 +59,16 @@ std::optional<uint16_t> thermistorBox(const QLineEdit* box)
     if (!NumberFormat::Read(box->text()))
         return uint16_t(0);
     return scaledBox(box, 1);
+}
+
+// The delays register of the two boxes' whole numbers.
+std::optional<uint16_t> EncodeDelaysOf(const QString& trip, const QString& release)
+{
+    const std::optional<int64_t> tripValue = NumberFormat::ReadWhole(trip);
+    const std::optional<int64_t> releaseValue = NumberFormat::ReadWhole(release);
+    if (!tripValue || !releaseValue)
+        return std::nullopt;
+    return RegisterCoding::EncodeDelays(*tripValue, *releaseValue);
 }
 
 } // namespace
@@ -129,7 +150,7 @@ void ctlR570_2::GetParams(int step, const QByteArray& params)
         break;
     }
     case RegisterMap::ThermistorStep:
-        if (typeHas(cmbTipo->currentIndex(), &ChoiceTables::InputType::thermistor)) {
+        if (readsThermistorRegisters(cmbTipo->currentIndex())) {
             if (const auto r25 = reg(RegisterMap::ThermistorR25, RegisterMap::ThermistorR25))
                 txtR25->setText(QString::number(int16_t(*r25)));
             if (const auto b = reg(RegisterMap::ThermistorB, RegisterMap::ThermistorR25))
@@ -187,16 +208,42 @@ std::optional<uint16_t> ctlR570_2::SetParams(int step) const
     }
     case RegisterMap::AlarmTrip: value = alarm(txtSoglia); break;
     case RegisterMap::AlarmRelease: value = alarm(txtIsteresi); break;
-    case RegisterMap::AlarmDelays: {
-        const std::optional<int64_t> trip = NumberFormat::ReadWhole(txtScatto->text());
-        const std::optional<int64_t> release = NumberFormat::ReadWhole(txtRientro->text());
-        if (trip && release)
-            value = EncodeDelays(*trip, *release);
+    case RegisterMap::AlarmDelays:
+        value = EncodeDelaysOf(txtScatto->text(), txtRientro->text());
         break;
-    }
     case RegisterMap::ThermistorR25: value = thermistorBox(txtR25); break;
     case RegisterMap::ThermistorB: value = thermistorBox(txtParB); break;
     default: break;
     }
     return value;
+}
+
+ctlR570_2::UploadField ctlR570_2::UploadFieldOf(int step) const
+{
+    const auto field = [](const char* key, const QLabel* caption) {
+        QString text = caption->text().trimmed();
+        if (text.endsWith(QLatin1Char(':')))
+            text.chop(1);
+        return UploadField{QString::fromLatin1(key), text};
+    };
+    switch (RegisterMap::FirstConfiguration + step) {
+    case RegisterMap::MaximumIN: return field("MassimoIN", lblMaxRange);
+    case RegisterMap::MinimumIN: return field("MinimoIN", lblMinRange);
+    case RegisterMap::OutputScaleEnd: return field("FS_OUT", lblMaxRangeOut);
+    case RegisterMap::OutputScaleStart: return field("IS_OUT", lblMinRangeOut);
+    case RegisterMap::MaximumOUT: return field("MassimoOUT", lblMaxOUT);
+    case RegisterMap::MinimumOUT: return field("MinimoOUT", lblMinOUT);
+    case RegisterMap::FaultValue: return field("ValoreFAULT", lblFault);
+    case RegisterMap::TypeAndFilter: return field("TipoIngresso", lblcbTipo);
+    case RegisterMap::AlarmTrip: return field("SogliaAllarme", lblSoglia);
+    case RegisterMap::AlarmRelease: return field("IsteresiAllarme", lblIsteresi);
+    case RegisterMap::AlarmDelays:
+        // One register holds both delays: the one that does not code is named.
+        return EncodeDelaysOf(txtScatto->text(), QStringLiteral("0"))
+                   ? field("RientroAllarme", lblRientro)
+                   : field("ScattoAllarme", lblScatto);
+    case RegisterMap::ThermistorR25: return field("R25", lblR25);
+    case RegisterMap::ThermistorB: return field("ParB", lblParB);
+    default: return {};
+    }
 }

@@ -59,6 +59,10 @@ void ctlR570_2::SetTestMode(bool on)
     m_testMode = on;
     btnManOut->setEnabled(on);
     btnTestON->setEnabled(!on);
+    // A disabled button hands its focus down the chain, to a box where one key
+    // press would replace the text: STOP hands it to START instead.
+    if (!on && btnTestOFF->hasFocus())
+        btnTestON->setFocus();
     btnTestOFF->setEnabled(on);
     if (on)
         tmrTestMode->start();

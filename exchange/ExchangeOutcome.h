@@ -35,6 +35,9 @@ struct ExchangeOutcome {
     int field = -1;
     // PortFailed: the job had begun sending (test mode's channel lost between polls).
     bool started = false;
+    // Test mode: the module may still drive its output with the manual value (manual
+    // control was written and its release was not answered).
+    bool outputForced = false;
 
     bool succeeded() const { return kind == Kind::Success || kind == Kind::Stopped; }
     // The design's message text of the outcome, 0 where the channel's own text is shown.

@@ -3,8 +3,12 @@
 #include "link/ComByte.h"
 #include "link/CommControl.h"
 #include "link/ModbusFrame.h"
+#include "model/ChoiceTables.h"
 #include "model/RegisterCoding.h"
 #include "utility/Kernel32.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -123,7 +127,7 @@ void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
     // A reply too short for its block would be decoded from bytes of an earlier
     // answer.
     const RegisterMap::Block& block = RegisterMap::DownloadBlocks[size_t(m_downloadStep)];
-    if (dimensione < replyLength(block.count)) {
+    if (dimensione < replyLength(block.count) || !KnownInputType(bbyte)) {
         Fail({Job::Download, Kind::RejectedReply});
         return;
     }
@@ -144,11 +148,35 @@ void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
     Complete();
 }
 
-bool ModuleExchange::Upload(UploadValues values)
+bool ModuleExchange::KnownInputType(const QByteArray& bbyte) const
+{
+    // A type beyond the list would become a project that Open refuses.
+    if (m_downloadStep != RegisterMap::ConfigurationStep)
+        return true;
+    const std::optional<uint16_t> word =
+        RegisterCoding::Word(bbyte, RegisterMap::TypeAndFilter - RegisterMap::FirstConfiguration);
+    if (!word)
+        return false;
+    const int inputType = RegisterCoding::DecodeTypeAndFilter(*word).inputType;
+    return inputType >= 0 && inputType < ChoiceTables::InputTypeCount;
+}
+
+bool ModuleExchange::Upload(const UploadValues& values)
 {
     m_job = Job::Upload;
-    m_uploadValues = std::move(values);
     emit logEntry(QStringLiteral(" ---> Upload"));
+    // Every value is coded before the first write: a module left with part of a
+    // configuration and no apply command is worse than one left as it was.
+    for (int step = 0; step < RegisterMap::UploadWrites; ++step) {
+        const std::optional<uint16_t> value = values(step);
+        if (!value) {
+            ExchangeOutcome outcome{Job::Upload, Kind::FieldNotCoded};
+            outcome.field = step;
+            Fail(outcome);
+            return false;
+        }
+        m_uploadValues[size_t(step)] = *value;
+    }
     if (!OpenChannel())
         return false;
     m_busy = true;
@@ -170,22 +198,21 @@ void ModuleExchange::SendUploadStep()
         Write(RegisterMap::Command, RegisterMap::ApplyConfiguration);
         return;
     }
-    const std::optional<uint16_t> value = m_uploadValues(m_uploadStep);
-    if (!value) {
-        // Nothing is written for a field that cannot be coded.
-        ExchangeOutcome outcome{Job::Upload, Kind::FieldNotCoded};
-        outcome.field = m_uploadStep;
-        Fail(outcome);
-        return;
-    }
     emit progress(UploadProgressStep * (m_uploadStep + 1));
-    Write(RegisterMap::Written(int16_t(RegisterMap::FirstConfiguration + m_uploadStep)), *value);
+    Write(RegisterMap::Written(int16_t(RegisterMap::FirstConfiguration + m_uploadStep)),
+          m_uploadValues[size_t(m_uploadStep)]);
 }
 
-void ModuleExchange::CheckDipSwitches(const QByteArray& bbyte)
+void ModuleExchange::CheckDipSwitches(const QByteArray& bbyte, int16_t dimensione)
 {
     m_dipCheckPending = false;
-    // The channel hands over its whole reception buffer, so bytes 3 and 4 exist.
+    // An exception or a short reply would otherwise be read as a switch mask,
+    // from bytes of an earlier answer.
+    if (!ModbusFrame::AcceptReply(bbyte, dimensione, false) || dimensione < replyLength(1)) {
+        emit logEntry(ModbusFrame::ReceivedLogLine(bbyte, dimensione));
+        Fail({Job::Upload, Kind::RejectedReply});
+        return;
+    }
     const int mask = (uint8_t(bbyte.at(3)) & 0x0F) * 256 + uint8_t(bbyte.at(4));
     emit dipSwitchesRead(mask);
     if (mask & RegisterMap::ConfigurationSwitches) {
@@ -243,6 +270,28 @@ void ModuleExchange::StopTest()
     m_manualOutput = ManualOutput::OffRequested;
 }
 
+ExchangeOutcome ModuleExchange::StopTestAndWait(int milliseconds)
+{
+    if (m_job != Job::Test)
+        return {Job::Test, Kind::Stopped};
+    std::optional<ExchangeOutcome> end;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection connection =
+        connect(this, &ModuleExchange::ended, &loop, [&](const ExchangeOutcome& outcome) {
+            end = outcome;
+            loop.quit();
+        });
+    StopTest();
+    loop.exec();
+    disconnect(connection);
+    if (end)
+        return *end;
+    ExchangeOutcome timeout{Job::Test, Kind::NoAnswer, ComByte::ErroreTimeout};
+    timeout.outputForced = m_outputForced;
+    return timeout;
+}
+
 void ModuleExchange::SetManualOutput(bool on)
 {
     m_manualOutput = on ? ManualOutput::OnRequested : ManualOutput::OffRequested;
@@ -291,6 +340,10 @@ void ModuleExchange::TestReply(const QByteArray& bbyte, int16_t dimensione)
     }
     // The answer to a test-mode write: on with the next read.
     if (uint8_t(bbyte.at(1)) == ModbusFrame::WriteSingleRegister) {
+        if (m_releaseWriteOut) {
+            m_releaseWriteOut = false;
+            m_outputForced = false;
+        }
         if (m_outputWriteOut) {
             m_outputWriteOut = false;
             emit outputValueTaken();
@@ -362,7 +415,7 @@ void ModuleExchange::TestReply(const QByteArray& bbyte, int16_t dimensione)
 void ModuleExchange::Ricezione(const QByteArray& bbyte, int16_t dimensione)
 {
     if (m_dipCheckPending) {
-        CheckDipSwitches(bbyte);
+        CheckDipSwitches(bbyte, dimensione);
         return;
     }
     m_busy = false;
@@ -383,6 +436,11 @@ void ModuleExchange::Errore(int32_t TipoErrore, const QString& str)
 
 void ModuleExchange::WriteCommand(uint16_t word)
 {
+    // Manual control holds until a write of normal operation has been answered.
+    if (word & RegisterMap::ManualControl)
+        m_outputForced = true;
+    else if (word == RegisterMap::NormalOperation)
+        m_releaseWriteOut = true;
     Write(RegisterMap::Command, word);
 }
 
@@ -406,10 +464,19 @@ void ModuleExchange::Reset()
     m_dipCheckPending = false;
     m_awaitingAnswer = false;
     m_outputWriteOut = false;
+    // A failed test mode must not carry its stop or its manual output into the next.
+    m_stop = Stop::Running;
+    m_manualOutput = ManualOutput::Off;
+    m_command = Command::None;
+    m_pollStatusNext = false;
+    m_releaseWriteOut = false;
 }
 
 void ModuleExchange::Fail(ExchangeOutcome outcome)
 {
+    if (outcome.job == Job::Test)
+        outcome.outputForced = m_outputForced;
+    m_outputForced = false;
     Reset();
     if (m_channel)
         m_channel->PortOpen(false);

@@ -3,11 +3,13 @@
 #include "exchange/ExchangeOutcome.h"
 #include "exchange/TestReading.h"
 #include "link/ModbusMaster.h"
+#include "model/RegisterMap.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,7 +31,8 @@ class ModuleExchange : public QObject {
 public:
     using Job = ExchangeOutcome::Job;
     // The register value of an upload step (0 = register 14 ... 13 = register 27);
-    // nothing when the field cannot be coded.
+    // nothing when the field cannot be coded. Every step is asked before anything
+    // is sent.
     using UploadValues = std::function<std::optional<uint16_t>(int step)>;
     // The manual output value to write in register 10; nothing when it cannot be coded.
     using ManualOutputValue = std::function<std::optional<int16_t>()>;
@@ -58,13 +61,18 @@ public:
 
     // Each starts its job; false when it has already ended (ended() raised).
     bool Download();
-    bool Upload(UploadValues values);
+    bool Upload(const UploadValues& values);
     // The answer to dipQuestion(); ignored when the job has meanwhile ended.
     void AnswerDipQuestion(bool goOn);
 
     bool StartTest(ManualOutputValue manualOutput);
     // Switches a manual output off, then ends test mode at the next reply.
     void StopTest();
+    // StopTest(), then waits for its end up to the given time on a local event
+    // loop, for a program that is about to close. Its outcome: Stopped also when
+    // test mode was not running; NoAnswer when the time ran out (the job then
+    // still runs).
+    ExchangeOutcome StopTestAndWait(int milliseconds);
     // Test mode's manual output, switched at the next reply.
     void SetManualOutput(bool on);
     ManualOutput ManualOutputState() const { return m_manualOutput; }
@@ -105,9 +113,11 @@ private:
     void Errore(int32_t TipoErrore, const QString& str);
     void RequestDownloadBlock();
     void DownloadReply(const QByteArray& bbyte, int16_t dimensione);
+    // False for a configuration block whose input type is not in the list.
+    bool KnownInputType(const QByteArray& bbyte) const;
     void SendUploadStep();
     void UploadReply(const QByteArray& bbyte, int16_t dimensione);
-    void CheckDipSwitches(const QByteArray& bbyte);
+    void CheckDipSwitches(const QByteArray& bbyte, int16_t dimensione);
     void PollTestValues();
     void TestReply(const QByteArray& bbyte, int16_t dimensione);
     void WriteCommand(uint16_t word);
@@ -132,7 +142,7 @@ private:
     int m_uploadStep = 0;
     bool m_dipCheckPending = false;
     bool m_awaitingAnswer = false;
-    UploadValues m_uploadValues;
+    std::array<uint16_t, RegisterMap::UploadWrites> m_uploadValues{};
 
     enum class Stop { Running, Requested, SwitchingOff };
     enum class Command { None, OutputValue, AlarmToggle };
@@ -144,4 +154,6 @@ private:
     uint16_t m_lastStatus = 0;
     TestReading m_reading;
     bool m_outputWriteOut = false;
+    bool m_outputForced = false;
+    bool m_releaseWriteOut = false;
 };

@@ -54,8 +54,14 @@ QLocale ungrouped()
 QString Format(double value, const QString& pattern)
 {
     const QLocale locale = ungrouped();
-    if (pattern.isEmpty() || !std::isfinite(value))
-        return locale.toString(value + 0.0, 'f', QLocale::FloatingPointShortest);
+    if (!std::isfinite(value))
+        return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+    if (pattern.isEmpty()) {
+        // A value worked out in binary (0.1 + 0.2) is shown as the decimal it
+        // stands for: 15 significant digits are all that a double holds exactly.
+        const double decimal = QString::number(value, 'g', 15).toDouble();
+        return locale.toString(decimal + 0.0, 'f', QLocale::FloatingPointShortest);
+    }
     const int decimals = decimalsOf(pattern);
     // The rounded decimal text reads back as the double nearest to it, which the
     // locale then writes with exactly these decimals.
@@ -71,6 +77,31 @@ std::optional<double> Read(const QString& text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::optional<double> ReadPortable(const QString& text)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString Localized(const QString& text)
+{
+    if (!ReadPortable(text))
+        return text;
+    // A number read so holds one separator at most.
+    QString local = text;
+    qsizetype at = local.indexOf(QLatin1Char('.'));
+    if (at < 0)
+        at = local.indexOf(QLatin1Char(','));
+    if (at >= 0)
+        local.replace(at, 1, QLocale().decimalPoint());
+    return local;
 }
 
 std::optional<int64_t> ReadWhole(const QString& text)

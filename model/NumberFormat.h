@@ -14,12 +14,21 @@ namespace NumberFormat {
 // and the locale's decimal separator. The value is rounded to the pattern's
 // decimals as written in decimal, a half away from zero (2.675 gives 2.68), and
 // a value that rounds to zero carries no minus sign. The plain number is the
-// shortest text that reads back as the same value.
+// shortest text of the value to 15 significant digits, so no binary noise shows
+// (0.1 + 0.2 gives 0.3).
 QString Format(double value, const QString& pattern);
 
 // The text as a number by the locale's rules (Italian: "1.000,5" is one thousand
 // and a half); nothing when it is not a finite number.
 std::optional<double> Read(const QString& text);
+
+// A number of a project file, written where the decimal separator may be the
+// point or the comma: either is read as the separator, and no digit grouping.
+// Nothing when it is not a finite number.
+std::optional<double> ReadPortable(const QString& text);
+// The same number as text with the locale's decimal separator; the text as it
+// is when it is not such a number.
+QString Localized(const QString& text);
 
 // The text read as a number, rounded to the nearest whole number, a half to the
 // even one (2.5 gives 2, 3.5 gives 4); nothing when it is not a number or lies

@@ -1,5 +1,7 @@
 #include "report/ReportPrinter.h"
 
+#include "editor/ctlR570_2.h"
+
 #include "report/ModuleReport.h"
 #include "report/ReportHost.h"
 #include "utility/DialogSeam.h"
@@ -41,6 +43,9 @@ ReportPrinter::~ReportPrinter() = default;
 ReportPrinter::Outcome ReportPrinter::Print()
 {
     m_outcome = Outcome::Cancelled;
+    // The sheet shows what the screen shows once the edit under way is done.
+    if (const ctlR570_2* editor = m_host.Editor(); editor && !editor->FinishEdit())
+        return m_outcome;
     if (DialogSeam::message(m_window, QMessageBox::Question, m_host.Caption(), m_host.Text(74),
                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return m_outcome;

@@ -113,18 +113,19 @@ start_module --baud "$baud"
 paced=$pty
 
 # Frames: a download reads 5 blocks (requests 5 x 8 bytes, replies 7+7+7+29+9);
-# an upload sends 16 requests of 8 bytes (replies 7 + 15 x 8); a test-mode reading
+# an upload sends 16 requests of 8 bytes (replies 7 + 15 x 8), after the download
+# by which tarnix2-cli reads the module's configuration first; a test-mode reading
 # is a values read (8 + 9 bytes) and a status read (8 + 7).
 download_bytes=99
 upload_bytes=255
 reading_bytes=32
 download_floor=$(calc "$download_bytes * $byte_ms + 5 * 100 + 200")
-upload_floor=$(calc "$upload_bytes * $byte_ms + 16 * 100")
+upload_floor=$(calc "$download_floor + $upload_bytes * $byte_ms + 16 * 100")
 reading_floor=$(calc "$reading_bytes * $byte_ms + 2 * 100")
 # Fast replies: 1.3 x the bytes' line time (the virtual module answers as soon as
 # a request has crossed the line); a download keeps its designed 200 ms end pause.
 download_goal_fast=$(calc "1.3 * $download_bytes * $byte_ms + 200")
-upload_goal_fast=$(calc "1.3 * $upload_bytes * $byte_ms")
+upload_goal_fast=$(calc "$download_goal_fast + 1.3 * $upload_bytes * $byte_ms")
 reading_goal_fast=$(calc "1.3 * $reading_bytes * $byte_ms")
 
 for mode in designed fast; do

@@ -108,6 +108,9 @@ private slots:
     void everyFieldRoundTrips();
     void unsavedWorkIsKept_data();
     void unsavedWorkIsKept();
+    void saveFinishesTheEditFirst();
+    void fileFromAnotherLocale_data();
+    void fileFromAnotherLocale();
 };
 
 void tst_Project::newProjectFile()
@@ -262,6 +265,8 @@ void tst_Project::openOtherModel()
     window->MenuItem("mnuFileApri")->trigger();
     QCOMPARE(logEntries(program).last(),
              QStringLiteral("An error has occurred while opening the file!"));
+    // Shown too, with the file.
+    QCOMPARE(dialogs.messages(), QStringList{LocalText(53) + "\r\n" + path});
     QCOMPARE(window->StatusPath(), UntitledPath());
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString());
     QVERIFY(!window->OpenProject(QDir(program.home()).filePath("missing.tnx")));
@@ -271,6 +276,15 @@ void tst_Project::openStopsAtBadKey()
 {
     ProgramFixture program;
     frmMain* window = program.start();
+    const QString good = QDir(program.home()).filePath("good.tnx");
+    writeFile(good, QByteArray(NewProjectFile)
+                        .replace("Descrizione=", "Descrizione=kiln")
+                        .replace("TipoIngresso=0", "TipoIngresso=4")
+                        .replace("FS_OUT=10.500", "FS_OUT=9.000"));
+    QVERIFY(window->OpenProject(good));
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    const QString minimum = editor->txtMinINModulo->text();
+    const bool modified = IsProjectModified();
     const QString path = QDir(program.home()).filePath("bad.tnx");
     writeFile(path, QByteArray(NewProjectFile)
                         .replace("FiltroUscita=0\r\n", "")
@@ -278,12 +292,16 @@ void tst_Project::openStopsAtBadKey()
                         .replace("FS_OUT=10.500", "FS_OUT=8.000")
                         .replace("ValoreFAULT=0.000", "ValoreFAULT=1.000"));
     QVERIFY(!window->OpenProject(path));
-    ctlR570_2* editor = App().CurrentModuleEditor;
-    QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("boiler"));
-    QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("8.000"));
+    // The editor is as it was before the Open, under its own title.
+    QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("kiln"));
+    QCOMPARE(editor->cmbTipo->currentIndex(), 4);
+    QCOMPARE(editor->txtMinINModulo->text(), minimum);
+    QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("9.000"));
+    QCOMPARE(editor->txtFault->text(), QStringLiteral("0.000"));
+    QCOMPARE(IsProjectModified(), modified);
     QCOMPARE(logEntries(program).last(),
              QStringLiteral("An error has occurred while opening the file!"));
-    QCOMPARE(window->StatusPath(), UntitledPath());
+    QCOMPARE(window->StatusPath(), good);
 }
 
 void tst_Project::openRoundTrip()
@@ -308,26 +326,23 @@ void tst_Project::openFailures_data()
 {
     QTest::addColumn<QByteArray>("from");
     QTest::addColumn<QByteArray>("to");
-    QTest::addColumn<QString>("loadedDescription");
     QTest::newRow("type beyond the list")
-        << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=19") << "x";
+        << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=19");
     QTest::newRow("type not a number")
-        << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=volt") << "x";
+        << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=volt");
     QTest::newRow("check box 3") << QByteArray("Linearizzazione=0")
-                                 << QByteArray("Linearizzazione=3") << "x";
-    QTest::newRow("scale end empty")
-        << QByteArray("MassimoIN=20.000") << QByteArray("MassimoIN=") << "x";
+                                 << QByteArray("Linearizzazione=3");
+    QTest::newRow("scale end empty") << QByteArray("MassimoIN=20.000") << QByteArray("MassimoIN=");
     QTest::newRow("FAULT not a number")
-        << QByteArray("ValoreFAULT=0.000") << QByteArray("ValoreFAULT=abc") << "x";
+        << QByteArray("ValoreFAULT=0.000") << QByteArray("ValoreFAULT=abc");
     QTest::newRow("no model name")
-        << QByteArray("NomeModulo=R570UNI2") << QByteArray("Nome=R570UNI2") << "";
+        << QByteArray("NomeModulo=R570UNI2") << QByteArray("Nome=R570UNI2");
 }
 
 void tst_Project::openFailures()
 {
     QFETCH(QByteArray, from);
     QFETCH(QByteArray, to);
-    QFETCH(QString, loadedDescription);
     ProgramFixture program;
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("bad.tnx");
@@ -335,7 +350,8 @@ void tst_Project::openFailures()
         path,
         QByteArray(NewProjectFile).replace(from, to).replace("Descrizione=", "Descrizione=x"));
     QVERIFY(!window->OpenProject(path));
-    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), loadedDescription);
+    // Nothing of the refused file stays in the editor.
+    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString());
     QCOMPARE(window->StatusPath(), UntitledPath());
     QCOMPARE(logEntries(program).last(),
              QStringLiteral("An error has occurred while opening the file!"));
@@ -372,8 +388,10 @@ void tst_Project::textsRoundTrip_data()
                                 << QByteArray("Sonda \xce\xa9 \xc3\xa8\r\n; \xc3\xa0");
     // Control characters become spaces as the text comes in, so the file can be saved.
     QTest::newRow("description with a carriage return and a bell")
-        << QByteArray("Riga uno\rRiga due\x07" "fine") << QStringLiteral("Riga uno Riga due fine")
-        << QString() << QByteArray("Riga uno Riga due fine");
+        << QByteArray("Riga uno\rRiga due\x07"
+                      "fine")
+        << QStringLiteral("Riga uno Riga due fine") << QString()
+        << QByteArray("Riga uno Riga due fine");
     QTest::newRow("line break typed or pasted")
         << QByteArray("Caldaia") << QStringLiteral("Caldaia")
         << QStringLiteral("Line one\nLine two\tend") << QByteArray("Line one Line two end");
@@ -643,6 +661,68 @@ void tst_Project::unsavedWorkIsKept()
         QCOMPARE(editor->txtDescrizione->text(),
                  command == "new" ? QString() : QStringLiteral("from file"));
     }
+}
+
+void tst_Project::saveFinishesTheEditFirst()
+{
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    frmMain* window = program.start();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    const QString path = QDir(program.home()).filePath("edited.tnx");
+    QVERIFY(window->SaveProject(path));
+
+    // A menu takes no focus from the box: its rules run all the same, so the
+    // clip limit is saved as the screen then shows it.
+    editor->txtMaxOUTModulo->setFocus();
+    editor->txtMaxOUTModulo->setText(QStringLiteral("25"));
+    window->MenuItem("mnuFileSalva")->trigger();
+    QVERIFY(editor->txtMaxOUTModulo->text() != QLatin1String("25"));
+    QVERIFY2(readFile(path).contains("MassimoOUT=" + editor->txtMaxOUTModulo->text().toLatin1()),
+             readFile(path).constData());
+    QVERIFY(dialogs.messages().isEmpty());
+
+    // A box that refuses its text stops the command, the focus kept in the box.
+    const QByteArray saved = readFile(path);
+    editor->txtMaxINModulo->setFocus();
+    editor->txtMaxINModulo->setText(QStringLiteral("7e"));
+    window->MenuItem("mnuFileSalva")->trigger();
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(readFile(path), saved);
+    QCOMPARE(QApplication::focusWidget(), editor->txtMaxINModulo);
+    QVERIFY(window->OpenProject(path));
+}
+
+void tst_Project::fileFromAnotherLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<char>("separator"); // the file's
+    QTest::newRow("point file, Italian") << QLocale(QLocale::Italian, QLocale::Italy) << '.';
+    QTest::newRow("comma file, English") << QLocale(QLocale::English, QLocale::UnitedStates) << ',';
+}
+
+void tst_Project::fileFromAnotherLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(char, separator);
+    QLocale::setDefault(locale);
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString path = QDir(program.home()).filePath("travelled.tnx");
+    writeFile(path, QByteArray(NewProjectFile)
+                        .replace("FS_OUT=10.500", "FS_OUT=5.000")
+                        .replace("MassimoIN=20.000", "MassimoIN=12.500")
+                        .replace('.', separator));
+    QVERIFY(window->OpenProject(path));
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    const QChar local = locale.decimalPoint().at(0);
+    QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("5.000").replace('.', local));
+    QCOMPARE(editor->txtMaxINModulo->text(), QStringLiteral("12.500").replace('.', local));
+    QCOMPARE(editor->MassimoIN, 12.5);
+    // An upload sends 5 V (800 counts a volt), not 5000 clamped to the scale's end.
+    QCOMPARE(editor->SetParams(2), std::optional<uint16_t>(4000));
 }
 
 QTEST_MAIN(tst_Project)

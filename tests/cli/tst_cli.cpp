@@ -119,6 +119,8 @@ private slots:
     void failedJobs();
     void downloadToAFolderThatDoesNotExist();
     void uploadThenDownloadRoundTrips();
+    void uploadOfAValueThatCannotBeSent();
+    void uploadKeepsWhatProjectsDoNotHold();
     void dipSwitchQuestion_data();
     void dipSwitchQuestion();
     void refusedProjects_data();
@@ -130,7 +132,8 @@ private slots:
     void monitorLines();
     void monitorManualOutput_data();
     void monitorManualOutput();
-    void monitorStopsAtCtrlC();
+    void monitorStopsAtASignal_data();
+    void monitorStopsAtASignal();
     void waitingTakesNoCpu_data();
     void waitingTakesNoCpu();
     void fastRepliesFailAsDesigned_data();
@@ -431,6 +434,10 @@ void tst_Cli::progressOnATerminal_data()
                                  "\rDownload 100%\r\n";
     QTest::newRow("upload") << "upload"
                             << "\rUpload 100%\r\n";
+    // A failure after some progress: its message on lines of its own, no bare
+    // carriage return within it.
+    QTest::newRow("upload, line fails") << "upload --fault"
+                                        << "%\r\nData Lost\r\nCheck the port";
 }
 
 void tst_Cli::progressOnATerminal()
@@ -440,7 +447,9 @@ void tst_Cli::progressOnATerminal()
         QSKIP("script (util-linux) is not installed");
     QFETCH(QString, command);
     QFETCH(QString, progress);
-    VirtualModule module;
+    const bool fault = command.endsWith(QLatin1String(" --fault"));
+    command = command.section(QLatin1Char(' '), 0, 0);
+    VirtualModule module(fault ? QStringList{"--fault", "close@9"} : QStringList{});
     QVERIFY2(module.start(), qPrintable(module.errorString()));
     writeFile("project.tnx", configuredProject(""));
 
@@ -450,6 +459,11 @@ void tst_Cli::progressOnATerminal()
                                                : QStringLiteral("%1 upload %3 --port %2");
     const Run result =
         run({"-qefc", line.arg(path("tarnix2-cli"), module.path(), project), "/dev/null"}, script);
+    if (fault) {
+        QCOMPARE(result.status, 3);
+        QVERIFY2(result.out.contains(progress), qPrintable(result.out));
+        return;
+    }
     QCOMPARE(result.status, 0);
     QVERIFY2(result.out.endsWith(progress), qPrintable(result.out));
 }
@@ -471,8 +485,9 @@ void tst_Cli::failedJobs_data()
         << QStringList{"--fault", "badcrc@3"} << "download" << 4 << "";
     QTest::newRow("download: exception")
         << QStringList{"--fault", "exception@5"} << "download" << 4 << "";
+    // An upload reads the module's configuration first: five requests.
     QTest::newRow("upload: bad CRC of a write")
-        << QStringList{"--fault", "badcrc@4"} << "upload" << 4 << "";
+        << QStringList{"--fault", "badcrc@9"} << "upload" << 4 << "";
     QTest::newRow("upload: silence")
         << QStringList{"--fault", "silent@9"} << "upload" << 3 << "Timeout";
     QTest::newRow("monitor: silence")
@@ -496,10 +511,10 @@ void tst_Cli::failedJobs()
 
     const Run result = run(jobArguments(command, port));
     QCOMPARE(result.status, status);
-    if (message.isEmpty())
-        QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
-    else
-        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    // Every failure says why on standard error, a rejected reply too.
+    QVERIFY2(result.err.contains(message.isEmpty() ? englishText(63) : message),
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains(englishText(94)), qPrintable(result.err));
     QVERIFY(log().contains(message.isEmpty() ? englishText(63) : message));
     QCOMPARE(readFile("project.tnx"), earlier);
     QCOMPARE(QDir(m_folder.path()).entryList({"*.tnx*", ".*.tnx*"}, QDir::Files | QDir::Hidden),
@@ -543,6 +558,37 @@ void tst_Cli::uploadThenDownloadRoundTrips()
     QFile::remove(path("project.tnx"));
     QCOMPARE(run({"download", "--port", fresh.path(), "--out", path("project.tnx")}).status, 0);
     QCOMPARE(readFile("project.tnx"), downloaded);
+}
+
+void tst_Cli::uploadOfAValueThatCannotBeSent()
+{
+    VirtualModule module;
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    QByteArray content = configuredProject("linea 2");
+    content.replace("RientroAllarme=3", "RientroAllarme=tre");
+    writeFile("project.tnx", content);
+
+    const Run result = run({"upload", path("project.tnx"), "--port", module.path()});
+    QCOMPARE(result.status, 6);
+    // The field named in the message, then its project key on a line of its own.
+    QVERIFY2(result.err.contains(englishText(91).arg(QStringLiteral("Delay OFF"))),
+             qPrintable(result.err));
+    QVERIFY2(result.err.trimmed().endsWith(QStringLiteral("\nRientroAllarme")),
+             qPrintable(result.err));
+    QVERIFY(writesReceived(module).isEmpty());
+}
+
+void tst_Cli::uploadKeepsWhatProjectsDoNotHold()
+{
+    if (m_mbpoll.isEmpty())
+        QSKIP("mbpoll is not installed (tools/deps.sh installs it)");
+    // Every option bit set, the relay ON at FAULT among them.
+    VirtualModule module({"--register", "22=0xBDD0"});
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    QCOMPARE(run({"download", "--port", module.path(), "--out", path("project.tnx")}).status, 0);
+    QCOMPARE(run({"upload", path("project.tnx"), "--port", module.path()}).status, 0);
+    QCOMPARE(writesReceived(module).size(), 15);
+    QCOMPARE(readRegisters(module, 22, 1).value(22), int(int16_t(0xBDD0)));
 }
 
 void tst_Cli::dipSwitchQuestion_data()
@@ -763,8 +809,17 @@ void tst_Cli::monitorManualOutput()
     QVERIFY(writes.at(2).startsWith(QStringLiteral("01 06 00 01 00 00")));
 }
 
-void tst_Cli::monitorStopsAtCtrlC()
+void tst_Cli::monitorStopsAtASignal_data()
 {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl-C") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void tst_Cli::monitorStopsAtASignal()
+{
+    QFETCH(int, signal);
     VirtualModule module({"--measured", "500"});
     QVERIFY2(module.start(), qPrintable(module.errorString()));
 
@@ -777,7 +832,7 @@ void tst_Cli::monitorStopsAtCtrlC()
         out += process->readAllStandardOutput();
     }
     QVERIFY2(out.count('\n') >= 2, out.constData());
-    ::kill(pid_t(process->processId()), SIGINT);
+    ::kill(pid_t(process->processId()), signal);
     QVERIFY(process->waitForFinished(10000));
     QCOMPARE(process->exitStatus(), QProcess::NormalExit);
     QCOMPARE(process->exitCode(), 0);
@@ -901,7 +956,8 @@ void tst_Cli::reportIsAOnePagePdf()
     writeFile("project.tnx", configuredProject("linea 2"));
     writeFile("report.pdf", "an older report");
 
-    const Run result = run({"report", path("project.tnx"), "--pdf", path("report.pdf")});
+    // The project named relative to the working folder.
+    const Run result = run({"report", "project.tnx", "--pdf", path("report.pdf")});
     QCOMPARE(result.status, 0);
     QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
     QProcess info;
@@ -911,6 +967,15 @@ void tst_Cli::reportIsAOnePagePdf()
     QVERIFY(QString::fromLocal8Bit(info.readAllStandardOutput())
                 .contains(QRegularExpression(QStringLiteral("^Pages:\\s+1$"),
                                              QRegularExpression::MultilineOption)));
+    // Its file-name row holds the absolute path, as the window's does.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return;
+    QProcess text;
+    text.start(pdftotext, {path("report.pdf"), "-"});
+    QVERIFY(text.waitForFinished(10000));
+    const QString page = QString::fromLocal8Bit(text.readAllStandardOutput());
+    QVERIFY2(page.contains(path("project.tnx")), qPrintable(page));
 }
 
 void tst_Cli::reportThatCannotBeWritten()

@@ -53,6 +53,8 @@ private slots:
     void failures_data();
     void failures();
     void outputValueThatIsNotANumber();
+    void closingInTestMode_data();
+    void closingInTestMode();
 };
 
 void tst_TestMode::init()
@@ -103,10 +105,16 @@ void tst_TestMode::startAndStop()
     QVERIFY(!bench.log().contains(QStringLiteral(" <--- Download")));
     QVERIFY(!bench.log().contains(QStringLiteral(" ---> Upload")));
 
-    editor->btnTestOFF->click();
+    // STOP pressed from the keyboard.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    editor->btnTestOFF->setFocus();
+    QTest::keyClick(editor->btnTestOFF, Qt::Key_Space);
     QVERIFY(testMode.wait(5000));
     QCOMPARE(testMode.last().at(0).toBool(), true);
     QVERIFY(!editor->IsInTestMode());
+    // The focus goes on to START, not into a box where a key press replaces the text.
+    QCOMPARE(QApplication::focusWidget(), editor->btnTestON);
     QCOMPARE(bench.log().last(), QStringLiteral("Test ---> STOP"));
     QVERIFY(!window->MSComm()->PortOpen());
     QVERIFY(editor->Exchange()->Channel()); // kept, its port closed
@@ -225,8 +233,7 @@ void tst_TestMode::failures_data()
 {
     QTest::addColumn<QStringList>("module");
     QTest::addColumn<bool>("brokenPort");
-    // The start of the channel's message; "" for a rejected reply, which logs text
-    // 63 and shows nothing.
+    // The start of the channel's message; "" for a rejected reply, text 63.
     QTest::addColumn<QString>("message");
 
     QTest::newRow("status reply with a bad CRC")
@@ -262,13 +269,17 @@ void tst_TestMode::failures()
     QCOMPARE(testMode.last().at(0).toBool(), true);
     QVERIFY(!editor->IsInTestMode());
     const QStringList messages = bench.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    // The failure, then what to check on the line.
+    QVERIFY2(messages.first().endsWith(QStringLiteral("\r\n") + LocalText(94)),
+             qPrintable(messages.first()));
+    const QString failure = messages.first().chopped(LocalText(94).size() + 2);
     if (message.isEmpty()) {
-        QVERIFY(messages.isEmpty());
+        QCOMPARE(failure, LocalText(63));
         QCOMPARE(bench.log().last(), LocalText(63));
     } else {
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().startsWith(message), qPrintable(messages.first()));
-        QVERIFY(bench.log().join(QChar()).contains(QString(messages.first()).remove('\r')));
+        QVERIFY2(failure.startsWith(message), qPrintable(failure));
+        QVERIFY(bench.log().join(QChar()).contains(QString(failure).remove('\r')));
     }
     if (brokenPort) {
         QVERIFY(!bench.log().contains(StartMark));
@@ -297,11 +308,46 @@ void tst_TestMode::outputValueThatIsNotANumber()
     editor->txtOUT->setText(QStringLiteral("abc"));
     editor->btnSetOut->click();
     QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(bench.log().last(), LocalText(63));
     QVERIFY(!editor->IsInTestMode());
     QCOMPARE(bench.moduleWrites(), QStringList{"1=4000"});
-    QVERIFY(bench.dialogs.messages().isEmpty());
+    // Manual control was on when test mode ended: the technician is told.
+    QCOMPARE(bench.dialogs.messages(),
+             (QStringList{LocalText(63) + "\r\n" + LocalText(94), LocalText(92)}));
+    QCOMPARE(bench.log().last(), LocalText(92));
     QVERIFY(!App().MainWindow->MSComm()->PortOpen());
+}
+
+void tst_TestMode::closingInTestMode_data()
+{
+    QTest::addColumn<bool>("moduleGone");
+    QTest::newRow("module answers: output released first") << false;
+    QTest::newRow("module gone: the technician is told") << true;
+}
+
+void tst_TestMode::closingInTestMode()
+{
+    QFETCH(bool, moduleGone);
+    ModuleBench bench;
+    QVERIFY(bench.start({"--measured", "1000"}));
+    ctlR570_2* editor = bench.editor;
+    editor->btnTestON->click();
+    editor->btnManOut->click();
+    editor->txtOUT->setText(QStringLiteral("5"));
+    editor->btnSetOut->click();
+    QTRY_COMPARE(bench.moduleWrites().filter(QRegularExpression("^10=")).size(), 1);
+    if (moduleGone)
+        bench.module->stop();
+
+    QVERIFY(bench.program.close());
+    if (moduleGone) {
+        QCOMPARE(bench.dialogs.messages().last(), LocalText(92));
+        QVERIFY(bench.log().contains(LocalText(92)));
+    } else {
+        // Normal operation written and answered before the program ended.
+        QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("1=0000"));
+        QCOMPARE(bench.log().last(), QStringLiteral("Test ---> STOP"));
+        QVERIFY(bench.dialogs.messages().isEmpty());
+    }
 }
 
 QTEST_MAIN(tst_TestMode)

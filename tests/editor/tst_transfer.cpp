@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QtTest>
 
 namespace {
@@ -119,6 +120,8 @@ void tst_Transfer::downloadSequence()
     QVERIFY(!editor->lblMessConfig->isHidden());
     QVERIFY(IsProjectModified());
     QVERIFY(bench.dialogs.messages().isEmpty());
+    // The end is visible without a message box.
+    QCOMPARE(window->statusBar()->currentMessage(), LocalText(95));
 }
 
 // The Tools menu starts an exchange without disabling the device commands: only
@@ -166,6 +169,16 @@ void tst_Transfer::downloadFields_data()
            "cmbFili=0 chkReiezione=1 cmbReiezione=1 cmbRisoluzione=3 chkLinearizzazione=1 "
            "cmbTipoAll1=1 cmbTipoAll2=1 cmbRele=1 txtSoglia=80.0 txtIsteresi=70.0 "
            "txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
+    QTest::newRow("KTY84: R25 and B read as for the NTC")
+        << QStringList{"--register", "21=0x0012", "--register", "22=0xBDD0",
+                       "--register", "26=1234",   "--register", "27=3000"}
+        << allOptions(false)
+        << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=0 cmbTipo=17 "
+           "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.0 "
+           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=11.000 "
+           "cmbFili=0 chkReiezione=1 cmbReiezione=1 cmbRisoluzione=3 chkLinearizzazione=1 "
+           "cmbTipoAll1=1 cmbTipoAll2=1 cmbRele=1 txtSoglia=80.0 txtIsteresi=70.0 "
+           "txtScatto=5 txtRientro=2 txtR25=1234 txtParB=3000";
     QTest::newRow("Volt ±20 V, register 22 cleared")
         << QStringList{"--register", "21=0x0001", "--register", "14=20000",
                        "--register", "15=0xB1E0", "--register", "22=0",
@@ -199,14 +212,6 @@ void tst_Transfer::downloadFields_data()
            "txtFault=22.000 cmbFili=0 chkReiezione=0 cmbReiezione=0 cmbRisoluzione=0 "
            "chkLinearizzazione=0 cmbTipoAll1=0 cmbTipoAll2=0 cmbRele=0 txtSoglia=25.0 "
            "txtIsteresi=-10.0 txtScatto=5 txtRientro=2 txtR25=10000 txtParB=3435";
-    QTest::newRow("type and filter beyond their lists stay as they were")
-        << QStringList{"--register", "21=0x0814"} << allOptions(false)
-        << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=0 cmbTipo=0 "
-           "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=1.000 "
-           "txtMinINModulo=0.000 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 "
-           "txtFault=11.000 cmbFili=0 chkReiezione=1 cmbReiezione=0 cmbRisoluzione=0 "
-           "chkLinearizzazione=0 cmbTipoAll1=0 cmbTipoAll2=0 cmbRele=0 txtSoglia=0.080 "
-           "txtIsteresi=0.070 txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
 }
 
 void tst_Transfer::downloadFields()
@@ -298,6 +303,7 @@ void tst_Transfer::upload()
     QVERIFY(!App().MainWindow->MSComm()->PortOpen());
     QVERIFY(App().MainWindow->ToolbarButton(QStringLiteral("Upload"))->isEnabled());
     QVERIFY(bench.dialogs.messages().isEmpty());
+    QTRY_COMPARE(App().MainWindow->statusBar()->currentMessage(), LocalText(96));
 
     // The module applied the written registers: a download reads them back, the
     // configuration block first as written.
@@ -371,7 +377,7 @@ void tst_Transfer::failures_data()
     QTest::addColumn<QString>("logged");
     QTest::addColumn<bool>("moduleGone");
 
-    // "63": text 63 of the program's language, logged for a rejected reply.
+    // "63": text 63 of the program's language, logged and shown for a rejected reply.
     const QString rejected = QStringLiteral("63");
     QTest::newRow("bad CRC at download step 2")
         << QStringList{"--fault", "badcrc@3"} << "Download" << QStringList{} << rejected << false;
@@ -383,6 +389,9 @@ void tst_Transfer::failures_data()
         << QStringList{"--fault", "address@1"} << "Download" << QStringList{} << rejected << false;
     QTest::newRow("function 3 echo to a write")
         << QStringList{"--fault", "function3@2"} << "Upload" << QStringList{} << rejected << false;
+    // Saved, it would be a project that Open refuses.
+    QTest::newRow("input type beyond the list") << QStringList{"--register", "21=0x0814"}
+                                                << "Download" << QStringList{} << rejected << true;
     QTest::newRow("line closed mid-upload") << QStringList{"--fault", "close@4"} << "Upload"
                                             << QStringList{"Data Lost"} << "Data Lost" << true;
 }
@@ -406,7 +415,13 @@ void tst_Transfer::failures()
     const QStringList log = bench.log();
     const bool rejectedReply = logged == QLatin1String("63");
     QCOMPARE(log.last(), rejectedReply ? LocalText(63) : logged);
-    QCOMPARE(bench.dialogs.messages(), messages);
+    // Every failure is shown, with what to check on the line.
+    if (rejectedReply)
+        messages = QStringList{LocalText(63)};
+    const QStringList shown = bench.dialogs.messages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first(), messages.first() + QStringLiteral("\r\n") + LocalText(94));
+    QCOMPARE(editor->pb->value(), 0);
     QVERIFY(!window->MSComm()->PortOpen());
     QVERIFY(editor->Exchange()->Channel()); // kept for the next job
     QCOMPARE(editor->Exchange()->Running(), ExchangeOutcome::Job::None);
@@ -437,16 +452,22 @@ void tst_Transfer::failures()
 void tst_Transfer::fieldThatCannotBeCoded_data()
 {
     QTest::addColumn<QStringList>("fields");
-    QTest::addColumn<int>("written"); // registers written before the bad one
+    QTest::addColumn<QString>("caption"); // the field named, in English
+    QTest::addColumn<QString>("key");
 
-    QTest::newRow("FAULT value not a number") << QStringList{"txtFault=abc"} << 6;
-    QTest::newRow("R25 beyond 16 bits") << QStringList{"cmbTipo=18", "txtR25=40000"} << 12;
+    QTest::newRow("FAULT value not a number") << QStringList{"txtFault=abc"} << "FAULT Output value"
+                                              << "ValoreFAULT";
+    QTest::newRow("R25 beyond 16 bits") << QStringList{"cmbTipo=18", "txtR25=40000"} << "R @ 25°C"
+                                        << "R25";
+    QTest::newRow("release delay not a number") << QStringList{"txtRientro=abc"} << "Delay OFF"
+                                                << "RientroAllarme";
 }
 
 void tst_Transfer::fieldThatCannotBeCoded()
 {
     QFETCH(QStringList, fields);
-    QFETCH(int, written);
+    QFETCH(QString, caption);
+    QFETCH(QString, key);
     ModuleBench bench;
     QVERIFY(bench.start({}));
     ctlR570_2* editor = bench.editor;
@@ -455,11 +476,13 @@ void tst_Transfer::fieldThatCannotBeCoded()
 
     editor->Upload();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
-    QCOMPARE(bench.log().last(), LocalText(63));
-    QVERIFY(bench.dialogs.messages().isEmpty());
-    // Nothing is written for the field, and the module is not told to apply.
-    QTRY_COMPARE(bench.moduleWrites().size(), written);
-    QVERIFY(bench.moduleWrites().last().startsWith(QString::number(78 + written - 1) + "="));
+    const QString message = LocalText(91).arg(caption);
+    QCOMPARE(bench.dialogs.messages(), QStringList{message});
+    // Logged with the project key (the log is UTF-8, read here byte by byte).
+    QVERIFY(bench.log().last().endsWith(" (" + key + ")"));
+    // Nothing at all reaches the module: every value is coded before the first write.
+    QTest::qWait(200);
+    QVERIFY(bench.moduleRequests().isEmpty());
     QVERIFY(!App().MainWindow->MSComm()->PortOpen());
     QCOMPARE(editor->Exchange()->Running(), ExchangeOutcome::Job::None);
     QCOMPARE(editor->pb->value(), 0);
@@ -484,9 +507,9 @@ void tst_Transfer::portThatDoesNotOpenThenANewPort()
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().startsWith(QStringLiteral("Porta Seriale: %1\rErrore n. ").arg(port)),
              qPrintable(messages.first()));
-    // Logged, and no request sent.
-    QCOMPARE(bench.logAfter(DownloadMark).join(QString()),
-             QString(messages.first()).remove(QLatin1Char('\r')));
+    // Logged, and no request sent; the message adds what to check.
+    QCOMPARE(QString(messages.first()).remove(QLatin1Char('\r')),
+             bench.logAfter(DownloadMark).join(QString()) + "\n" + LocalText(94));
     QVERIFY(App().MainWindow->ToolbarButton(QStringLiteral("Download"))->isEnabled());
     QVERIFY(editor->btnTestON->isEnabled());
     QVERIFY(editor->Exchange()->Channel());

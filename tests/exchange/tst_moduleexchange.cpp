@@ -130,6 +130,8 @@ private slots:
     void fieldThatCannotBeCoded();
     void portThatCannotBeSetUp();
     void testMode();
+    void stopBeforeClosing_data();
+    void stopBeforeClosing();
 };
 
 void tst_ModuleExchange::download()
@@ -219,6 +221,10 @@ void tst_ModuleExchange::failures_data()
         << false << 2 << "lineerror" << int(Kind::LineError) << "Data Lost";
     QTest::newRow("function 3 answering a write")
         << true << 3 << "function3" << int(Kind::RejectedReply) << "";
+    QTest::newRow("switches read: exception reply")
+        << true << 0 << "exception" << int(Kind::RejectedReply) << "";
+    QTest::newRow("switches read: reply without its register")
+        << true << 0 << "empty" << int(Kind::RejectedReply) << "";
     QTest::newRow("silence at the apply command")
         << true << 15 << "silent" << int(Kind::NoAnswer) << "Timeout";
 }
@@ -243,6 +249,8 @@ void tst_ModuleExchange::failures()
             reply[0] = 2;
         else if (fault == QLatin1String("short"))
             reply = readReply({1, 2, 3});
+        else if (fault == QLatin1String("empty"))
+            reply = readReply({});
         else if (fault == QLatin1String("function3"))
             reply = readReply({0});
         else if (fault == QLatin1String("lineerror"))
@@ -336,9 +344,10 @@ void tst_ModuleExchange::fieldThatCannotBeCoded()
     QCOMPARE(outcome.kind, ExchangeOutcome::Kind::FieldNotCoded);
     QCOMPARE(outcome.field, 6);
     QCOMPARE(outcome.TextNumber(), 63);
-    // The switches' read and the six registers before the field; no apply command.
-    QCOMPARE(bench.sent().size(), 7);
+    // Every value is coded before anything is sent: not even the switches are read.
+    QVERIFY(bench.sent().isEmpty());
     QVERIFY(!bench.line.PortOpen());
+    QCOMPARE(bench.exchange.Running(), ExchangeOutcome::Job::None);
 }
 
 void tst_ModuleExchange::portThatCannotBeSetUp()
@@ -403,6 +412,61 @@ void tst_ModuleExchange::testMode()
     QCOMPARE(sent.filter(QRegularExpression("^01 06 00 0A 12 20 ")).size(), 1);
     QVERIFY(!bench.line.PortOpen());
     QVERIFY(bench.exchange.Channel());
+}
+
+void tst_ModuleExchange::stopBeforeClosing_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("wait"); // the channel's answer time-out is 300 ms
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("forced");
+    using Kind = ExchangeOutcome::Kind;
+    QTest::newRow("module answers: output released")
+        << "good" << 2000 << int(Kind::Stopped) << false;
+    QTest::newRow("module silent: the wait runs out")
+        << "silent" << 150 << int(Kind::NoAnswer) << true;
+    QTest::newRow("line fails") << "lineerror" << 2000 << int(Kind::LineError) << true;
+}
+
+void tst_ModuleExchange::stopBeforeClosing()
+{
+    QFETCH(QString, line);
+    QFETCH(int, wait);
+    QFETCH(int, kind);
+    QFETCH(bool, forced);
+    bool broken = false;
+    Bench* benchPointer = nullptr;
+    Bench bench([&](const QByteArray& request, int index) -> QByteArray {
+        if (!broken)
+            return goodModule(request, index);
+        if (line == QLatin1String("lineerror"))
+            QMetaObject::invokeMethod(
+                benchPointer, [&] { benchPointer->line.raiseEvent(CommControl::EventFrame); },
+                Qt::QueuedConnection);
+        return line == QLatin1String("good") ? goodModule(request, index) : QByteArray();
+    });
+    benchPointer = &bench;
+    QSignalSpy taken(&bench.exchange, &ModuleExchange::outputValueTaken);
+    QVERIFY(bench.exchange.StartTest([] { return std::optional<int16_t>(4640); }));
+    bench.exchange.SetManualOutput(true);
+    bench.exchange.RequestOutputValue();
+    QVERIFY(taken.wait(2000));
+
+    broken = true;
+    const ExchangeOutcome outcome = bench.exchange.StopTestAndWait(wait);
+    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(outcome.job, ExchangeOutcome::Job::Test);
+    QCOMPARE(outcome.outputForced, forced);
+    if (!forced)
+        QCOMPARE(bench.sent().filter(QStringLiteral("01 06 00 01 00 00 D8 0A")).size(), 1);
+    // The wait that ran out leaves the job to the channel's own time-out.
+    QCOMPARE(bench.exchange.Running(), line == QLatin1String("silent")
+                                           ? ExchangeOutcome::Job::Test
+                                           : ExchangeOutcome::Job::None);
+
+    // Not in test mode: nothing to wait for.
+    if (bench.exchange.Running() == ExchangeOutcome::Job::None)
+        QCOMPARE(bench.exchange.StopTestAndWait(150).kind, ExchangeOutcome::Kind::Stopped);
 }
 
 QTEST_MAIN(tst_ModuleExchange)

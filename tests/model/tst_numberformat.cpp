@@ -32,6 +32,8 @@ private slots:
     void read();
     void readWhole_data();
     void readWhole();
+    void projectFileNumbers_data();
+    void projectFileNumbers();
 };
 
 void tst_NumberFormat::format_data()
@@ -64,6 +66,10 @@ void tst_NumberFormat::format_data()
         {"plain fraction", 150.5, "", "150.5"},
         {"plain negative", -30000, "", "-30000"},
         {"plain negative zero", -0.0, "", "0"},
+        {"plain, binary noise", 0.1 + 0.2, "", "0.3"},
+        {"plain, noise above", 0.7000000000000001, "", "0.7"},
+        {"plain, noise below", 2.9999999999999996, "", "3"},
+        {"plain, many digits kept", 1234.56789012, "", "1234.56789012"},
     };
     for (const QLocale& locale : {Italian, English})
         for (const auto& row : rows)
@@ -137,6 +143,34 @@ void tst_NumberFormat::readWhole()
     QFETCH(std::optional<int64_t>, expected);
     QLocale::setDefault(locale);
     QCOMPARE(ReadWhole(text), expected);
+}
+
+void tst_NumberFormat::projectFileNumbers_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<double>>("value");
+    QTest::addColumn<QString>("shown");
+    const std::optional<double> none;
+    QTest::newRow("point file, Italian") << Italian << "5.000" << std::optional(5.0) << "5,000";
+    QTest::newRow("comma file, English") << English << "-20,5" << std::optional(-20.5) << "-20.5";
+    QTest::newRow("own separator") << Italian << "250,0" << std::optional(250.0) << "250,0";
+    QTest::newRow("whole number") << English << "300" << std::optional(300.0) << "300";
+    QTest::newRow("grouping is no number") << Italian << "1.000,5" << none << "1.000,5";
+    QTest::newRow("two points") << English << "1.000.5" << none << "1.000.5";
+    QTest::newRow("not a number") << Italian << "n/a" << none << "n/a";
+    QTest::newRow("empty") << English << "" << none << "";
+}
+
+void tst_NumberFormat::projectFileNumbers()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(std::optional<double>, value);
+    QFETCH(QString, shown);
+    QLocale::setDefault(locale);
+    QCOMPARE(NumberFormat::ReadPortable(text), value);
+    QCOMPARE(NumberFormat::Localized(text), shown);
 }
 
 QTEST_GUILESS_MAIN(tst_NumberFormat)
