@@ -19,6 +19,12 @@ Monitor::Monitor(ctlR570_2* editor, ModuleExchange* exchange, int count,
     connect(exchange, &ModuleExchange::outputValueTaken, this, [this] { m_outputTaken = true; });
     connect(exchange, &ModuleExchange::testValuesRead, this,
             [this] { m_outputForced = m_outputTaken; });
+    connect(editor, &ctlR570_2::ManualOutputClamped, this, [this](double value) {
+        Console::Err(QStringLiteral("--manual-output %1 clamped to %2 %3")
+                         .arg(*m_manualOutput)
+                         .arg(value)
+                         .arg(m_editor->TestModeScale().outputUnit));
+    });
     connect(exchange, &ModuleExchange::ended, this, [this](const ExchangeOutcome& outcome) {
         m_outcome = outcome;
         m_loop.exit();

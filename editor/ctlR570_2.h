@@ -252,6 +252,9 @@ public:
 signals:
     // true when the test mode has just ended, false when it has just begun.
     void TestModeChanged(bool ended);
+    // Test mode's manual output value was beyond the output's limits and was
+    // clamped to this value.
+    void ManualOutputClamped(double value);
     // A download or upload has ended, whatever its outcome.
     void LavoroFinito();
     // A short note on a job that succeeded, for the status bar.

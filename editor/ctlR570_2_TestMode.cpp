@@ -151,9 +151,11 @@ std::optional<int16_t> ctlR570_2::ManualOutputRaw()
     if (value > fullScale) {
         value = fullScale;
         txtOUT->setText(QString::number(fullScale));
+        emit ManualOutputClamped(value);
     } else if (!(value >= 0)) {
         value = 0;
         txtOUT->setText(QStringLiteral("0"));
+        emit ManualOutputClamped(value);
     }
     return RegisterCoding::ManualOutputRaw(value, fullScale, offset);
 }

@@ -1,6 +1,7 @@
 #include "link/ComByte.h"
 
 #include "link/CommControl.h"
+#include "link/PortTable.h"
 #include "utility/objTimer.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ void ComByte::PortOpen(bool Stato)
             m_com->setPortOpen(Stato);
     } catch (const CommError& error) {
         emit Errore(ErroreLinea, QStringLiteral("Porta Seriale: ") +
-                                     QString::number(m_com->CommPort()) + QLatin1Char('\r') +
+                                     PortTable::Name(m_com->CommPort()) + QLatin1Char('\r') +
                                      QStringLiteral("Errore n. ") +
                                      QString::number(error.Number()) + QStringLiteral(": ") +
                                      error.Description());

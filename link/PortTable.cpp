@@ -32,4 +32,9 @@ void SetDevice(int16_t port, const QString& device)
     processDevices.insert(port, device);
 }
 
+QString Name(int16_t port)
+{
+    return processDevices.value(port, QString::number(port));
+}
+
 } // namespace PortTable

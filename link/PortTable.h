@@ -26,5 +26,8 @@ QString Device(int16_t port, const PortMap& ports);
 // Names the port's device for this process only, ahead of the settings file (a
 // port given as a device path on the command line).
 void SetDevice(int16_t port, const QString& device);
+// How messages name the port: its number, or the device path when one was set
+// for this process (the number then stands for nothing the user chose).
+QString Name(int16_t port);
 
 } // namespace PortTable

@@ -135,7 +135,9 @@ void SerialPortControl::open()
 
 CommError SerialPortControl::openError(const QString& device) const
 {
-    const QString port = QStringLiteral("COM%1 (%2)").arg(m_port).arg(device);
+    const QString name = PortTable::Name(m_port);
+    const QString port =
+        name == device ? device : QStringLiteral("COM%1 (%2)").arg(m_port).arg(device);
     switch (m_serial.error()) {
     case QSerialPort::DeviceNotFoundError:
         return CommError(DeviceNotAvailable, QStringLiteral("Device not found: %1").arg(port));

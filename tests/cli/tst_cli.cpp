@@ -516,6 +516,11 @@ void tst_Cli::failedJobs()
              qPrintable(result.err));
     QVERIFY2(result.err.contains(englishText(94)), qPrintable(result.err));
     QVERIFY(log().contains(message.isEmpty() ? englishText(63) : message));
+    // A port given as a device path is named by it, not by the number behind it.
+    if (message == "Device not found") {
+        QVERIFY2(result.err.contains("Porta Seriale: " + port + "\n"), qPrintable(result.err));
+        QVERIFY2(!result.err.contains("255"), qPrintable(result.err));
+    }
     QCOMPARE(readFile("project.tnx"), earlier);
     QCOMPARE(QDir(m_folder.path()).entryList({"*.tnx*", ".*.tnx*"}, QDir::Files | QDir::Hidden),
              QStringList{"project.tnx"});
@@ -783,29 +788,52 @@ void tst_Cli::monitorLines()
 void tst_Cli::monitorManualOutput_data()
 {
     QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("written"); // register 10, high and low byte
+    QTest::addColumn<QString>("said");    // on standard error
     // Even the first line comes after the module has taken the output.
-    QTest::newRow("one line") << 1;
-    QTest::newRow("three lines") << 3;
+    QTest::newRow("one line") << 1 << "5.5"
+                              << "5.500"
+                              << "11 30"
+                              << "";
+    QTest::newRow("three lines") << 3 << "5.5"
+                                 << "5.500"
+                                 << "11 30"
+                                 << "";
+    // Beyond the Volt output's full scale: clamped, and said so.
+    QTest::newRow("beyond the limit") << 1 << "12"
+                                      << "10.000"
+                                      << "1F 40"
+                                      << "--manual-output 12 clamped to 10 V";
 }
 
 void tst_Cli::monitorManualOutput()
 {
     QFETCH(int, count);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    QFETCH(QString, written);
+    QFETCH(QString, said);
     VirtualModule module({"--measured", "500"});
     QVERIFY2(module.start(), qPrintable(module.errorString()));
 
     const Run result = run({"monitor", "--port", module.path(), "--count", QString::number(count),
-                            "--manual-output", "5.5"});
+                            "--manual-output", value});
     QCOMPARE(result.status, 0);
     const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), count);
     for (const QString& line : lines)
-        QVERIFY2(line.endsWith(QStringLiteral("output=5.500 V")), qPrintable(line));
-    // Manual control, 5.5 V (4400 counts), and manual control off again at the stop.
+        QVERIFY2(line.endsWith("output=" + shown + " V"), qPrintable(line));
+    if (said.isEmpty())
+        QVERIFY2(!result.err.contains("clamped"), qPrintable(result.err));
+    else
+        QVERIFY2(result.err.contains(said), qPrintable(result.err));
+    // Manual control, the value (800 counts a volt), and manual control off again at the stop.
     const QStringList writes = writesReceived(module);
     QCOMPARE(writes.size(), 3);
     QVERIFY(writes.at(0).startsWith(QStringLiteral("01 06 00 01 40 00")));
-    QVERIFY(writes.at(1).startsWith(QStringLiteral("01 06 00 0A 11 30")));
+    QVERIFY(writes.at(1).startsWith("01 06 00 0A " + written));
     QVERIFY(writes.at(2).startsWith(QStringLiteral("01 06 00 01 00 00")));
 }
 
