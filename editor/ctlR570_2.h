@@ -285,6 +285,9 @@ private:
 
     // Device exchange.
     void JobEnded(const ExchangeOutcome& outcome);
+    // Download and Upload may start: not in test mode (text 76 shown) and the
+    // focused box's edit finished (else the job ends at once).
+    bool ReadyForJob();
     // Text 56 shown and logged, then AbortJob.
     void FailedStart();
     // A failure's message and, on a line of its own, what to check.

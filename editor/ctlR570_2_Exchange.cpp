@@ -62,16 +62,24 @@ void ctlR570_2::SetExchange(ModuleExchange* exchange)
     connect(exchange, &ModuleExchange::ended, this, &ctlR570_2::JobEnded);
 }
 
-void ctlR570_2::Download()
+bool ctlR570_2::ReadyForJob()
 {
     if (IsInTestMode()) {
         DialogSeam::message(this, QMessageBox::Information, Title, m_host.Text(76));
-        return;
+        return false;
     }
+    // The values sent or shown are those the screen shows once the edit under way is done.
     if (!FinishEdit()) {
         emit LavoroFinito();
-        return;
+        return false;
     }
+    return true;
+}
+
+void ctlR570_2::Download()
+{
+    if (!ReadyForJob())
+        return;
     btnTestON->setEnabled(false);
     btnTestOFF->setEnabled(false);
     m_exchange->Download();
@@ -87,15 +95,8 @@ void ctlR570_2::ApplyConfigurationBlockEnd()
 
 void ctlR570_2::Upload()
 {
-    if (IsInTestMode()) {
-        DialogSeam::message(this, QMessageBox::Information, Title, m_host.Text(76));
+    if (!ReadyForJob())
         return;
-    }
-    // The values sent are those the screen shows once the edit under way is done.
-    if (!FinishEdit()) {
-        emit LavoroFinito();
-        return;
-    }
     RefreshInputSection(false);
     RefreshOutputSection(false);
     btnTestON->setEnabled(false);
