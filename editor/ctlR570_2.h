@@ -113,6 +113,7 @@ public:
     static constexpr int ClosingWait = 2000;
     // A failure the channel reported: the text logged and shown, then AbortJob.
     void Comm_Errore(int32_t TipoErrore, const QString& str);
+    void DeviceGone(const QString& str);
 
     // Numeric copies of five boxes.
     double MassimoIN = 20.0;

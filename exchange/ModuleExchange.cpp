@@ -430,8 +430,11 @@ void ModuleExchange::Ricezione(const QByteArray& bbyte, int16_t dimensione)
 
 void ModuleExchange::Errore(int32_t TipoErrore, const QString& str)
 {
-    Fail({m_job, TipoErrore == ComByte::ErroreTimeout ? Kind::NoAnswer : Kind::LineError,
-          TipoErrore, str});
+    ExchangeOutcome outcome(m_job,
+                            TipoErrore == ComByte::ErroreTimeout ? Kind::NoAnswer : Kind::LineError,
+                            TipoErrore, str);
+    outcome.deviceGone = outcome.kind == Kind::LineError && m_channel && m_channel->DeviceGone();
+    Fail(outcome);
 }
 
 void ModuleExchange::WriteCommand(uint16_t word)

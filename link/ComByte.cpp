@@ -130,6 +130,11 @@ void ComByte::Invia(const QByteArray& bbyte, bool Risposta, AnswerCheck complete
     }
 }
 
+bool ComByte::DeviceGone() const
+{
+    return m_com && m_com->DeviceGone();
+}
+
 bool ComByte::PortIsOpen() const
 {
     return m_com && m_com->PortOpen();

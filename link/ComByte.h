@@ -59,6 +59,8 @@ public:
     // answer is whole, for fast reply mode.
     void Invia(const QByteArray& bbyte, bool Risposta, AnswerCheck complete = {});
     bool PortIsOpen() const;
+    // The device of the open port went away (see CommControl::DeviceGone).
+    bool DeviceGone() const;
 
     bool Ricezione() const { return m_window; }
     void setRicezione(bool bNewValue);

@@ -80,6 +80,9 @@ public:
     // Returns and removes the bytes waiting.
     virtual QByteArray Input() = 0;
     virtual int16_t CommEvent() const = 0;
+    // True once the device of an open port went away (an unplugged USB adapter),
+    // until the port is opened again.
+    virtual bool DeviceGone() const { return false; }
 
 signals:
     void OnComm();

@@ -119,6 +119,7 @@ void SerialPortControl::open()
         throw CommError(InvalidPortNumber,
                         QStringLiteral("Invalid port number: COM%1 names no device").arg(m_port));
     m_serial.setPortName(device);
+    m_deviceGone = false;
     if (!m_serial.open(QIODevice::ReadWrite)) {
         const CommError error = openError(device);
         m_serial.clearError();
@@ -245,6 +246,7 @@ void SerialPortControl::onError(QSerialPort::SerialPortError error)
         error = QSerialPort::ResourceError;
     switch (error) {
     case QSerialPort::ResourceError:
+        m_deviceGone = true;
         m_serial.close();
         raise(EventOverrun);
         break;

@@ -24,6 +24,7 @@ public:
     void setCommPort(int16_t port) override;
     void setSettings(const QString& settings) override;
     bool PortOpen() const override;
+    bool DeviceGone() const override { return m_deviceGone; }
     void setPortOpen(bool open) override;
     void setInputLen(int16_t length) override;
     void setRThreshold(int16_t threshold) override;
@@ -62,4 +63,5 @@ private:
     int16_t m_inputLen = 0;
     int16_t m_rThreshold = 0;
     int16_t m_event = 0;
+    bool m_deviceGone = false;
 };

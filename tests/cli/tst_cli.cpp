@@ -437,7 +437,7 @@ void tst_Cli::progressOnATerminal_data()
     // A failure after some progress: its message on lines of its own, no bare
     // carriage return within it.
     QTest::newRow("upload, line fails") << "upload --fault"
-                                        << "%\r\nData Lost\r\nCheck the port";
+                                        << "%\r\nData Lost\r\nThe serial device went away";
 }
 
 void tst_Cli::progressOnATerminal()
@@ -474,26 +474,27 @@ void tst_Cli::failedJobs_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("hint"); // the text that says what to check
 
     QTest::newRow("download: silence")
-        << QStringList{"--fault", "silent@2"} << "download" << 3 << "Timeout";
+        << QStringList{"--fault", "silent@2"} << "download" << 3 << "Timeout" << 94;
     QTest::newRow("download: line closed")
-        << QStringList{"--fault", "close@4"} << "download" << 3 << "Data Lost";
+        << QStringList{"--fault", "close@4"} << "download" << 3 << "Data Lost" << 99;
     QTest::newRow("download: no such device")
-        << QStringList{} << "download" << 3 << "Device not found";
+        << QStringList{} << "download" << 3 << "Device not found" << 94;
     QTest::newRow("download: bad CRC")
-        << QStringList{"--fault", "badcrc@3"} << "download" << 4 << "";
+        << QStringList{"--fault", "badcrc@3"} << "download" << 4 << "" << 94;
     QTest::newRow("download: exception")
-        << QStringList{"--fault", "exception@5"} << "download" << 4 << "";
+        << QStringList{"--fault", "exception@5"} << "download" << 4 << "" << 94;
     // An upload reads the module's configuration first: five requests.
     QTest::newRow("upload: bad CRC of a write")
-        << QStringList{"--fault", "badcrc@9"} << "upload" << 4 << "";
+        << QStringList{"--fault", "badcrc@9"} << "upload" << 4 << "" << 94;
     QTest::newRow("upload: silence")
-        << QStringList{"--fault", "silent@9"} << "upload" << 3 << "Timeout";
+        << QStringList{"--fault", "silent@9"} << "upload" << 3 << "Timeout" << 94;
     QTest::newRow("monitor: silence")
-        << QStringList{"--fault", "silent@r9"} << "monitor" << 3 << "Timeout";
+        << QStringList{"--fault", "silent@r9"} << "monitor" << 3 << "Timeout" << 94;
     QTest::newRow("monitor: exception")
-        << QStringList{"--fault", "exception@r1"} << "monitor" << 4 << "";
+        << QStringList{"--fault", "exception@r1"} << "monitor" << 4 << "" << 94;
 }
 
 void tst_Cli::failedJobs()
@@ -502,6 +503,7 @@ void tst_Cli::failedJobs()
     QFETCH(QString, command);
     QFETCH(int, status);
     QFETCH(QString, message);
+    QFETCH(int, hint);
     VirtualModule virtualModule(module);
     QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
     const QString port = message == "Device not found" ? path("no-such-tty") : virtualModule.path();
@@ -514,7 +516,7 @@ void tst_Cli::failedJobs()
     // Every failure says why on standard error, a rejected reply too.
     QVERIFY2(result.err.contains(message.isEmpty() ? englishText(63) : message),
              qPrintable(result.err));
-    QVERIFY2(result.err.contains(englishText(94)), qPrintable(result.err));
+    QVERIFY2(result.err.contains(englishText(hint)), qPrintable(result.err));
     QVERIFY(log().contains(message.isEmpty() ? englishText(63) : message));
     // A port given as a device path is named by it, not by the number behind it.
     if (message == "Device not found") {

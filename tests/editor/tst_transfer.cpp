@@ -376,24 +376,29 @@ void tst_Transfer::failures_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("logged");
     QTest::addColumn<bool>("moduleGone");
+    QTest::addColumn<int>("hint");
 
     // "63": text 63 of the program's language, logged and shown for a rejected reply.
     const QString rejected = QStringLiteral("63");
-    QTest::newRow("bad CRC at download step 2")
-        << QStringList{"--fault", "badcrc@3"} << "Download" << QStringList{} << rejected << false;
+    QTest::newRow("bad CRC at download step 2") << QStringList{"--fault", "badcrc@3"} << "Download"
+                                                << QStringList{} << rejected << false << 94;
     QTest::newRow("silence") << QStringList{"--fault", "silent@2"} << "Download"
-                             << QStringList{"Timeout"} << "Timeout" << false;
+                             << QStringList{"Timeout"} << "Timeout" << false << 94;
     QTest::newRow("exception reply") << QStringList{"--fault", "exception@2"} << "Download"
-                                     << QStringList{} << rejected << false;
-    QTest::newRow("wrong address")
-        << QStringList{"--fault", "address@1"} << "Download" << QStringList{} << rejected << false;
-    QTest::newRow("function 3 echo to a write")
-        << QStringList{"--fault", "function3@2"} << "Upload" << QStringList{} << rejected << false;
+                                     << QStringList{} << rejected << false << 94;
+    QTest::newRow("wrong address") << QStringList{"--fault", "address@1"} << "Download"
+                                   << QStringList{} << rejected << false << 94;
+    QTest::newRow("function 3 echo to a write") << QStringList{"--fault", "function3@2"} << "Upload"
+                                                << QStringList{} << rejected << false << 94;
     // Saved, it would be a project that Open refuses.
-    QTest::newRow("input type beyond the list") << QStringList{"--register", "21=0x0814"}
-                                                << "Download" << QStringList{} << rejected << true;
-    QTest::newRow("line closed mid-upload") << QStringList{"--fault", "close@4"} << "Upload"
-                                            << QStringList{"Data Lost"} << "Data Lost" << true;
+    QTest::newRow("input type beyond the list")
+        << QStringList{"--register", "21=0x0814"} << "Download" << QStringList{} << rejected << true
+        << 94;
+    // The module closing its end of the line is the port's device going away, as an
+    // unplugged USB adapter is: the message names that instead of the wiring.
+    QTest::newRow("line closed mid-upload")
+        << QStringList{"--fault", "close@4"} << "Upload" << QStringList{"Data Lost"} << "Data Lost"
+        << true << 99;
 }
 
 void tst_Transfer::failures()
@@ -403,6 +408,7 @@ void tst_Transfer::failures()
     QFETCH(QStringList, messages);
     QFETCH(QString, logged);
     QFETCH(bool, moduleGone);
+    QFETCH(int, hint);
     ModuleBench bench;
     QVERIFY(bench.start(module));
     ctlR570_2* editor = bench.editor;
@@ -412,15 +418,17 @@ void tst_Transfer::failures()
     window->ToolbarClick(job);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
 
-    const QStringList log = bench.log();
+    QStringList log = bench.log();
     const bool rejectedReply = logged == QLatin1String("63");
+    if (hint != 94)
+        QCOMPARE(log.takeLast(), LocalText(hint));
     QCOMPARE(log.last(), rejectedReply ? LocalText(63) : logged);
     // Every failure is shown, with what to check on the line.
     if (rejectedReply)
         messages = QStringList{LocalText(63)};
     const QStringList shown = bench.dialogs.messages();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first(), messages.first() + QStringLiteral("\r\n") + LocalText(94));
+    QCOMPARE(shown.first(), messages.first() + QStringLiteral("\r\n") + LocalText(hint));
     QCOMPARE(editor->pb->value(), 0);
     QVERIFY(!window->MSComm()->PortOpen());
     QVERIFY(editor->Exchange()->Channel()); // kept for the next job

@@ -275,6 +275,8 @@ void tst_ModuleExchange::failures()
     QCOMPARE(outcome.job, upload ? ExchangeOutcome::Job::Upload : ExchangeOutcome::Job::Download);
     QCOMPARE(bench.sent().size(), atRequest + 1);
     QVERIFY(!outcome.succeeded());
+    // A line error on a port that stays open is no unplugged device.
+    QVERIFY(!outcome.deviceGone);
     // The port is closed and the channel kept for the next job.
     QVERIFY(!bench.line.PortOpen());
     QVERIFY(bench.exchange.Channel());

@@ -221,11 +221,13 @@ void tst_SerialPortControl::lineGoingAwayIsALineError()
     QSignalSpy errors(&comm, &ComByte::Errore);
     comm.Init(&control, QStringLiteral("9600,N,8,1"), 7, 5000);
     QVERIFY(comm.PortIsOpen());
+    QVERIFY(!comm.DeviceGone());
     module.stop(); // the adapter is pulled
     QVERIFY(errors.wait(3000));
     QCOMPARE(errors.at(0).at(0).toInt(), int(ComByte::ErroreLinea));
     QCOMPARE(errors.at(0).at(1).toString(), QStringLiteral("Data Lost"));
     QVERIFY(!comm.PortIsOpen());
+    QVERIFY(comm.DeviceGone());
     QVERIFY(!errors.wait(500));
 }
 

@@ -1,0 +1,94 @@
+#include "support/PeerSlave.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+// The Debian interpreter, whose packages hold pymodbus and pyserial.
+const QString Python = QStringLiteral("/usr/bin/python3");
+
+QString script()
+{
+    return QStringLiteral(TARNIX2_SOURCE_DIR "/tests/support/peer_slave.py");
+}
+
+void end(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+} // namespace
+
+PeerSlave::PeerSlave(const QMap<int, int>& registers) : m_registers(registers) {}
+
+PeerSlave::~PeerSlave()
+{
+    end(m_slave);
+    end(m_link);
+}
+
+QString PeerSlave::missing()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        return QStringLiteral("socat is not installed");
+    QProcess probe;
+    probe.start(Python, {QStringLiteral("-c"), QStringLiteral("import pymodbus, serial")});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        return QStringLiteral("pymodbus (python3-pymodbus) is not installed");
+    return {};
+}
+
+bool PeerSlave::start()
+{
+    const QString slaveEnd = m_folder.filePath(QStringLiteral("slave"));
+    m_link.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + slaveEnd,
+                                           QStringLiteral("pty,raw,echo=0,link=") + path()});
+    const QDeadlineTimer linked(5000);
+    while (!(QFileInfo::exists(slaveEnd) && QFileInfo::exists(path()))) {
+        if (linked.hasExpired() || m_link.state() == QProcess::NotRunning) {
+            m_error = QStringLiteral("socat did not link two pseudo-terminals");
+            return false;
+        }
+        QThread::msleep(20);
+    }
+
+    QStringList arguments{script(), QStringLiteral("--port"), slaveEnd};
+    for (auto it = m_registers.cbegin(); it != m_registers.cend(); ++it)
+        arguments << QStringLiteral("--register")
+                  << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
+    m_slave.start(Python, arguments);
+    const QDeadlineTimer ready(10000);
+    while (!m_slave.canReadLine()) {
+        if (ready.hasExpired() || !m_slave.waitForReadyRead(int(ready.remainingTime()))) {
+            m_error = QStringLiteral("the peer slave did not start: ") +
+                      QString::fromLocal8Bit(m_slave.readAllStandardError());
+            return false;
+        }
+    }
+    return m_slave.readLine().trimmed() == "ready";
+}
+
+QMap<int, int> PeerSlave::stop()
+{
+    QMap<int, int> registers;
+    m_slave.terminate();
+    if (!m_slave.waitForFinished(5000))
+        return registers;
+    for (const QByteArray& line : m_slave.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split('=');
+        if (parts.size() == 2)
+            registers.insert(parts.at(0).toInt(), parts.at(1).toInt());
+    }
+    end(m_link);
+    return registers;
+}
