@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -116,7 +117,14 @@ void KsLog::ListEntry(const QString& stamp, const QStringList& lines)
         else
             m_list->addTopLevelItem(row);
     }
-    // The list keeps at most limit - 1 rows, dropping them from the bottom.
+    // The list keeps at most limit - 1 rows, dropping them from the bottom. A current
+    // row among them would pass to its neighbour on each removal, and every such move
+    // lays out and scrolls the whole list: it goes first, once.
+    const int kept = std::max(m_limit - 1, 0);
+    QTreeWidgetItem* current = m_list->currentItem();
+    if (current && m_list->topLevelItemCount() > kept &&
+        m_list->indexOfTopLevelItem(current) >= kept)
+        m_list->setCurrentItem(nullptr);
     while (m_list->topLevelItemCount() >= m_limit && m_list->topLevelItemCount() > 0)
         delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
 }
