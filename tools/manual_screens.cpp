@@ -41,8 +41,12 @@ bool save(QWidget* widget, const QString& path)
 bool takeLanguage(int language, const QDir& folder)
 {
     ModuleBench bench;
+    // The status bar shows the working folder: a plain one reads better than the
+    // bench's temporary folder.
     bench.program.writeSettings(
-        QStringLiteral("[SETTINGS]\r\nLanguage=%1\r\nComPort=1\r\n").arg(language).toLatin1());
+        QStringLiteral("[SETTINGS]\r\nLanguage=%1\r\nComPort=1\r\nWorkDir=/home/technician\r\n")
+            .arg(language)
+            .toLatin1());
     if (!bench.start({"--measured", "750"}))
         return false;
     frmMain* window = App().MainWindow;
