@@ -155,6 +155,12 @@ const Row rows[] = {
     {96,
      {"Configurazione scritta nel modulo.", "Configuration written to the module.",
       "Konfiguration in das Modul geschrieben.", "Configuration écrite dans le module."}},
+    // Help > manual when neither the help file nor its pages could be opened.
+    {97,
+     {"Il manuale non può essere aperto da qui. Si trova in:\n%1\n%2",
+      "The manual cannot be opened from here. You find it in:\n%1\n%2",
+      "Das Handbuch kann von hier aus nicht geöffnet werden. Es befindet sich in:\n%1\n%2",
+      "Le manuel ne peut pas être ouvert d'ici. Il se trouve dans\u00a0:\n%1\n%2"}},
     {99,
      {"Il dispositivo seriale è scomparso: controllare l'adattatore USB.",
       "The serial device went away: check the USB adapter.",

@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/AppPaths.h"
+#include "app/ManualOpener.h"
 #include "app/Program.h"
 #include "app/ToolbarPictures.h"
 #include "app/frmAbout.h"
@@ -11,7 +12,6 @@
 #include "exchange/ModuleExchange.h"
 #include "link/SerialPortControl.h"
 #include "report/ReportPrinter.h"
-#include "utility/DesktopSeam.h"
 #include "utility/DialogSeam.h"
 #include "utility/InitDLL.h"
 #include "utility/KsLog.h"
@@ -22,7 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
-#include <QFileInfo>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLocale>
@@ -31,7 +31,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 
 namespace {
 
@@ -312,9 +311,12 @@ void frmMain::Manual()
                             QStringLiteral("Error!"));
         return;
     }
-    const QString path = AppPaths::ProgramFile(language + QStringLiteral(".chm"));
-    if (QFileInfo::exists(path))
-        DesktopSeam::openUrl(QUrl::fromLocalFile(path));
+    const ManualOpener manual =
+        ManualOpener::ForLanguage(App().LanguageIndex, language + QStringLiteral(".chm"));
+    if (manual.Open() == ManualOpened::Nothing)
+        DialogSeam::message(this, QMessageBox::Information, windowTitle(),
+                            LocalText(97).arg(QDir::toNativeSeparators(manual.HelpFile()),
+                                              QDir::toNativeSeparators(manual.StartPage())));
 }
 
 void frmMain::Settings()

@@ -7,6 +7,7 @@ packages=(
   libgl-dev libmodbus-dev mbpoll libwmf-dev libsmbclient-dev
   fonts-dejavu-core xvfb xauth poppler-utils
   python3-pymodbus python3-serial-asyncio socat
+  fp-utils libchm-bin xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "utility/KsExport.h"
 
+#include <QString>
 #include <QUrl>
 
 #include <functional>
@@ -17,4 +18,13 @@ public:
     static void setHandler(Handler handler);
     // true when the desktop (or the handler) took the URL.
     static bool openUrl(const QUrl& url);
+
+    using ViewerQuery = std::function<bool(const QString& mimeType)>;
+
+    // With a query set, the query is asked instead of the desktop's MIME database.
+    static void setViewerQuery(ViewerQuery query);
+    // true when the desktop has a default application for files of the MIME type
+    // (or one of its aliases): opening such a file would start a viewer, not a
+    // dialog asking which program to use.
+    static bool hasViewer(const QString& mimeType);
 };

@@ -7,7 +7,6 @@
 #include "support/OrdinaryUser.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
-#include "utility/DesktopSeam.h"
 #include "utility/InitDLL.h"
 #include "utility/KsLog.h"
 #include "utility/frmLog.h"
@@ -51,8 +50,6 @@ private slots:
     void deviceCommands();
     void toolbarWithoutEditor();
     void aboutBox();
-    void manual_data();
-    void manual();
 };
 
 void tst_Startup::noSettingsFile()
@@ -496,41 +493,6 @@ void tst_Startup::aboutBox()
     QCOMPARE(ok, QStringLiteral("&OK"));
     QCOMPARE(sysInfo, QStringLiteral("&System Information..."));
     QCOMPARE(dialogs.messages(), QStringList{"System information is not available."});
-}
-
-void tst_Startup::manual_data()
-{
-    QTest::addColumn<QByteArray>("language");
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("present");
-    QTest::newRow("French") << QByteArray("3") << QString::fromUtf8("Français.chm") << true;
-    QTest::newRow("Italian") << QByteArray("0") << "Italiano.chm" << true;
-    QTest::newRow("missing file") << QByteArray("1") << "English.chm" << false;
-}
-
-void tst_Startup::manual()
-{
-    QFETCH(QByteArray, language);
-    QFETCH(QString, file);
-    QFETCH(bool, present);
-    ScriptedDialogs dialogs;
-    ProgramFixture program;
-    program.writeSettings("[SETTINGS]\r\nLanguage=" + language + "\r\n");
-    if (present) {
-        QFile help(QDir(program.folder()).filePath(file));
-        QVERIFY(help.open(QIODevice::WriteOnly));
-    }
-    QList<QUrl> opened;
-    DesktopSeam::setHandler([&](const QUrl& url) {
-        opened << url;
-        return true;
-    });
-    frmMain* window = program.start();
-    window->MenuItem("mnuManuale")->trigger();
-    DesktopSeam::setHandler({});
-    const QList<QUrl> expected{QUrl::fromLocalFile(QDir(program.folder()).filePath(file))};
-    QCOMPARE(opened, present ? expected : QList<QUrl>{});
-    QVERIFY(dialogs.messages().isEmpty());
 }
 
 QTEST_MAIN(tst_Startup)

@@ -8,9 +8,12 @@ DesktopRecorder::DesktopRecorder()
         m_opened << url;
         return m_accepts;
     });
+    DesktopSeam::setViewerQuery(
+        [this](const QString& mimeType) { return m_viewers.contains(mimeType); });
 }
 
 DesktopRecorder::~DesktopRecorder()
 {
     DesktopSeam::setHandler({});
+    DesktopSeam::setViewerQuery({});
 }
