@@ -592,7 +592,9 @@ void tst_Report::setupWithoutPrinters()
     ReportProgram report(AllPictures, 0);
     ScriptedDialogs dialogs;
     App().MainWindow->Printer()->Setup(QStringList());
-    const QString text = QStringLiteral("Nessun dispositivo disponibile!");
+    // It also says that Print will write a PDF file instead.
+    const QString text = QStringLiteral("Nessun dispositivo disponibile! Il comando Stampa "
+                                        "scriverà invece il rapporto in un file PDF.");
     QCOMPARE(dialogs.messages(), QStringList{text});
     QCOMPARE(dialogs.requests().first().icon, QMessageBox::Warning);
     QCOMPARE(logEntries(report.program).last(), text);
