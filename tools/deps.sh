@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-gtk-platformtheme
   libgl-dev libmodbus-dev mbpoll libwmf-dev libsmbclient-dev
   fonts-dejavu-core xvfb xauth poppler-utils
+  qt6-translations-l10n librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do
