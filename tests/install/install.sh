@@ -11,7 +11,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-libdir=$(cd "$prefix" && ls -d lib*/tarnix2 lib/*/tarnix2 2>/dev/null | head -n1)
+libdir=$(cd "$prefix" && find lib* -type d -name tarnix2 | head -n1)
 [ -n "$libdir" ] || fail "no library folder"
 for file in bin/Tarnix2 bin/tarnix2-cli bin/r570uni2-sim \
     "$libdir"/libKestraUtility20.so "$libdir"/libKestraUtility20.so.2 \
@@ -32,13 +32,14 @@ grep -qx 'MimeType=application/x-tarnix2-project;' "$prefix/share/applications/t
 
 # The type's definition is valid and names .tnx files.
 xmllint --noout "$prefix/share/mime/packages/tarnix2.xml" || fail "MIME XML"
-update-mime-database "$prefix/share/mime" || fail "update-mime-database"
+update-mime-database "$prefix/share/mime" >"$tmp/mime.log" 2>&1 || { cat "$tmp/mime.log" >&2; fail "update-mime-database"; }
 grep -q '^application/x-tarnix2-project:\*\.tnx$' "$prefix/share/mime/globs" || fail "glob"
 
 # The programs find the library through their RUNPATH, not through the build folder.
 for program in Tarnix2 tarnix2-cli; do
-  ldd "$prefix/bin/$program" | grep -q "libKestraUtility20.so.2 => $prefix/$libdir/" ||
-    fail "$program does not load the installed library"
+  loaded=$(ldd "$prefix/bin/$program" | awk '/libKestraUtility20/ {print $3}')
+  [ "$(dirname "$(readlink -f "$loaded")")" = "$(readlink -f "$prefix/$libdir")" ] ||
+    fail "$program loads the library from '$loaded'"
 done
 "$prefix/bin/Tarnix2" --version | grep -q '^Tarnix2 [0-9]' || fail "Tarnix2 --version"
 
