@@ -8,6 +8,26 @@
 namespace {
 QString overriddenFolder;
 QString overriddenName;
+
+// The installed files' folder when the program is installed, else empty. The
+// relative paths come from the install layout.
+QString installedFolder()
+{
+    const QString folder =
+        QDir::cleanPath(AppPaths::ProgramFolder() + QStringLiteral("/" TARNIX2_DATA_FROM_BIN));
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// Where an administrator presets the settings of an installed program.
+QString presetFolder()
+{
+    const QString prefix =
+        QDir::cleanPath(AppPaths::ProgramFolder() + QStringLiteral("/" TARNIX2_PREFIX_FROM_BIN));
+    // As the install layout has it: /usr keeps its configuration in /etc.
+    const QString root = prefix == QLatin1String("/usr") ? QString() : prefix;
+    return root + QStringLiteral("/" TARNIX2_SYSCONF_DIR "/tarnix2");
+}
+
 } // namespace
 
 namespace AppPaths {
@@ -27,7 +47,7 @@ QString ProgramName()
 QString DataFolder()
 {
     const QString folder = ProgramFolder();
-    if (QFileInfo(folder).isWritable())
+    if (installedFolder().isEmpty() && QFileInfo(folder).isWritable())
         return folder;
     const QString config =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Tarnix2";
@@ -38,7 +58,9 @@ QString DataFolder()
 QString SettingsFile()
 {
     const QString own = UserSettingsFile();
-    const QString preset = ProgramFile(ProgramName() + ".ini");
+    const QString name = ProgramName() + ".ini";
+    const QString preset =
+        installedFolder().isEmpty() ? ProgramFile(name) : presetFolder() + '/' + name;
     return QFileInfo::exists(own) || !QFileInfo::exists(preset) ? own : preset;
 }
 
@@ -54,7 +76,8 @@ QString LogFile()
 
 QString ProgramFile(const QString& name)
 {
-    return ProgramFolder() + '/' + name;
+    const QString installed = installedFolder();
+    return (installed.isEmpty() ? ProgramFolder() : installed) + '/' + name;
 }
 
 void Override(const QString& programFolder, const QString& programName)

@@ -13,6 +13,8 @@ Program::Program(const Options& options)
 {
     App().LogEcho = options.logEcho;
     m_window = Main(options.language);
+    if (!options.projectFile.isEmpty() && m_window)
+        m_window->OpenFile(options.projectFile);
 }
 
 Program::~Program()

@@ -22,6 +22,8 @@ public:
         std::optional<int16_t> language;
         // Also handed every log entry (the command line's --verbose).
         std::function<void(const QString&)> logEcho;
+        // A project opened at start as File > Open opens it.
+        QString projectFile;
     };
 
     explicit Program(const Options& options);

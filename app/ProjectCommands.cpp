@@ -67,12 +67,32 @@ void frmMain::Open()
     if (!AskBeforeReplacing())
         return;
     const QString path = DialogSeam::openFileName(this, QString(), App().WorkDir, FileFilter);
-    if (path.isEmpty())
+    if (!path.isEmpty())
+        OpenFile(path);
+}
+
+bool frmMain::OpenFile(const QString& path)
+{
+    if (OpenProject(path))
+        return true;
+    DialogSeam::message(this, QMessageBox::Warning, productTitle(),
+                        LocalText(53) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path));
+    return false;
+}
+
+void frmMain::OpenRecent(const QString& path)
+{
+    if (!AskBeforeReplacing())
         return;
-    if (!OpenProject(path))
+    if (!ProjectFileExists(path)) {
+        App().Recent.Remove(path);
+        ShowRecentProjects();
         DialogSeam::message(this, QMessageBox::Warning, productTitle(),
-                            LocalText(53) + QStringLiteral("\r\n") +
+                            LocalText(98) + QStringLiteral("\r\n") +
                                 QDir::toNativeSeparators(path));
+        return;
+    }
+    OpenFile(path);
 }
 
 frmMain::SaveOutcome frmMain::Save()
@@ -139,6 +159,8 @@ bool frmMain::OpenProject(const QString& path)
     }
     LogText(LocalText(51));
     SetCurrentProjectPath(path);
+    App().Recent.Add(path);
+    ShowRecentProjects();
     return true;
 }
 
@@ -152,6 +174,8 @@ bool frmMain::SaveProject(const QString& path)
     LogText(LocalText(52));
     SetCurrentProjectPath(path);
     SetProjectModified(false);
+    App().Recent.Add(path);
+    ShowRecentProjects();
     return true;
 }
 

@@ -113,6 +113,12 @@ const Row rows[] = {
     {82, {"Continuare?", "Continue?", "Fortfahren?", "Continuer\u00a0?"}},
     // Title of the log window.
     {83, {"Registro eventi", "Event log", "Ereignisprotokoll", "Journal des événements"}},
+    // Printer Setup without a printer: what Print does instead.
+    {84,
+     {"Il comando Stampa scriverà invece il rapporto in un file PDF.",
+      "Print will write the report to a PDF file instead.",
+      "Drucken schreibt den Bericht stattdessen in eine PDF-Datei.",
+      "La commande Imprimer enregistrera plutôt le rapport dans un fichier PDF."}},
     // Not among the module's original texts: a port typed in the settings dialog without a number.
     {90,
      {"Porta non valida: resta in uso la porta precedente.",
@@ -161,6 +167,12 @@ const Row rows[] = {
       "The manual cannot be opened from here. You find it in:\n%1\n%2",
       "Das Handbuch kann von hier aus nicht geöffnet werden. Es befindet sich in:\n%1\n%2",
       "Le manuel ne peut pas être ouvert d'ici. Il se trouve dans\u00a0:\n%1\n%2"}},
+    // A recent project chosen in the File menu whose file is gone.
+    {98,
+     {"Il progetto non esiste più ed è stato tolto dall'elenco dei progetti recenti:",
+      "The project no longer exists and has been removed from the recent projects:",
+      "Das Projekt existiert nicht mehr und wurde aus der Liste der letzten Projekte entfernt:",
+      "Le projet n'existe plus et a été retiré de la liste des projets récents\u00a0:"}},
     {99,
      {"Il dispositivo seriale è scomparso: controllare l'adattatore USB.",
       "The serial device went away: check the USB adapter.",
@@ -243,8 +255,8 @@ const Row rows[] = {
     {1139, {"Stato Allarme:", "Alarm status:", "Alarmstatus:", "État d'alarme:"}},
     {1140, {"di massima", "high", "Maximum", "de maximum"}},
     {1141, {"di minima", "low", "Minimum", "de minimum"}},
-    {1142, {"ritentivo", "retain", "speichernd", "mémorisée"}},
-    {1143, {"non ritentivo", "not retain", "nicht speichernd", "non mémorisée"}},
+    {1142, {"ritentivo", "retain", "mit Speicher", "avec mémoire"}},
+    {1143, {"non ritentivo", "not retain", "ohne Speicher", "sans mémoire"}},
     {1144, {"Relè OFF", "Relay OFF", "Relais OFF", "Relais OFF"}},
     {1145, {"Relè ON", "Relay ON", "Relais ON", "Relais ON"}},
     {1146,

@@ -1,5 +1,6 @@
 #include "app/frmDialog.h"
 
+#include "app/ToolkitTranslation.h"
 #include "app/frmIcona.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
@@ -10,6 +11,7 @@
 #include "utility/InitDLL.h"
 #include "utility/TwipsScale.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeView>
 
 #include <optional>
@@ -96,6 +99,10 @@ frmDialog::frmDialog(QWidget* owner, CommControl* control) : QDialog(owner), m_c
     cmbCOMs->setInsertPolicy(QComboBox::NoInsert);
     cmbCOMs->setGeometry(TwipsScale::ToPixels(120, 360, 1455, 315, this));
     connect(cmbCOMs, &QComboBox::editTextChanged, this, &frmDialog::ShowPortDevice);
+    connect(cmbCOMs, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (const std::optional<int> port = portNumber(cmbCOMs->itemText(index)))
+            cmbCOMs->setEditText(portName(*port));
+    });
 
     chkFastReplies = new QCheckBox(QStringLiteral("506"), this);
     chkFastReplies->setObjectName(QStringLiteral("chkFastReplies"));
@@ -131,6 +138,11 @@ void frmDialog::FillSettingsDialog()
         cmbCOMs->addItem(portName(port) + DeviceSeparator + device);
         cmbCOMs->setItemData(cmbCOMs->count() - 1, device, Qt::ToolTipRole);
     }
+    // The drop-down list is as wide as its entries need; the box keeps the port's
+    // name alone (its device is in the tooltip), so nothing is cut off.
+    QAbstractItemView* list = cmbCOMs->view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
     cmbLingua->setCurrentIndex(App().LanguageIndex);
     cmbCOMs->setEditText(portName(GetComPort()));
     chkFastReplies->setChecked(App().FastReplies);
@@ -220,6 +232,7 @@ void frmDialog::Ok()
     App().LanguageIndex = int16_t(cmbLingua->currentIndex());
     // Messages shown from now on follow the new language, the library's included.
     InitDLL::Default().setLingua(EnumLingue(App().LanguageIndex));
+    ToolkitTranslation::Apply(App().LanguageIndex);
     if (portValid)
         SetComPort(int16_t(port));
     App().FastReplies = chkFastReplies->isChecked();

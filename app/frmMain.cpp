@@ -23,9 +23,11 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -36,6 +38,8 @@ namespace {
 
 // How long a job's note stays in the status bar, in milliseconds.
 constexpr int NoticeTime = 5000;
+// The widest a recent project's path is shown in the File menu, in pixels.
+constexpr int RecentPathWidth = 400;
 
 struct MenuEntry {
     const char* name;
@@ -122,6 +126,28 @@ void frmMain::BuildMenus()
     addMenu("mnuConfig", "200", config);
     addMenu("mnuStrumenti", "300", tools);
     addMenu("mnuHelp", "400", help);
+    BuildRecentMenu();
+
+    // The platform's standard keys; Download and Upload get function keys that no
+    // text box of the editor takes for itself. Where the platform has no key for
+    // Save As or to quit, the desktops' usual one stands in.
+    const auto standard = [](QKeySequence::StandardKey key, const QKeySequence& otherwise = {}) {
+        const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+        return keys.isEmpty() ? QList<QKeySequence>{otherwise} : keys;
+    };
+    const std::pair<const char*, QList<QKeySequence>> keys[] = {
+        {"mnuFileNuovo", standard(QKeySequence::New)},
+        {"mnuFileApri", standard(QKeySequence::Open)},
+        {"mnuFileSalva", standard(QKeySequence::Save)},
+        {"mnuFileSalvaNome",
+         standard(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))},
+        {"mnuFileStampa", standard(QKeySequence::Print)},
+        {"mnuFileEsci", standard(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q))},
+        {"mnuManuale", standard(QKeySequence::HelpContents)},
+        {"mnuDownload", {QKeySequence(Qt::Key_F5)}},
+        {"mnuUpload", {QKeySequence(Qt::Key_F6)}}};
+    for (const auto& [name, sequences] : keys)
+        MenuItem(QString::fromLatin1(name))->setShortcuts(sequences);
 
     connect(MenuItem("mnuFileNuovo"), &QAction::triggered, this, &frmMain::New);
     connect(MenuItem("mnuFileApri"), &QAction::triggered, this, &frmMain::Open);
@@ -145,6 +171,41 @@ void frmMain::BuildMenus()
     connect(MenuItem("mnuFileStampa"), &QAction::triggered, m_printer, &ReportPrinter::Print);
     connect(MenuItem("mnuFileStampaProprieta"), &QAction::triggered, m_printer,
             [this] { m_printer->Setup(); });
+}
+
+void frmMain::BuildRecentMenu()
+{
+    auto* file = findChild<QMenu*>(QStringLiteral("mnuFile"));
+    QAction* exit = MenuItem(QStringLiteral("mnuFileEsci"));
+    for (int slot = 0; slot < RecentProjects::Size; ++slot) {
+        auto* action = new QAction(file);
+        action->setObjectName(QStringLiteral("mnuFileRecente%1").arg(slot + 1));
+        file->insertAction(exit, action);
+        // The path is taken at the click: saving at the question may reorder the list.
+        connect(action, &QAction::triggered, this,
+                [this, slot] { OpenRecent(App().Recent.Paths().value(slot)); });
+        m_recent.append(action);
+    }
+    m_recentSeparator = file->insertSeparator(exit);
+    m_recentSeparator->setObjectName(QStringLiteral("mnuFileSep3"));
+    ShowRecentProjects();
+}
+
+void frmMain::ShowRecentProjects()
+{
+    const QStringList& paths = App().Recent.Paths();
+    const QFontMetrics metrics(font());
+    for (int slot = 0; slot < m_recent.size(); ++slot) {
+        QAction* action = m_recent.at(slot);
+        const QString path = QDir::toNativeSeparators(paths.value(slot));
+        QString shown = metrics.elidedText(path, Qt::ElideMiddle, RecentPathWidth);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        action->setText(path.isEmpty() ? QString()
+                                       : QStringLiteral("&%1 %2").arg(slot + 1).arg(shown));
+        action->setStatusTip(path);
+        action->setVisible(!path.isEmpty());
+    }
+    m_recentSeparator->setVisible(!paths.isEmpty());
 }
 
 void frmMain::BuildToolbar()
@@ -226,6 +287,7 @@ void frmMain::InitMainWindow()
     App().Log = log;
 
     SetCurrentProjectPath(UntitledPath());
+    ShowRecentProjects();
 
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());

@@ -53,6 +53,11 @@ public:
     enum class SaveOutcome { Saved, Cancelled, Failed };
     void New();
     void Open();
+    // File > Open of a file already chosen: the project opened, or text 53 shown.
+    bool OpenFile(const QString& path);
+    // An entry of the recent-projects list: File > Open of that file; a file that
+    // is gone is said so and leaves the list.
+    void OpenRecent(const QString& path);
     SaveOutcome Save();
     SaveOutcome SaveAs();
     // Outcomes go to the log; true when the project was opened or saved.
@@ -75,6 +80,8 @@ private:
     bool AskBeforeReplacing();
     SaveOutcome SaveWithDialog(const QString& presetName);
     void BuildMenus();
+    void BuildRecentMenu();
+    void ShowRecentProjects();
     void BuildToolbar();
     void BuildStatusBar();
     void ModuleListChanged(int index);
@@ -94,4 +101,6 @@ private:
     QHash<QString, QIcon> m_pictures;
     QHash<QString, QAction*> m_buttons;
     QHash<QAction*, int> m_tooltips;
+    QList<QAction*> m_recent;
+    QAction* m_recentSeparator = nullptr;
 };

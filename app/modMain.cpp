@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "app/StringTable.h"
+#include "app/ToolkitTranslation.h"
 #include "app/frmMain.h"
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
@@ -65,6 +66,7 @@ frmMain* Main(std::optional<int16_t> language)
     window->Exchange()->SetFastReplies(state.FastReplies);
     if (language)
         state.LanguageIndex = *language;
+    ToolkitTranslation::Apply(state.LanguageIndex);
     window->InitMainWindow();
     window->show();
     state.StartingUp = false;
@@ -78,6 +80,7 @@ void LoadSettings()
     ini.setFile(AppPaths::SettingsFile());
     ini.setSezione(LinkSection);
     state.FastReplies = ini.LeggiChiave(FastRepliesKey).trimmed() == QLatin1String("1");
+    state.Recent.Read(AppPaths::SettingsFile());
     ini.setSezione(SettingsSection);
 
     const auto language = toInt16(ini.LeggiChiave(QStringLiteral("Language"), QStringLiteral("1")));
@@ -127,6 +130,7 @@ void SaveSettings()
     if (linkKept)
         keys.append({LinkSection, FastRepliesKey,
                      state.FastReplies ? QStringLiteral("1") : QStringLiteral("0")});
+    keys.append(state.Recent.Keys());
     ini.setFile(AppPaths::UserSettingsFile());
     const bool saved = ini.WriteKeys(keys, AppPaths::SettingsFile());
     if (!saved)

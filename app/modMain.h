@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RecentProjects.h"
 #include "link/PortTable.h"
 
 #include <QFont>
@@ -21,6 +22,8 @@ struct AppState {
     QString WorkDir;
     // Replies end as soon as they are complete (settings [LINK] FastReplies=1).
     bool FastReplies = false;
+    // The File menu's last projects (settings [RECENT]).
+    RecentProjects Recent;
     QString CurrentProjectPath;
     bool ProjectModified = false;
     bool StartingUp = false;

@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "app/frmAbout.h"
 #include "link/PortTable.h"
 
 #include <QCommandLineParser>
@@ -68,6 +69,7 @@ QString CliOptions::Usage()
                "  tarnix2-cli report FILE.tnx --pdf OUT.pdf\n"
                "  tarnix2-cli show FILE.tnx\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
+               "tarnix2-cli --version prints the version.\n"
                "PORT is a port number of the settings (5 or COM5) or a device path.\n"
                "'tarnix2-cli COMMAND --help' describes a command.\n") +
            ExitStatusText;
@@ -79,6 +81,10 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
     if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
         name == QLatin1String("help"))
         return {Parsed::Outcome::Help, {}, Usage()};
+    if (name == QLatin1String("--version"))
+        return {Parsed::Outcome::Help,
+                {},
+                QStringLiteral("tarnix2-cli %1").arg(frmAbout::ProgramVersion())};
     if (name.isEmpty())
         return error(QStringLiteral("no command given"));
     const auto* known =

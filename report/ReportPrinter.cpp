@@ -100,7 +100,8 @@ void ReportPrinter::Setup()
 void ReportPrinter::Setup(const QStringList& installedPrinters)
 {
     if (installedPrinters.isEmpty()) {
-        Warn(m_host.Text(65));
+        // Print still works without a printer: it writes the sheet to a PDF file.
+        Warn(m_host.Text(65) + QLatin1Char(' ') + m_host.Text(84));
         return;
     }
     // The setup of printer and paper: no print to file, no selection, no pages.

@@ -8,6 +8,7 @@ packages=(
   fonts-dejavu-core xvfb xauth poppler-utils
   python3-pymodbus python3-serial-asyncio socat
   fp-utils libchm-bin xdg-utils
+  qt6-translations-l10n librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 
 #include "utility/InitDLL.h"
 #include "utility/KsLV.h"
+#include "utility/KsLog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,10 +15,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -182,10 +185,20 @@ frmLog::frmLog()
     m_lv->setAllColumnsShowFocus(true);
     // Fixed column widths as in a report list: the long text column scrolls.
     m_lv->header()->setStretchLastSection(false);
-    m_lv->setColumnWidth(0, TwipsScale::ToPixelsX(DateColumnWidth, this));
     m_lv->setColumnWidth(1, TwipsScale::ToPixelsX(LogColumnWidth, this));
     // The header's sections are flat already (not clickable): only the font changes.
     KsLV::Default().SetHeaderFontStyle(m_lv, true);
+    // The date column is as wide as designed, or wider where this locale's date
+    // and time need more room in this font: the time is never cut off.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_lv) + 1);
+    const QString widest = KsLog::GeneralDate(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58)));
+    m_lv->setColumnWidth(
+        0,
+        std::max(
+            {TwipsScale::ToPixelsX(DateColumnWidth, this),
+             m_lv->fontMetrics().horizontalAdvance(widest) + margin,
+             QFontMetrics(m_lv->header()->font()).horizontalAdvance(m_lv->headerItem()->text(0)) +
+                 margin}));
 
     BuildStatusBar();
 

@@ -4,13 +4,20 @@
 #include "app/modMain.h"
 #include "link/SerialPortControl.h"
 #include "support/ProgramFixture.h"
+#include "utility/KsLog.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -54,12 +61,65 @@ QStringList cutCaptions(const QWidget* window)
             check(button, button->text());
     for (const QGroupBox* box : window->findChildren<QGroupBox*>())
         check(box, box->title());
+    // A list's entries: each fits the field that shows the chosen one or, where the
+    // field is typed in, the drop-down list; the field's text fits the field.
+    for (const QComboBox* list : window->findChildren<QComboBox*>()) {
+        if (list->isHidden())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        const int field =
+            list->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+                .width();
+        const QAbstractItemView* dropDown = list->view();
+        const int itemMargin =
+            2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        const int listRoom = std::max(list->width(), dropDown->minimumWidth()) -
+                             2 * dropDown->frameWidth() - itemMargin;
+        const auto fits = [&](const QString& text, int room) {
+            const int needed = list->fontMetrics().horizontalAdvance(text) + 2;
+            if (needed > room)
+                cut << QStringLiteral("%1: \"%2\" needs %3, has %4")
+                           .arg(list->objectName(), text)
+                           .arg(needed)
+                           .arg(room);
+        };
+        for (int i = 0; i < list->count(); ++i)
+            fits(list->itemText(i), list->isEditable() ? listRoom : field);
+        fits(list->currentText(), field);
+    }
+    // A report list's headers and the cells of its fixed-width columns but the last,
+    // which scrolls.
+    for (const QTreeWidget* list : window->findChildren<QTreeWidget*>()) {
+        const int margin =
+            2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        const QHeaderView* header = list->header();
+        const QFontMetrics headerMetrics(header->font());
+        const auto fits = [&](int column, const QString& text, const QFontMetrics& metrics) {
+            const int needed = metrics.horizontalAdvance(text) + margin;
+            if (needed > list->columnWidth(column))
+                cut << QStringLiteral("%1 column %2: \"%3\" needs %4, has %5")
+                           .arg(list->objectName())
+                           .arg(column)
+                           .arg(text)
+                           .arg(needed)
+                           .arg(list->columnWidth(column));
+        };
+        for (int column = 0; column < list->columnCount(); ++column)
+            fits(column, list->headerItem()->text(column), headerMetrics);
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            for (int column = 0; column + 1 < list->columnCount(); ++column)
+                fits(column, list->topLevelItem(row)->text(column), list->fontMetrics());
+    }
     return cut;
 }
 
 } // namespace
 
-// The windows have a fixed layout: every text of every language must fit it.
+// The windows have a fixed layout: every text of every language must fit it, in
+// the main window with its editor, the settings, the about box and the log window.
 class tst_TextFit : public QObject {
     Q_OBJECT
 
@@ -85,10 +145,20 @@ void tst_TextFit::captionsFit()
     frmMain* window = program.start();
     frmDialog settings(window, new SerialPortControl(nullptr, SettingsPortMap()));
     frmAbout about(window);
+    // The log window, with an entry stamped at the widest time of day.
+    LogText(QStringLiteral("Entry"));
+    QWidget* log = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->objectName() == QLatin1String("frmLog"))
+            log = shown;
+    QVERIFY(log);
+    auto* entries = log->findChild<QTreeWidget*>(QStringLiteral("lv"));
+    entries->topLevelItem(0)->setText(
+        0, KsLog::GeneralDate(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58))));
 
     QStringList cut;
     for (const QWidget* shown : {static_cast<QWidget*>(window), static_cast<QWidget*>(&settings),
-                                 static_cast<QWidget*>(&about)})
+                                 static_cast<QWidget*>(&about), log})
         cut << cutCaptions(shown);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
 }

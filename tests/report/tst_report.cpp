@@ -57,6 +57,7 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The log is UTF-8 text.
 QStringList logEntries(const ProgramFixture& program)
 {
     QFile file(QDir(program.folder()).filePath(QStringLiteral("Tarnix2.log")));
@@ -65,7 +66,7 @@ QStringList logEntries(const ProgramFixture& program)
         return entries;
     for (const QByteArray& line : file.readAll().split('\n'))
         if (line.size() > 21)
-            entries << QString::fromLatin1(line.mid(21)).trimmed();
+            entries << QString::fromUtf8(line.mid(21)).trimmed();
     return entries;
 }
 
@@ -592,7 +593,9 @@ void tst_Report::setupWithoutPrinters()
     ReportProgram report(AllPictures, 0);
     ScriptedDialogs dialogs;
     App().MainWindow->Printer()->Setup(QStringList());
-    const QString text = QStringLiteral("Nessun dispositivo disponibile!");
+    // It also says that Print will write a PDF file instead.
+    const QString text = QStringLiteral("Nessun dispositivo disponibile! Il comando Stampa "
+                                        "scriverà invece il rapporto in un file PDF.");
     QCOMPARE(dialogs.messages(), QStringList{text});
     QCOMPARE(dialogs.requests().first().icon, QMessageBox::Warning);
     QCOMPARE(logEntries(report.program).last(), text);

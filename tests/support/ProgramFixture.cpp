@@ -51,9 +51,11 @@ bool ProgramFixture::settingsExist() const
     return QFile::exists(settingsFile());
 }
 
-frmMain* ProgramFixture::start()
+frmMain* ProgramFixture::start(const QString& projectFile)
 {
-    m_program = std::make_unique<Program>();
+    Program::Options options;
+    options.projectFile = projectFile;
+    m_program = std::make_unique<Program>(options);
     return m_program->Window();
 }
 

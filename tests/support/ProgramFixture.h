@@ -22,7 +22,8 @@ public:
     QByteArray settings() const;
     bool settingsExist() const;
 
-    frmMain* start();
+    // Starts the program, opening a project at start when one is given.
+    frmMain* start(const QString& projectFile = QString());
     frmMain* window() const;
     // Closes the main window; true when it closed.
     bool close();

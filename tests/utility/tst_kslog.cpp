@@ -343,7 +343,10 @@ void tst_KsLog::windowLayout()
     QCOMPARE(list->headerItem()->text(0), QStringLiteral("Data"));
     QCOMPARE(list->headerItem()->text(1), QStringLiteral("Log"));
     QVERIFY(!list->rootIsDecorated());
-    QCOMPARE(list->columnWidth(0), 120);
+    // The date column as designed, or wider where the locale's date and time need it.
+    const QString widest = KsLog::GeneralDate(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58)));
+    QVERIFY(list->columnWidth(0) >= 120);
+    QVERIFY(list->columnWidth(0) > list->fontMetrics().horizontalAdvance(widest));
     QCOMPARE(list->columnWidth(1), 533);
     QVERIFY(list->header()->font().bold());
     QVERIFY(!list->header()->sectionsClickable());

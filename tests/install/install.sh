@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# An install into a temporary prefix holds every file, its desktop entry and
+# project-file type are valid, and the installed programs find their library and
+# their files there. Usage: install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+libdir=$(cd "$prefix" && find lib* -type d -name tarnix2 | head -n1)
+[ -n "$libdir" ] || fail "no library folder"
+for file in bin/Tarnix2 bin/tarnix2-cli bin/r570uni2-sim \
+    "$libdir"/libKestraUtility20.so "$libdir"/libKestraUtility20.so.2 \
+    share/tarnix2/dipon.bmp share/tarnix2/dipoff.bmp share/tarnix2/report_Veltra.wmf \
+    share/applications/tarnix2.desktop share/mime/packages/tarnix2.xml \
+    share/icons/hicolor/scalable/apps/tarnix2.svg; do
+  [ -e "$prefix/$file" ] || fail "$file not installed"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x${size}/apps/tarnix2.png
+  file -b "$png" | grep -q "PNG image data, $size x $size" || fail "$png is not a $size px PNG"
+done
+
+desktop-file-validate "$prefix/share/applications/tarnix2.desktop" || fail "desktop entry"
+grep -qx 'Exec=Tarnix2 %f' "$prefix/share/applications/tarnix2.desktop" || fail "Exec"
+grep -qx 'MimeType=application/x-tarnix2-project;' "$prefix/share/applications/tarnix2.desktop" ||
+  fail "MimeType"
+
+# The type's definition is valid and names .tnx files.
+xmllint --noout "$prefix/share/mime/packages/tarnix2.xml" || fail "MIME XML"
+update-mime-database "$prefix/share/mime" >"$tmp/mime.log" 2>&1 || { cat "$tmp/mime.log" >&2; fail "update-mime-database"; }
+grep -q '^application/x-tarnix2-project:\*\.tnx$' "$prefix/share/mime/globs" || fail "glob"
+
+# The programs find the library through their RUNPATH, not through the build folder.
+for program in Tarnix2 tarnix2-cli; do
+  loaded=$(ldd "$prefix/bin/$program" | awk '/libKestraUtility20/ {print $3}')
+  [ "$(dirname "$(readlink -f "$loaded")")" = "$(readlink -f "$prefix/$libdir")" ] ||
+    fail "$program loads the library from '$loaded'"
+done
+"$prefix/bin/Tarnix2" --version | grep -q '^Tarnix2 [0-9]' || fail "Tarnix2 --version"
+
+# The installed command line prints a report: it finds the page template and the
+# pictures in share/tarnix2, and keeps its settings and log in the user's folder.
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config QT_QPA_PLATFORM=offscreen
+mkdir -p "$HOME"
+printf '%s\r\n' '[GENERALE]' 'NomeModulo=R570UNI2' 'Descrizione=Installed' '[INGRESSO]' \
+  'TipoIngresso=0' 'MinimoIN=-20.000' 'MassimoIN=20.000' '3o4_fili=0' 'Reiezione=0' \
+  'ReiezioneAbilitata=1' 'Risoluzione=3' 'R25=n/a' 'ParB=n/a' '[USCITA]' 'ModoUscita=0' \
+  'FS_OUT=10.500' 'IS_OUT=0.000' 'MinimoOUT=0.000' 'MassimoOUT=10.500' 'ValoreFAULT=0.000' \
+  'FiltroUscita=0' 'Linearizzazione=0' '[ALLARME]' 'SogliaAllarme=0.000' \
+  'IsteresiAllarme=0.000' 'ScattoAllarme=0' 'RientroAllarme=0' 'TipoAllarme1=0' \
+  'TipoAllarme2=0' >"$tmp/plant.tnx"
+"$prefix/bin/tarnix2-cli" report "$tmp/plant.tnx" --pdf "$tmp/plant.pdf" || fail "report"
+head -c 5 "$tmp/plant.pdf" | grep -q '%PDF-' || fail "no PDF written"
+[ -f "$XDG_CONFIG_HOME/Tarnix2/Tarnix2.log" ] || fail "log not in the user's folder"
+[ -z "$(find "$prefix/bin" -name 'Tarnix2.*')" ] || fail "files written next to the program"
+echo "install: ok"

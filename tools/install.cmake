@@ -1,0 +1,63 @@
+# Install layout and the Debian package. The program finds its installed files
+# relative to its own folder, so an install into any prefix works.
+include(GNUInstallDirs)
+
+set(TARNIX2_DATA_DIR ${CMAKE_INSTALL_DATADIR}/tarnix2)
+# The library is the program's own: it sits in a folder of its own, found
+# through the programs' RUNPATH.
+set(TARNIX2_LIB_DIR ${CMAKE_INSTALL_LIBDIR}/tarnix2)
+
+file(RELATIVE_PATH data_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${TARNIX2_DATA_DIR})
+file(RELATIVE_PATH prefix_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix)
+target_compile_definitions(tarnix2window PRIVATE
+  TARNIX2_DATA_FROM_BIN="${data_from_bin}"
+  TARNIX2_PREFIX_FROM_BIN="${prefix_from_bin}"
+  TARNIX2_SYSCONF_DIR="${CMAKE_INSTALL_SYSCONFDIR}")
+
+install(TARGETS Tarnix2 tarnix2-cli r570uni2-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS KestraUtility20 LIBRARY DESTINATION ${TARNIX2_LIB_DIR})
+install(FILES assets/dipon.bmp assets/dipoff.bmp ${TARNIX2_BIN_DIR}/report_Veltra.wmf
+  DESTINATION ${TARNIX2_DATA_DIR})
+
+# Desktop integration: menu entry, the project files' type, the icon.
+install(FILES assets/desktop/tarnix2.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES assets/desktop/tarnix2-mime.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tarnix2.xml)
+install(FILES assets/desktop/tarnix2.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(icons)
+foreach(size 16 22 24 32 48 64 128 256)
+  set(png ${CMAKE_BINARY_DIR}/icons/${size}x${size}/tarnix2.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png}
+            ${CMAKE_SOURCE_DIR}/assets/desktop/tarnix2.svg
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/desktop/tarnix2.svg VERBATIM)
+  list(APPEND icons ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(tarnix2-icons ALL DEPENDS ${icons})
+
+# cpack -G DEB in the build folder.
+set(CPACK_PACKAGE_NAME tarnix2)
+set(CPACK_PACKAGE_VENDOR "Tarnix2 project")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configurator of the R570UNI2 signal-conditioning module")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Tarnix2 edits the configuration of the R570UNI2 DIN-rail signal-conditioning module, \
+reads it from the module and writes it back over Modbus RTU (RS-485, 9600 8N1), shows live \
+values in a test mode, keeps .tnx project files and prints a configuration report, in \
+Italian, English, German and French. Includes the command line tarnix2-cli and the \
+virtual module r570uni2-sim for training without hardware.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tarnix2 maintainers <tarnix2@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
+# Not libraries the programs link, so not derived: the window system's plugins and
+# the toolkit's own texts in the program's language.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-gtk-platformtheme")
+include(CPack)
