@@ -4,6 +4,7 @@
 #include "app/modMain.h"
 #include "link/SerialPortControl.h"
 #include "support/ProgramFixture.h"
+#include "trend/TrendWindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -87,8 +88,9 @@ void tst_TextFit::captionsFit()
     frmAbout about(window);
 
     QStringList cut;
-    for (const QWidget* shown : {static_cast<QWidget*>(window), static_cast<QWidget*>(&settings),
-                                 static_cast<QWidget*>(&about)})
+    for (const QWidget* shown :
+         {static_cast<QWidget*>(window), static_cast<QWidget*>(&settings),
+          static_cast<QWidget*>(&about), static_cast<QWidget*>(window->ShowTrend())})
         cut << cutCaptions(shown);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
 }
