@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFileInfo>
@@ -77,41 +78,29 @@ template <typename Points> void appendStep(Points& points, qreal time, qreal lev
     points.append(QPointF(time, level));
 }
 
-struct Extent {
-    double low = std::numeric_limits<double>::infinity();
-    double high = -std::numeric_limits<double>::infinity();
-
-    void Add(double value)
-    {
-        low = std::min(low, value);
-        high = std::max(high, value);
-    }
-    bool IsEmpty() const { return low > high; }
-};
-
-void fit(QValueAxis* axis, const Extent& extent)
+// The axis over the extent in round steps: 1, 2 or 5 times a power of ten, about
+// five of them, labelled with the decimals the step needs.
+void fit(QValueAxis* axis, const TrendWindow::Extent& extent)
 {
-    if (extent.IsEmpty()) {
-        axis->setRange(0, 1);
-        return;
+    double low = extent.IsEmpty() ? 0 : extent.low;
+    double high = extent.IsEmpty() ? 1 : extent.high;
+    if (high - low < 1e-9) {
+        const double pad = std::max(1.0, std::abs(high) * 0.05);
+        low -= pad;
+        high += pad;
     }
-    const double margin = extent.high > extent.low ? (extent.high - extent.low) * 0.05
-                                                   : std::max(1.0, std::abs(extent.high) * 0.05);
-    axis->setRange(extent.low - margin, extent.high + margin);
-    axis->applyNiceNumbers();
-}
-
-// Widens the axis when the value lies beyond it; it narrows again when the curves
-// are made anew.
-void grow(QValueAxis* axis, double value)
-{
-    if (value >= axis->min() && value <= axis->max())
-        return;
-    Extent extent;
-    extent.Add(axis->min());
-    extent.Add(axis->max());
-    extent.Add(value);
-    fit(axis, extent);
+    const double rough = (high - low) / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    const double fraction = rough / power;
+    const double step = (fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10) * power;
+    low = std::floor(low / step) * step;
+    high = std::ceil(high / step) * step;
+    axis->setRange(low, high);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    const int decimals = std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QLatin1Char('f'));
 }
 
 QLineSeries* addLine(QChart* chart, const char* name, const QPen& pen)
@@ -251,6 +240,9 @@ void TrendWindow::SetFollowing(bool following)
 
 QImage TrendWindow::Picture() const
 {
+    // The chart lays itself out anew on a posted request: the picture waits for
+    // the axes of the newest readings.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return m_view->grab().toImage();
 }
 
@@ -324,16 +316,16 @@ void TrendWindow::Rebuild()
     QList<QPointF> measured;
     QList<QPointF> output;
     std::array<QList<QPointF>, 4> bands;
-    Extent inputs;
-    Extent outputs;
+    m_inputs = Extent();
+    m_outputs = Extent();
     for (auto it = from; it != to; ++it) {
         const qreal time = qreal(it->time);
         if (it->measured) {
             measured.append(QPointF(time, *it->measured));
-            inputs.Add(*it->measured);
+            m_inputs.Add(*it->measured);
         }
         output.append(QPointF(time, it->output));
-        outputs.Add(it->output);
+        m_outputs.Add(it->output);
         for (size_t i = 0; i < bands.size(); ++i)
             appendStep(bands[i], time, (it->reading.*m_bands[i].bit)() ? 1 : 0);
     }
@@ -344,11 +336,11 @@ void TrendWindow::Rebuild()
     m_curvesFrom = from == to ? start : from->time;
 
     ShowView(start, end);
-    fit(m_inputAxis, inputs);
-    fit(m_outputAxis, outputs);
     m_shownScale.reset();
     if (!samples.empty())
         ShowScale(samples.back().scale, start, end);
+    fit(m_inputAxis, m_inputs);
+    fit(m_outputAxis, m_outputs);
     UpdateScrollBar();
     UpdateControls();
 }
@@ -359,10 +351,10 @@ void TrendWindow::AppendNewest()
     const qreal time = qreal(sample.time);
     if (sample.measured) {
         m_measured->append(time, *sample.measured);
-        grow(m_inputAxis, *sample.measured);
+        Widen(m_inputAxis, m_inputs, *sample.measured);
     }
     m_output->append(time, sample.output);
-    grow(m_outputAxis, sample.output);
+    Widen(m_outputAxis, m_outputs, sample.output);
     for (const Band& band : m_bands)
         appendStep(*band.line, time, (sample.reading.*band.bit)() ? 1 : 0);
 
@@ -371,6 +363,15 @@ void TrendWindow::AppendNewest()
     if (sample.scale != m_shownScale)
         ShowScale(sample.scale, start, end);
     UpdateScrollBar();
+}
+
+void TrendWindow::Widen(QValueAxis* axis, Extent& extent, double value)
+{
+    // It narrows again when the curves are made anew.
+    if (extent.IsEmpty() || value < extent.low || value > extent.high) {
+        extent.Add(value);
+        fit(axis, extent);
+    }
 }
 
 void TrendWindow::ShowView(qint64 start, qint64 end)
@@ -393,7 +394,7 @@ void TrendWindow::ShowScale(const std::shared_ptr<const TestScale>& scale, qint6
         }
         series->replace({QPointF(qreal(start - TrendRun::Kept), *value),
                          QPointF(qreal(end + TrendRun::Kept), *value)});
-        grow(m_inputAxis, *value);
+        Widen(m_inputAxis, m_inputs, *value);
     };
     showLine(m_trip, scale->trip);
     showLine(m_release, scale->release);

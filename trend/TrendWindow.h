@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -49,6 +51,19 @@ public:
     void SaveCsv();
     void SavePng();
 
+    // The values an axis spans.
+    struct Extent {
+        double low = std::numeric_limits<double>::infinity();
+        double high = -std::numeric_limits<double>::infinity();
+
+        void Add(double value)
+        {
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+        bool IsEmpty() const { return low > high; }
+    };
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -68,6 +83,8 @@ private:
     void Added();
     void Rebuild();
     void AppendNewest();
+    // The axis widened when the value lies beyond what it spans.
+    void Widen(QValueAxis* axis, Extent& extent, double value);
     void ShowView(qint64 start, qint64 end);
     // The units' titles and the alarm's lines of a new scale.
     void ShowScale(const std::shared_ptr<const TestScale>& scale, qint64 start, qint64 end);
@@ -101,6 +118,9 @@ private:
     qint64 m_viewStart = 0;
     // The time of the oldest sample in the curves.
     qint64 m_curvesFrom = 0;
+    // What the value axes span: the curves in the view and the alarm's lines.
+    Extent m_inputs;
+    Extent m_outputs;
     // The scale the titles and the alarm's lines show.
     std::shared_ptr<const TestScale> m_shownScale;
     bool m_settingScrollBar = false;

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(TestScale)
+
 namespace {
 
 TestScale voltScale()
