@@ -18,6 +18,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -197,18 +198,24 @@ void TrendWindow::BuildControls()
     m_hint->setObjectName(QStringLiteral("lblHint"));
     m_pause = new QPushButton(this);
     m_pause->setObjectName(QStringLiteral("btnPause"));
-    // Wide enough for either text, so the buttons stay put.
-    for (int text : {PauseText, ResumeText}) {
-        m_pause->setText(m_host.Text(text));
-        m_pause->setMinimumWidth(std::max(m_pause->minimumWidth(), m_pause->sizeHint().width()));
-    }
     connect(m_pause, &QPushButton::clicked, this, [this] { SetFollowing(!m_following); });
-    m_saveCsv = new QPushButton(m_host.Text(SaveCsvText), this);
+    m_saveCsv = new QPushButton(this);
     m_saveCsv->setObjectName(QStringLiteral("btnSaveCsv"));
     connect(m_saveCsv, &QPushButton::clicked, this, &TrendWindow::SaveCsv);
-    m_savePng = new QPushButton(m_host.Text(SavePngText), this);
+    m_savePng = new QPushButton(this);
     m_savePng->setObjectName(QStringLiteral("btnSavePng"));
     connect(m_savePng, &QPushButton::clicked, this, &TrendWindow::SavePng);
+    // A full button margin either side of the text, and Pause wide enough for
+    // Resume too, so the buttons stay put.
+    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin);
+    const std::pair<QPushButton*, QList<int>> texts[] = {
+        {m_pause, {ResumeText, PauseText}}, {m_saveCsv, {SaveCsvText}}, {m_savePng, {SavePngText}}};
+    for (const auto& [button, ids] : texts)
+        for (int id : ids) {
+            button->setText(m_host.Text(id));
+            button->setMinimumWidth(
+                std::max(button->minimumWidth(), button->sizeHint().width() + margin));
+        }
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_hint);

@@ -4,7 +4,6 @@
 #include "app/modMain.h"
 #include "link/SerialPortControl.h"
 #include "support/ProgramFixture.h"
-#include "trend/TrendWindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -86,11 +85,12 @@ void tst_TextFit::captionsFit()
     frmMain* window = program.start();
     frmDialog settings(window, new SerialPortControl(nullptr, SettingsPortMap()));
     frmAbout about(window);
+    // A window of the main window's: checked with it, laid out as it first opens.
+    window->ShowTrend();
 
     QStringList cut;
-    for (const QWidget* shown :
-         {static_cast<QWidget*>(window), static_cast<QWidget*>(&settings),
-          static_cast<QWidget*>(&about), static_cast<QWidget*>(window->ShowTrend())})
+    for (const QWidget* shown : {static_cast<QWidget*>(window), static_cast<QWidget*>(&settings),
+                                 static_cast<QWidget*>(&about)})
         cut << cutCaptions(shown);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
 }
