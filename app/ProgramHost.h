@@ -2,11 +2,12 @@
 
 #include "editor/EditorHost.h"
 #include "report/ReportHost.h"
+#include "trend/TrendHost.h"
 
-// The program's side of the module editor and of the report: its string table
-// in the user's language, its log, the project's modified mark and path, its
+// The program's side of the module editor, the report and the trend: its string
+// table in the user's language, its log, the project's modified mark and path, its
 // own files and the product's identity.
-class ProgramHost : public EditorHost, public ReportHost {
+class ProgramHost : public EditorHost, public ReportHost, public TrendHost {
 public:
     QString Text(int id) const override;
     void Log(const QString& text) override;

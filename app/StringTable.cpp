@@ -195,6 +195,8 @@ const Row rows[] = {
     // Upload writes the module, Download reads it: German and French name what they do.
     {301, {"&Carica", "&Upload", "&In Modul schreiben", "É&crire dans le module"}},
     {302, {"&Scarica", "&Download", "&Aus Modul lesen", "&Lire le module"}},
+    // Not among the module's original texts: the trend of test mode.
+    {304, {"&Andamento", "&Trend", "&Verlauf", "&Tendance"}},
     {400, {"&Aiuto", "&Help", "&Hilfe", "&Aide"}},
     {401, {"&Manuale", "&Online Help", "&Online-Hilfe", "&Aide en ligne"}},
     {402, {"&Informazioni...", "&About...", "&Info über...", "À &propos..."}},
@@ -281,6 +283,21 @@ const Row rows[] = {
      {"Informazioni di sistema non disponibili.", "System information is not available.",
       "Systeminformationen sind nicht verfügbar.",
       "Les informations système ne sont pas disponibles."}},
+    // Not among the module's original texts: the trend window of test mode.
+    {3001, {"Andamento del test", "Test trend", "Testverlauf", "Tendance du test"}},
+    {3002, {"&Pausa", "&Pause", "&Anhalten", "&Pause"}},
+    {3003, {"&Riprendi", "&Resume", "&Fortsetzen", "&Reprendre"}},
+    {3004, {"Salva &CSV...", "Save &CSV...", "&CSV speichern...", "Enregistrer en &CSV..."}},
+    {3005, {"Salva &PNG...", "Save &PNG...", "&PNG speichern...", "Enregistrer en &PNG..."}},
+    {3006,
+     {"File CSV (*.csv)", "CSV files (*.csv)", "CSV-Dateien (*.csv)", "Fichiers CSV (*.csv)"}},
+    {3007,
+     {"Immagini PNG (*.png)", "PNG images (*.png)", "PNG-Bilder (*.png)", "Images PNG (*.png)"}},
+    {3008, {"Ora", "Time", "Uhrzeit", "Heure"}},
+    {3009,
+     {"Premere %1 per tracciare le letture del modulo.", "Press %1 to draw the module's readings.",
+      "%1 drücken, um die Messwerte des Moduls aufzuzeichnen.",
+      "Appuyer sur %1 pour tracer les mesures du module."}},
 };
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "exchange/ModuleExchange.h"
 #include "link/SerialPortControl.h"
 #include "report/ReportPrinter.h"
+#include "trend/TrendRun.h"
+#include "trend/TrendWindow.h"
+#include "utility/DesktopSeam.h"
 #include "utility/DialogSeam.h"
 #include "utility/InitDLL.h"
 #include "utility/KsLog.h"
@@ -74,6 +77,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_editor = new ctlR570_2(m_host, central);
     m_editor->setObjectName(QStringLiteral("ctlR570_2"));
     m_editor->SetExchange(m_exchange);
+    // The run is kept whether the window is open or not, so opening it shows the
+    // test from its start.
+    m_trendRun = new TrendRun(
+        *m_exchange, [this] { return m_editor->TestModeScale(); }, this);
     m_editor->move(0, 0);
     m_editor->resize(TwipsScale::ToPixels(0, 0, 10635, 9135, this).size());
     m_editor->hide();
@@ -107,7 +114,10 @@ void frmMain::BuildMenus()
         {"mnuFileStampa", "106"},    {"mnuFileSep2", "-"},   {"mnuFileEsci", "107"}};
     static const MenuEntry config[] = {
         {"mnuImpostazioni", "201"}, {"mnuConfigSep1", "-"}, {"chkLogger", "202"}};
-    static const MenuEntry tools[] = {{"mnuUpload", "301"}, {"mnuDownload", "302"}};
+    static const MenuEntry tools[] = {{"mnuUpload", "301"},
+                                      {"mnuDownload", "302"},
+                                      {"mnuStrumentiSep1", "-"},
+                                      {"mnuTrend", "304"}};
     static const MenuEntry help[] = {
         {"mnuManuale", "401"}, {"mnuHelpSep1", "-"}, {"mnuAbout", "402"}};
 
@@ -158,6 +168,7 @@ void frmMain::BuildMenus()
     connect(MenuItem("mnuManuale"), &QAction::triggered, this, &frmMain::Manual);
     connect(MenuItem("mnuAbout"), &QAction::triggered, this, &frmMain::About);
     connect(MenuItem("mnuImpostazioni"), &QAction::triggered, this, &frmMain::Settings);
+    connect(MenuItem("mnuTrend"), &QAction::triggered, this, &frmMain::ShowTrend);
     connect(MenuItem("mnuDownload"), &QAction::triggered, this, [] {
         if (App().CurrentModuleEditor)
             App().CurrentModuleEditor->Download();
@@ -391,6 +402,16 @@ void frmMain::About()
 {
     frmAbout about(this);
     DialogSeam::exec(&about);
+}
+
+TrendWindow* frmMain::ShowTrend()
+{
+    if (!m_trend)
+        m_trend = new TrendWindow(*m_trendRun, m_host, this);
+    m_trend->show();
+    m_trend->raise();
+    m_trend->activateWindow();
+    return m_trend;
 }
 
 void frmMain::Exit()

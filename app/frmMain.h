@@ -15,6 +15,8 @@ class ReportPrinter;
 class ctlR570_2;
 class ModuleExchange;
 class SerialPortControl;
+class TrendRun;
+class TrendWindow;
 
 // The program's document window: menus, toolbar, the module editor and the
 // status bar with the project path, date and time.
@@ -34,6 +36,8 @@ public:
     ModuleExchange* Exchange() const { return m_exchange; }
     // The report's printer and the printer setup of this window.
     ReportPrinter* Printer() const { return m_printer; }
+    // Test mode's readings, kept for the trend window from the start.
+    TrendRun* Trend() const { return m_trendRun; }
     void ShowProjectPath(const QString& path);
     QString StatusPath() const;
 
@@ -70,6 +74,8 @@ public slots:
     void Settings();
     void Manual();
     void About();
+    // Tools > Trend: the trend window shown (made at the first call).
+    TrendWindow* ShowTrend();
     void Exit();
 
 protected:
@@ -92,6 +98,8 @@ private:
     ctlR570_2* m_editor = nullptr;
     SerialPortControl* m_comm = nullptr;
     ModuleExchange* m_exchange = nullptr;
+    TrendRun* m_trendRun = nullptr;
+    TrendWindow* m_trend = nullptr;
     QComboBox* m_moduleList = nullptr;
     QToolBar* m_toolbar = nullptr;
     QLabel* m_pathPanel = nullptr;

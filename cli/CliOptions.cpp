@@ -65,7 +65,8 @@ QString CliOptions::Usage()
                "Usage:\n"
                "  tarnix2-cli download --port PORT --out FILE.tnx [--description TEXT] [--fast]\n"
                "  tarnix2-cli upload FILE.tnx --port PORT [--yes] [--fast]\n"
-               "  tarnix2-cli monitor --port PORT [--count N] [--manual-output VALUE] [--fast]\n"
+               "  tarnix2-cli monitor --port PORT [--count N] [--manual-output VALUE] "
+               "[--csv FILE] [--fast]\n"
                "  tarnix2-cli report FILE.tnx --pdf OUT.pdf\n"
                "  tarnix2-cli show FILE.tnx\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
@@ -131,6 +132,11 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
                                           QStringLiteral("Force the output to VALUE (V or mA, "
                                                          "decimal point)."),
                                           QStringLiteral("VALUE"));
+    const QCommandLineOption csv(
+        QStringLiteral("csv"),
+        QStringLiteral("Record the readings as CSV in FILE ('-': on standard output, instead "
+                       "of the lines)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption fast(
         QStringLiteral("fast"),
         QStringLiteral("End each reply as soon as it is complete, not after 100 ms of "
@@ -149,7 +155,7 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
     switch (options.command) {
     case Command::Download: parser.addOptions({out, description}); break;
     case Command::Upload: parser.addOption(yes); break;
-    case Command::Monitor: parser.addOptions({count, manualOutput}); break;
+    case Command::Monitor: parser.addOptions({count, manualOutput, csv}); break;
     case Command::Report: parser.addOption(pdf); break;
     case Command::Show: break;
     }
@@ -221,6 +227,7 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
                 return error(QStringLiteral("--manual-output needs a number"));
             options.manualOutput = value;
         }
+        options.csvFile = parser.value(csv);
         break;
     case Command::Report:
         if (!parser.isSet(pdf))

@@ -22,6 +22,9 @@ struct CliOptions {
     // Monitor: lines before the test mode stops; 0 until Ctrl-C.
     int count = 0;
     std::optional<double> manualOutput;
+    // Monitor: the readings also recorded as CSV in this file, "-" for standard
+    // output (instead of the lines); empty for none.
+    QString csvFile;
     QString pdfFile;
     std::optional<int16_t> language;
     bool verbose = false;

@@ -15,6 +15,7 @@
 #include "link/PortTable.h"
 #include "report/ReportPrinter.h"
 
+#include <QFile>
 #include <QLineEdit>
 
 namespace {
@@ -71,6 +72,20 @@ int CliProgram::Run()
         if (status != ExitSuccess)
             break;
         Monitor monitor(editor, exchange, m_options.count, m_options.manualOutput);
+        // Opened once the configuration has been read, so a failed download leaves
+        // an existing file as it was.
+        QFile csv;
+        if (!m_options.csvFile.isEmpty()) {
+            const bool toStandardOutput = m_options.csvFile == QLatin1String("-");
+            csv.setFileName(m_options.csvFile);
+            if (!(toStandardOutput ? csv.open(stdout, QIODevice::WriteOnly)
+                                   : csv.open(QIODevice::WriteOnly | QIODevice::Truncate))) {
+                Console::Err(LocalText(60) + QStringLiteral(": ") + m_options.csvFile);
+                status = ExitFileError;
+                break;
+            }
+            monitor.RecordCsv(csv, m_options.csvFile, !toStandardOutput);
+        }
         InterruptNotifier interrupt;
         QObject::connect(&interrupt, &InterruptNotifier::interrupted, &monitor, &Monitor::Stop);
         status = monitor.Run();

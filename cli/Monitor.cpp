@@ -1,12 +1,15 @@
 #include "cli/Monitor.h"
 
+#include "app/modMain.h"
 #include "cli/Console.h"
 #include "cli/DeviceJob.h"
+#include "cli/ExitStatus.h"
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
 #include "model/ChoiceTables.h"
 #include "model/NumberFormat.h"
 
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -31,6 +34,13 @@ Monitor::Monitor(ctlR570_2* editor, ModuleExchange* exchange, int count,
     });
 }
 
+void Monitor::RecordCsv(QIODevice& device, const QString& csvName, bool lines)
+{
+    m_csv.emplace(device);
+    m_csvName = csvName;
+    m_lines = lines;
+}
+
 int Monitor::Run()
 {
     m_editor->StartTest();
@@ -43,7 +53,13 @@ int Monitor::Run()
     }
     if (!m_outcome)
         m_loop.exec();
-    return DeviceJob::ExitStatusOf(*m_outcome);
+    const int status = DeviceJob::ExitStatusOf(*m_outcome);
+    // A recording that broke off is a failure even when the test mode ended well.
+    if (status == ExitSuccess && m_csv && !m_csv->Ok()) {
+        Console::Err(LocalText(60) + QStringLiteral(": ") + m_csvName);
+        return ExitFileError;
+    }
+    return status;
 }
 
 void Monitor::Stop()
@@ -58,7 +74,7 @@ void Monitor::Stop()
     }
 }
 
-void Monitor::StopAtCount()
+void Monitor::StopFromReading()
 {
     // Inside the exchange's report of a reading: its stop sequence runs on from
     // the next reply, so it is not waited for here.
@@ -71,9 +87,14 @@ void Monitor::Reading(const TestReading& reading)
     // A forced output shows in the lines once the module has taken it.
     if (m_stopping || (m_manualOutput && !m_outputForced))
         return;
-    Console::Out(Line(reading));
-    if (m_count > 0 && ++m_lines >= m_count)
-        StopAtCount();
+    if (m_lines)
+        Console::Out(Line(reading));
+    if (m_csv && !m_csv->Write(QDateTime::currentDateTime(), reading, m_editor->TestModeScale())) {
+        StopFromReading();
+        return;
+    }
+    if (m_count > 0 && ++m_readings >= m_count)
+        StopFromReading();
 }
 
 QString Monitor::Line(const TestReading& reading) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/ExchangeOutcome.h"
+#include "exchange/ReadingCsv.h"
 #include "exchange/TestReading.h"
 
 #include <QEventLoop>
@@ -13,8 +14,9 @@ class ModuleExchange;
 
 // The editor's test mode at the command line: one line on standard output per
 // reading (measured value and unit, underflow, overflow, FAULT, alarm, output
-// value and unit), until the count is reached or Stop() is asked; then the test
-// mode's own stop sequence ends it (the manual output switched off first).
+// value and unit), and a CSV line when the readings are recorded, until the count
+// is reached or Stop() is asked; then the test mode's own stop sequence ends it
+// (the manual output switched off first).
 class Monitor : public QObject {
     Q_OBJECT
 public:
@@ -23,13 +25,17 @@ public:
     Monitor(ctlR570_2* editor, ModuleExchange* exchange, int count,
             std::optional<double> manualOutput);
 
+    // The readings recorded as CSV on this open device as well (named csvName in
+    // messages); lines: the lines on standard output too.
+    void RecordCsv(QIODevice& device, const QString& csvName, bool lines);
+
     int Run();
     // Ends the test mode cleanly before the program ends (Ctrl-C, SIGTERM,
     // SIGHUP), waiting for it up to the editor's closing wait.
     void Stop();
 
 private:
-    void StopAtCount();
+    void StopFromReading();
     void Reading(const TestReading& reading);
     QString Line(const TestReading& reading) const;
 
@@ -37,10 +43,13 @@ private:
     ModuleExchange* m_exchange;
     int m_count;
     std::optional<double> m_manualOutput;
-    int m_lines = 0;
+    int m_readings = 0;
     bool m_outputTaken = false;
     bool m_outputForced = false;
     bool m_stopping = false;
     std::optional<ExchangeOutcome> m_outcome;
     QEventLoop m_loop;
+    std::optional<ReadingCsv> m_csv;
+    QString m_csvName;
+    bool m_lines = true;
 };

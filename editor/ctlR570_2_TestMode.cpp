@@ -115,6 +115,8 @@ TestScale ctlR570_2::TestModeScale() const
         ChoiceTables::OutputModes()[cmbModo->currentIndex() == 1 ? 1 : 0];
     scale.countsPerUnit = mode.countsPerUnit;
     scale.outputUnit = lblUnita13->text();
+    scale.trip = NumberFormat::Read(txtSoglia->text());
+    scale.release = NumberFormat::Read(txtIsteresi->text());
     return scale;
 }
 

@@ -42,9 +42,8 @@ QString roundedDigits(double magnitude, int decimals)
     return up ? QLatin1Char('1') + digits : digits;
 }
 
-QLocale ungrouped()
+QLocale ungrouped(QLocale locale)
 {
-    QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale;
 }
@@ -53,7 +52,12 @@ QLocale ungrouped()
 
 QString Format(double value, const QString& pattern)
 {
-    const QLocale locale = ungrouped();
+    return Format(value, pattern, QLocale());
+}
+
+QString Format(double value, const QString& pattern, const QLocale& given)
+{
+    const QLocale locale = ungrouped(given);
     if (!std::isfinite(value))
         return locale.toString(value, 'f', QLocale::FloatingPointShortest);
     if (pattern.isEmpty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +18,9 @@ namespace NumberFormat {
 // shortest text of the value to 15 significant digits, so no binary noise shows
 // (0.1 + 0.2 gives 0.3).
 QString Format(double value, const QString& pattern);
+// The same by the rules of the given locale (QLocale::c() for files that other
+// programs read).
+QString Format(double value, const QString& pattern, const QLocale& locale);
 
 // The text as a number by the locale's rules (Italian: "1.000,5" is one thousand
 // and a half); nothing when it is not a finite number.

@@ -4,16 +4,25 @@
 #include "model/NumberFormat.h"
 #include "model/RegisterCoding.h"
 
-QString TestScale::MeasuredText(int16_t raw) const
+std::optional<double> TestScale::MeasuredValue(int16_t raw) const
 {
     if (!minimumIN || !maximumIN)
-        return QStringLiteral("#ERROR");
-    return NumberFormat::Format(
-        RegisterCoding::MeasuredValue(raw, inputType, *minimumIN, *maximumIN), inputFormat);
+        return std::nullopt;
+    return RegisterCoding::MeasuredValue(raw, inputType, *minimumIN, *maximumIN);
 }
 
-QString TestScale::OutputText(int16_t raw) const
+double TestScale::OutputValue(int16_t raw) const
 {
-    return NumberFormat::Format(RegisterCoding::OutputValue(raw, offset, countsPerUnit),
-                                ChoiceTables::OutputFormat);
+    return RegisterCoding::OutputValue(raw, offset, countsPerUnit);
+}
+
+QString TestScale::MeasuredText(int16_t raw, const QLocale& locale) const
+{
+    const std::optional<double> value = MeasuredValue(raw);
+    return value ? NumberFormat::Format(*value, inputFormat, locale) : QStringLiteral("#ERROR");
+}
+
+QString TestScale::OutputText(int16_t raw, const QLocale& locale) const
+{
+    return NumberFormat::Format(OutputValue(raw), ChoiceTables::OutputFormat, locale);
 }

@@ -9,6 +9,7 @@ packages=(
   python3-pymodbus python3-serial-asyncio socat
   fp-utils libchm-bin xdg-utils
   qt6-translations-l10n librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
+  qt6-charts-dev libqt6opengl6-dev
 )
 missing=()
 for p in "${packages[@]}"; do

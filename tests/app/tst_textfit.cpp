@@ -155,6 +155,8 @@ void tst_TextFit::captionsFit()
     auto* entries = log->findChild<QTreeWidget*>(QStringLiteral("lv"));
     entries->topLevelItem(0)->setText(
         0, KsLog::GeneralDate(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58))));
+    // A window of the main window's: checked with it, laid out as it first opens.
+    window->ShowTrend();
 
     QStringList cut;
     for (const QWidget* shown : {static_cast<QWidget*>(window), static_cast<QWidget*>(&settings),

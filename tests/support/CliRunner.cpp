@@ -1,0 +1,70 @@
+#include "support/CliRunner.h"
+
+#include "app/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+
+bool CliRunner::prepare()
+{
+    const QDir bin(QStringLiteral(TARNIX2_BIN_DIR));
+    const QStringList files =
+        bin.entryList({"tarnix2-cli", "libKestraUtility20.so*", "*.bmp", "*.wmf"}, QDir::Files);
+    if (!files.contains(QStringLiteral("tarnix2-cli")))
+        return false;
+    for (const QString& name : files)
+        if (!QFile::copy(bin.filePath(name), path(name)))
+            return false;
+    QFile::setPermissions(path(QStringLiteral("tarnix2-cli")),
+                          QFile::permissions(bin.filePath(QStringLiteral("tarnix2-cli"))));
+    AppPaths::Override(m_folder.path(), QStringLiteral("Tarnix2"));
+    return true;
+}
+
+std::unique_ptr<QProcess> CliRunner::start(const QStringList& arguments, const QString& program,
+                                           const QStringList& environment) const
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    // No screen at all: the program must not need one.
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        variables.remove(QString::fromLatin1(name));
+    variables.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    variables.insert(QStringLiteral("HOME"), m_home.path());
+    for (const QString& entry : environment)
+        variables.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    process->setProcessEnvironment(variables);
+    process->setWorkingDirectory(m_folder.path());
+    process->start(program.isEmpty() ? path(QStringLiteral("tarnix2-cli")) : program, arguments);
+    return process;
+}
+
+CliRunner::Run CliRunner::run(const QStringList& arguments, const QString& program,
+                              const QStringList& environment) const
+{
+    std::unique_ptr<QProcess> process = start(arguments, program, environment);
+    Run result;
+    if (!process->waitForFinished(60000)) {
+        process->kill();
+        process->waitForFinished();
+        return result;
+    }
+    if (process->exitStatus() == QProcess::NormalExit)
+        result.status = process->exitCode();
+    result.out = QString::fromUtf8(process->readAllStandardOutput());
+    result.err = QString::fromUtf8(process->readAllStandardError());
+    return result;
+}
+
+QByteArray CliRunner::readFile(const QString& name) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void CliRunner::writeFile(const QString& name, const QByteArray& bytes) const
+{
+    QFile file(path(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
