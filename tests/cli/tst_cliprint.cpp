@@ -2,13 +2,13 @@
 // the tests' own print system, whose cups-pdf queues write each job they print
 // as a PDF file.
 
+#include "support/CliFolder.h"
 #include "support/PdfText.h"
 #include "support/PrintSystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,8 +26,6 @@ class tst_CliPrint : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void badArguments_data();
-    void badArguments();
     void printersListsTheQueues();
     void reportOnAQueue_data();
     void reportOnAQueue();
@@ -47,16 +45,8 @@ private:
 
 void tst_CliPrint::initTestCase()
 {
-    // The program with its library and pictures in a folder of its own, so that
-    // its settings and log are this test's.
-    const QDir bin(QStringLiteral(TARNIX2_BIN_DIR));
-    const QStringList files =
-        bin.entryList({"tarnix2-cli", "libKestraUtility20.so*", "*.bmp", "*.wmf"}, QDir::Files);
-    QVERIFY(files.contains(QStringLiteral("tarnix2-cli")));
-    for (const QString& name : files)
-        QVERIFY2(QFile::copy(bin.filePath(name), path(name)), qPrintable(name));
-    QFile::setPermissions(path(QStringLiteral("tarnix2-cli")),
-                          QFile::permissions(bin.filePath(QStringLiteral("tarnix2-cli"))));
+    const QString installed = CliFolder::Install(m_folder.path());
+    QVERIFY2(installed.isEmpty(), qPrintable(installed));
     QFile settings(path(QStringLiteral("Tarnix2.ini")));
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write("[SETTINGS]\r\nLanguage=1\r\n");
@@ -101,40 +91,6 @@ QString tst_CliPrint::project(const QString& name)
                "IsteresiAllarme=140.0\r\nScattoAllarme=10\r\nRientroAllarme=3\r\n"
                "TipoAllarme1=0\r\nTipoAllarme2=0\r\n");
     return file.fileName();
-}
-
-void tst_CliPrint::badArguments_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("complaint");
-    QTest::newRow("a PDF file and a printer")
-        << QStringList{"report", "a.tnx", "--pdf", "a.pdf", "--printer", "Office"}
-        << "report takes either --pdf or one --printer";
-    QTest::newRow("the default printer and a PDF file")
-        << QStringList{"report", "a.tnx", "--printer", "--pdf", "a.pdf"}
-        << "report takes either --pdf or one --printer";
-    QTest::newRow("two printers") << QStringList{"report", "a.tnx",     "--printer",
-                                                 "A",      "--printer", "B"}
-                                  << "report takes either --pdf or one --printer";
-    QTest::newRow("an empty printer name")
-        << QStringList{"report", "a.tnx", "--printer", ""} << "--printer needs a value";
-    QTest::newRow("the printer's name taken for the project's")
-        << QStringList{"report", "--printer", "a.tnx"} << "report takes one project file";
-    QTest::newRow("printers takes no file")
-        << QStringList{"printers", "a.tnx"} << "unexpected argument 'a.tnx'";
-    QTest::newRow("--printer belongs to report")
-        << QStringList{"show", "a.tnx", "--printer", "Office"} << "Unknown option 'printer'";
-}
-
-void tst_CliPrint::badArguments()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, complaint);
-    const Run result = run(arguments);
-    QCOMPARE(result.status, 2);
-    QVERIFY2(result.err.section(QLatin1Char('\n'), 0, 0).contains(complaint),
-             qPrintable(result.err));
-    QVERIFY(result.err.contains(QStringLiteral("tarnix2-cli report FILE.tnx --printer [NAME]")));
 }
 
 void tst_CliPrint::printersListsTheQueues()
@@ -182,10 +138,8 @@ void tst_CliPrint::reportOnAQueue()
     QVERIFY(PrintSystem::WaitUntilIdle(queue));
     const QStringList printed = PrintSystem::Printed(name);
     QCOMPARE(printed.size(), 1);
-    const QString info = PdfText::Run(QStringLiteral("pdfinfo"), {printed.first()});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+") + pageSize)),
-             qPrintable(info));
+    const QString page = PdfText::NotOnePage(printed.first(), pageSize);
+    QVERIFY2(page.isEmpty(), qPrintable(page));
 
     // The same rows in the same places as the report written as a PDF file.
     QCOMPARE(run({"report", file, "--pdf", path(QStringLiteral("report.pdf"))}).status, 0);

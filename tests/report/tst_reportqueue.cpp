@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -159,12 +158,11 @@ void tst_ReportQueue::printedPageIsTheReport()
     QVERIFY(PrintSystem::WaitUntilIdle(queue));
 
     // One job, named after the project file.
+    QVERIFY(PrintSystem::PrintedJobs(queue).contains(name + QStringLiteral(".tnx")));
     const QStringList printed = PrintSystem::Printed(name);
     QCOMPARE(printed.size(), 1);
-    const QString info = PdfText::Run(QStringLiteral("pdfinfo"), {printed.first()});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+") + pageSize)),
-             qPrintable(info));
+    const QString page = PdfText::NotOnePage(printed.first(), pageSize);
+    QVERIFY2(page.isEmpty(), qPrintable(page));
 
     // The rows where the PDF file written without a printer has them.
     const QList<Line> onPaper = PdfText::Lines(printed.first(), margins);

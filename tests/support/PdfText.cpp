@@ -31,6 +31,14 @@ QString Run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QString NotOnePage(const QString& pdf, const QString& sizePattern)
+{
+    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpression onePage(QStringLiteral("Pages:\\s+1\\n(.*\\n)*Page size:\\s+") +
+                                     sizePattern);
+    return info.contains(onePage) ? QString() : pdf + QStringLiteral(":\n") + info;
+}
+
 QList<Line> Lines(const QString& pdf, const QMarginsF& margins)
 {
     const QString html =

@@ -34,6 +34,10 @@ QList<Line> Lines(const QString& pdf, const QMarginsF& margins);
 // how much, and every other line must agree. Empty when the pages agree.
 QString Differences(const QList<Line>& printed, const QList<Line>& written);
 
+// What pdfinfo says of a PDF file that is not one page of a size matching
+// sizePattern ("595.* x 842"); empty when it is.
+QString NotOnePage(const QString& pdf, const QString& sizePattern);
+
 // Standard output of a program that ended well within 30 s, else empty.
 QString Run(const QString& program, const QStringList& arguments);
 

@@ -74,6 +74,18 @@ int PendingJobs(const QString& queue)
     return count;
 }
 
+QStringList PrintedJobs(const QString& queue)
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0,
+                                   CUPS_WHICHJOBS_COMPLETED);
+    QStringList titles;
+    for (int i = 0; i < count; ++i)
+        titles << QString::fromUtf8(jobs[i].title);
+    cupsFreeJobs(count, jobs);
+    return titles;
+}
+
 bool WaitUntilIdle(const QString& queue)
 {
     const QDeadlineTimer deadline(60000);

@@ -27,6 +27,8 @@ QString RemoveQueue(const QString& name);
 bool WaitUntilIdle(const QString& queue);
 // Jobs the queue still has to print.
 int PendingJobs(const QString& queue);
+// Names of the jobs the queue has printed.
+QStringList PrintedJobs(const QString& queue);
 
 // The PDF files the queues have written so far whose name begins with prefix.
 QStringList Printed(const QString& prefix);
