@@ -40,7 +40,6 @@ private:
 
     QTemporaryDir m_folder;
     QTemporaryDir m_home;
-    QString m_unavailable;
 };
 
 void tst_CliPrint::initTestCase()
@@ -50,7 +49,9 @@ void tst_CliPrint::initTestCase()
     QFile settings(path(QStringLiteral("Tarnix2.ini")));
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write("[SETTINGS]\r\nLanguage=1\r\n");
-    m_unavailable = PrintSystem::Use();
+    const QString unavailable = PrintSystem::Use();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
 }
 
 Run tst_CliPrint::run(const QStringList& arguments)
@@ -95,8 +96,6 @@ QString tst_CliPrint::project(const QString& name)
 
 void tst_CliPrint::printersListsTheQueues()
 {
-    if (!m_unavailable.isEmpty())
-        QSKIP(qPrintable(m_unavailable));
     const Run result = run({"printers"});
     QCOMPARE(result.status, 0);
     QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
@@ -126,8 +125,6 @@ void tst_CliPrint::reportOnAQueue_data()
 
 void tst_CliPrint::reportOnAQueue()
 {
-    if (!m_unavailable.isEmpty())
-        QSKIP(qPrintable(m_unavailable));
     QFETCH(QString, name);
     QFETCH(QStringList, printer);
     QFETCH(QString, queue);
@@ -166,8 +163,6 @@ void tst_CliPrint::queueThatTakesNoJob_data()
 
 void tst_CliPrint::queueThatTakesNoJob()
 {
-    if (!m_unavailable.isEmpty())
-        QSKIP(qPrintable(m_unavailable));
     QFETCH(QString, queue);
     QFETCH(QStringList, close);
     QFETCH(QString, reason);

@@ -83,14 +83,14 @@ esac
 stop
 rm -rf "$dir"
 mkdir -p "$dir"
+# cups-pdf runs only as root, and only root may make a mount namespace.
+[ "$(id -u)" -eq 0 ] || unavailable "it needs root (cups-pdf runs as root under cupsd)"
 for tool in cupsd lpadmin lpstat unshare; do
     command -v "$tool" >/dev/null || unavailable "$tool is not installed (packages cups, cups-client)"
 done
-[ -x /usr/lib/cups/backend/cups-pdf ] && [ -f "$PPD" ] ||
+[ -e /usr/lib/cups/backend/cups-pdf ] && [ -f "$PPD" ] ||
     unavailable "cups-pdf is not installed (package printer-driver-cups-pdf)"
 [ -f /etc/cups/cups-pdf.conf ] || unavailable "/etc/cups/cups-pdf.conf is missing"
-# cups-pdf runs only as root, and only root may make a mount namespace.
-[ "$(id -u)" -eq 0 ] || unavailable "it needs root (cups-pdf runs as root under cupsd)"
 unshare --mount --propagation private true 2>/dev/null ||
     unavailable "this machine does not allow a private mount namespace"
 
