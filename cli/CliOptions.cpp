@@ -16,7 +16,7 @@ namespace {
 const QString ExitStatusText = QStringLiteral(
     "Exit status: 0 success; 2 usage error; 3 the module did not answer or the line failed;\n"
     "4 a rejected reply; 5 the DIP switch question declined; 6 a project file that cannot\n"
-    "be read or written.\n");
+    "be read or written, or a printer that refuses the report.\n");
 
 struct CommandName {
     const char* name;
@@ -25,7 +25,7 @@ struct CommandName {
 constexpr CommandName Commands[] = {
     {"download", CliOptions::Command::Download}, {"upload", CliOptions::Command::Upload},
     {"monitor", CliOptions::Command::Monitor},   {"report", CliOptions::Command::Report},
-    {"show", CliOptions::Command::Show},
+    {"show", CliOptions::Command::Show},         {"printers", CliOptions::Command::Printers},
 };
 
 constexpr const char* Languages[] = {"it", "en", "de", "fr"};
@@ -68,7 +68,9 @@ QString CliOptions::Usage()
                "  tarnix2-cli monitor --port PORT [--count N] [--manual-output VALUE] "
                "[--csv FILE] [--fast]\n"
                "  tarnix2-cli report FILE.tnx --pdf OUT.pdf\n"
+               "  tarnix2-cli report FILE.tnx --printer [NAME]\n"
                "  tarnix2-cli show FILE.tnx\n"
+               "  tarnix2-cli printers\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
                "tarnix2-cli --version prints the version.\n"
                "PORT is a port number of the settings (5 or COM5) or a device path.\n"
@@ -143,6 +145,11 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
                        "silence (a failing reply still ends after the silence)."));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("PDF file of the report."),
                                  QStringLiteral("OUT.pdf"));
+    const QCommandLineOption printer(
+        QStringLiteral("printer"),
+        QStringLiteral("Print on the print queue NAME; alone (last, or before another option) "
+                       "on the default queue."),
+        QStringLiteral("NAME"));
 
     parser.addOption(help);
     parser.addOption(language);
@@ -156,11 +163,29 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
     case Command::Download: parser.addOptions({out, description}); break;
     case Command::Upload: parser.addOption(yes); break;
     case Command::Monitor: parser.addOptions({count, manualOutput, csv}); break;
-    case Command::Report: parser.addOption(pdf); break;
-    case Command::Show: break;
+    case Command::Report: parser.addOptions({pdf, printer}); break;
+    case Command::Show:
+    case Command::Printers: break;
     }
 
-    if (!parser.parse(arguments))
+    // "--printer" without a name asks for the default queue.
+    QStringList given = arguments;
+    bool defaultPrinter = false;
+    if (options.command == Command::Report) {
+        for (qsizetype i = 2; i < given.size(); ++i) {
+            const QString& argument = given.at(i);
+            const bool named =
+                i + 1 < given.size() && !given.at(i + 1).startsWith(QLatin1Char('-'));
+            if ((argument == QLatin1String("--printer") || argument == QLatin1String("-printer")) &&
+                !named) {
+                given.removeAt(i);
+                defaultPrinter = true;
+                break;
+            }
+        }
+    }
+
+    if (!parser.parse(given))
         return error(parser.errorText());
     if (parser.isSet(help))
         return {Parsed::Outcome::Help, {}, parser.helpText() + ExitStatusText};
@@ -230,11 +255,19 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
         options.csvFile = parser.value(csv);
         break;
     case Command::Report:
+        if (parser.isSet(printer) || defaultPrinter) {
+            if (parser.isSet(pdf) || (parser.isSet(printer) && defaultPrinter) ||
+                parser.values(printer).size() > 1)
+                return error(QStringLiteral("report takes either --pdf or one --printer"));
+            options.printer = defaultPrinter ? QString() : parser.value(printer);
+            break;
+        }
         if (!parser.isSet(pdf))
-            return error(QStringLiteral("report needs --pdf"));
+            return error(QStringLiteral("report needs --pdf or --printer"));
         options.pdfFile = QFileInfo(parser.value(pdf)).absoluteFilePath();
         break;
-    case Command::Show: break;
+    case Command::Show:
+    case Command::Printers: break;
     }
     return {Parsed::Outcome::Run, options, QString()};
 }

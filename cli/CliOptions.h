@@ -8,7 +8,7 @@
 
 // The command line of tarnix2-cli: one command and its options.
 struct CliOptions {
-    enum class Command { Download, Upload, Monitor, Report, Show };
+    enum class Command { Download, Upload, Monitor, Report, Show, Printers };
 
     Command command = Command::Show;
     // The serial port: a port number of the settings, or a device path
@@ -26,6 +26,8 @@ struct CliOptions {
     // output (instead of the lines); empty for none.
     QString csvFile;
     QString pdfFile;
+    // Report: the print queue to print on instead of a PDF file ("" the default queue).
+    std::optional<QString> printer;
     std::optional<int16_t> language;
     bool verbose = false;
     // Device commands: replies end as soon as they are complete.

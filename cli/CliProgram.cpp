@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinterInfo>
 
 namespace {
 
@@ -95,6 +96,7 @@ int CliProgram::Run()
     case CliOptions::Command::Show:
         status = OpenProject() ? Show(editor) : int(ExitFileError);
         break;
+    case CliOptions::Command::Printers: status = Printers(); break;
     }
 
     return status;
@@ -130,9 +132,25 @@ bool CliProgram::OpenProject()
 int CliProgram::Report()
 {
     ReportPrinter* printer = App().MainWindow->Printer();
-    // A PDF file even where a printer is installed.
-    printer->Printer().setOutputFormat(QPrinter::PdfFormat);
+    if (m_options.printer) {
+        if (!printer->UsePrinter(*m_options.printer))
+            return ExitFileError;
+    } else {
+        // A PDF file even where a printer is installed.
+        printer->Printer().setOutputFormat(QPrinter::PdfFormat);
+    }
     return printer->Print() == ReportPrinter::Outcome::Sent ? ExitSuccess : ExitFileError;
+}
+
+int CliProgram::Printers()
+{
+    const QString preferred = QPrinterInfo::defaultPrinterName();
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    if (names.isEmpty())
+        Console::Err(LocalText(65));
+    for (const QString& name : names)
+        Console::Out(name == preferred ? name + QStringLiteral(" (default)") : name);
+    return ExitSuccess;
 }
 
 int CliProgram::Show(ctlR570_2* editor)

@@ -18,6 +18,8 @@ private:
     // Saves the configuration that a complete download has left in the editor.
     int SaveDownload(ctlR570_2* editor);
     int Report();
+    // The print queues the report can go to, the default one marked.
+    int Printers();
     int Show(ctlR570_2* editor);
     // The project file opened as the program's Open does; false when refused
     // (said on standard error).

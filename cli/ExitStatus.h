@@ -9,7 +9,8 @@ enum ExitStatus {
     ExitRejectedReply = 4,
     // The DIP switch question was answered No.
     ExitDeclined = 5,
-    // A project file (or the report's PDF) that cannot be read or written, or a
-    // project value that cannot be sent (nothing written to the module).
+    // A project file (or the report's PDF) that cannot be read or written, a
+    // printer that refuses the report, or a project value that cannot be sent
+    // (nothing written to the module).
     ExitFileError = 6,
 };

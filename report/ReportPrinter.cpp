@@ -3,6 +3,7 @@
 #include "editor/ctlR570_2.h"
 
 #include "report/ModuleReport.h"
+#include "report/PrintQueue.h"
 #include "report/ReportHost.h"
 #include "utility/DialogSeam.h"
 #include "utility/FileSave.h"
@@ -36,6 +37,8 @@ ReportPrinter::ReportPrinter(QWidget* window, ReportHost& host)
     : QObject(window), m_window(window), m_host(host)
 {
     setObjectName(QStringLiteral("ReportPrinter"));
+    if (m_printer.outputFormat() == QPrinter::NativeFormat)
+        UseQueuePaper();
 }
 
 ReportPrinter::~ReportPrinter() = default;
@@ -109,11 +112,49 @@ void ReportPrinter::Setup(const QStringList& installedPrinters)
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    const QString printerBefore = m_printer.printerName();
+    const QPageSize paperBefore = m_printer.pageLayout().pageSize();
     if (DialogSeam::exec(&dialog) != QDialog::Accepted)
         return;
-    if (!m_printer.isValid())
+    if (!m_printer.isValid()) {
         Warn(m_host.Text(64) + QStringLiteral(" - ") + QString::number(ENODEV) +
              QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENODEV)));
+        return;
+    }
+    // Another printer brings its own paper, unless a paper was chosen too.
+    if (m_printer.printerName() != printerBefore &&
+        m_printer.pageLayout().pageSize().isEquivalentTo(paperBefore))
+        UseQueuePaper();
+}
+
+bool ReportPrinter::UsePrinter(const QString& name)
+{
+    const QString queue = name.isEmpty() ? QPrinterInfo::defaultPrinterName() : name;
+    if (queue.isEmpty()) {
+        Warn(m_host.Text(65));
+        return false;
+    }
+    if (const std::optional<QString> refusal = PrintQueue(queue).Refusal()) {
+        Warn(m_host.Text(64) + QStringLiteral(" - ") + *refusal);
+        return false;
+    }
+    m_printer.setOutputFormat(QPrinter::NativeFormat);
+    m_printer.setPrinterName(queue);
+    // A queue the print system knows but the toolkit does not offer.
+    if (m_printer.printerName() != queue) {
+        Warn(m_host.Text(64) + QStringLiteral(" - ") + queue);
+        return false;
+    }
+    UseQueuePaper();
+    return true;
+}
+
+// The sheet is laid out on A4; a queue that prints on Letter gets Letter.
+void ReportPrinter::UseQueuePaper()
+{
+    const QPageSize paper = QPrinterInfo::printerInfo(m_printer.printerName()).defaultPageSize();
+    m_printer.setPageSize(
+        QPageSize(paper.id() == QPageSize::Letter ? QPageSize::Letter : QPageSize::A4));
 }
 
 ReportPage& ReportPrinter::Page()
@@ -141,20 +182,49 @@ ReportPrinter::Outcome ReportPrinter::EndDoc()
     m_page.reset();
     if (m_printer.outputFormat() == QPrinter::PdfFormat)
         return m_outcome = SendToPdfFile(page);
-    return m_outcome = Send(page) ? Outcome::Sent : Outcome::Failed;
+    return m_outcome = SendToQueue(page);
 }
 
-bool ReportPrinter::Send(const ReportPage& page)
+bool ReportPrinter::Paint(QPrinter& target, const ReportPage& page)
 {
     QPainter painter;
-    if (!painter.begin(&m_printer))
+    if (!painter.begin(&target))
         return false;
     if (!page.Render(painter)) {
-        m_printer.abort();
+        target.abort();
         painter.end();
         return false;
     }
-    return painter.end() && m_printer.printerState() != QPrinter::Error;
+    return painter.end() && target.printerState() != QPrinter::Error;
+}
+
+// The page is made as a PDF file of the printer's paper and printable area and
+// sent as one job, so that a queue that refuses it is known: the toolkit's own
+// printing does not say.
+ReportPrinter::Outcome ReportPrinter::SendToQueue(const ReportPage& page)
+{
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("Tarnix2-XXXXXX.pdf")));
+    if (!file.open())
+        return Outcome::Failed;
+    QPrinter sheet(QPrinter::HighResolution);
+    sheet.setOutputFormat(QPrinter::PdfFormat);
+    sheet.setOutputFileName(file.fileName());
+    sheet.setResolution(m_printer.resolution());
+    sheet.setPageLayout(m_printer.pageLayout());
+    sheet.setColorMode(QPrinter::GrayScale);
+    const QString title = QFileInfo(m_host.ProjectPath()).fileName();
+    sheet.setDocName(title);
+    if (!Paint(sheet, page))
+        return Outcome::Failed;
+
+    const std::optional<QString> refusal =
+        PrintQueue(m_printer.printerName())
+            .Send(file.fileName(), title, m_printer.pageLayout().pageSize().key());
+    if (refusal) {
+        Warn(m_host.Text(64) + QStringLiteral(" - ") + *refusal);
+        return Outcome::Refused;
+    }
+    return Outcome::Sent;
 }
 
 // The page goes to a temporary file first; the chosen file is replaced only by
@@ -177,7 +247,7 @@ ReportPrinter::Outcome ReportPrinter::SendToPdfFile(const ReportPage& page)
     if (!scratch.open())
         return Outcome::Failed;
     m_printer.setOutputFileName(scratch.fileName());
-    const bool printed = Send(page);
+    const bool printed = Paint(m_printer, page);
     // The next report asks for its file again.
     m_printer.setOutputFileName(QString());
     m_printer.setOutputFormat(QPrinter::PdfFormat);

@@ -25,13 +25,18 @@ public:
     ReportCursor& Cursor() { return m_cursor; }
     QPrinter& Printer() { return m_printer; }
 
-    enum class Outcome { Sent, Cancelled, Failed };
+    // Refused: the print queue did not take the page (said with its reason).
+    enum class Outcome { Sent, Cancelled, Failed, Refused };
     // The Print command: asks to go on, draws the page template, the title and
     // the date line, then has the current module editor draw the body; how it ended.
     Outcome Print();
     // The Printer Setup command, over the printers installed on this machine.
     void Setup();
     void Setup(const QStringList& installedPrinters);
+    // Prints on the named print queue from now on (the default queue when name is
+    // empty), on its paper; false, said as a printer failure, when there is none
+    // such or it takes no job now.
+    bool UsePrinter(const QString& name);
 
     // The page being composed, begun when none is.
     ReportPage& Page();
@@ -47,8 +52,10 @@ public:
 
 private:
     ReportPage& BeginPage();
-    bool Send(const ReportPage& page);
+    bool Paint(QPrinter& target, const ReportPage& page);
     Outcome SendToPdfFile(const ReportPage& page);
+    Outcome SendToQueue(const ReportPage& page);
+    void UseQueuePaper();
     void Warn(const QString& text);
 
     QWidget* m_window;

@@ -10,6 +10,7 @@ packages=(
   fp-utils libchm-bin xdg-utils
   qt6-translations-l10n librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
   qt6-charts-dev libqt6opengl6-dev
+  libcups2-dev cups cups-client printer-driver-cups-pdf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 
 #include "app/AppPaths.h"
 #include "app/StringTable.h"
+#include "support/CliFolder.h"
 #include "support/OrdinaryUser.h"
 #include "support/VirtualModule.h"
 
@@ -170,16 +171,8 @@ void tst_Cli::initTestCase()
     if (!VirtualModule::isAvailable())
         QSKIP("the virtual module is not built");
     m_mbpoll = QStandardPaths::findExecutable(QStringLiteral("mbpoll"));
-    // The program with its library and pictures in a folder of its own, so its
-    // settings and log are this test's.
-    const QDir bin(QStringLiteral(TARNIX2_BIN_DIR));
-    const QStringList files =
-        bin.entryList({"tarnix2-cli", "libKestraUtility20.so*", "*.bmp", "*.wmf"}, QDir::Files);
-    QVERIFY(files.contains(QStringLiteral("tarnix2-cli")));
-    for (const QString& name : files)
-        QVERIFY2(QFile::copy(bin.filePath(name), path(name)), qPrintable(name));
-    QFile::setPermissions(path(QStringLiteral("tarnix2-cli")),
-                          QFile::permissions(bin.filePath(QStringLiteral("tarnix2-cli"))));
+    const QString installed = CliFolder::Install(m_folder.path());
+    QVERIFY2(installed.isEmpty(), qPrintable(installed));
     AppPaths::Override(m_folder.path(), QStringLiteral("Tarnix2"));
 }
 
@@ -340,6 +333,23 @@ void tst_Cli::badArguments_data()
     QTest::newRow("report without --pdf") << QStringList{"report", "a.tnx"} << "report needs --pdf";
     QTest::newRow("unknown language")
         << QStringList{"show", "a.tnx", "--language", "es"} << "unknown language 'es'";
+    QTest::newRow("a PDF file and a printer")
+        << QStringList{"report", "a.tnx", "--pdf", "a.pdf", "--printer", "Office"}
+        << "report takes either --pdf or one --printer";
+    QTest::newRow("the default printer and a PDF file")
+        << QStringList{"report", "a.tnx", "--printer", "--pdf", "a.pdf"}
+        << "report takes either --pdf or one --printer";
+    QTest::newRow("two printers") << QStringList{"report", "a.tnx",     "--printer",
+                                                 "A",      "--printer", "B"}
+                                  << "report takes either --pdf or one --printer";
+    QTest::newRow("an empty printer name")
+        << QStringList{"report", "a.tnx", "--printer", ""} << "--printer needs a value";
+    QTest::newRow("the printer's name taken for the project's")
+        << QStringList{"report", "--printer", "a.tnx"} << "report takes one project file";
+    QTest::newRow("printers takes no file")
+        << QStringList{"printers", "a.tnx"} << "unexpected argument 'a.tnx'";
+    QTest::newRow("--printer belongs to report")
+        << QStringList{"show", "a.tnx", "--printer", "Office"} << "Unknown option 'printer'";
 }
 
 void tst_Cli::badArguments()

@@ -4,6 +4,7 @@
 #include "editor/ctlR570_2.h"
 #include "report/ReportPage.h"
 #include "report/ReportPrinter.h"
+#include "support/PdfText.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 
@@ -17,45 +18,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 namespace {
 
-constexpr double PointsPerMm = 72 / 25.4;
-
-// One word of a PDF page as poppler's text extractor sees it, in millimetres
-// from the top-left corner of the printable area.
-struct Word {
-    QString text;
-    double left, top, right, bottom;
-};
-
-// A line of the page: the words that share a top edge, left to right.
-struct Line {
-    QList<Word> words;
-    QString text() const
-    {
-        QStringList texts;
-        for (const Word& w : words)
-            texts << w.text;
-        return texts.join(QLatin1Char(' '));
-    }
-    double top() const { return words.first().top; }
-    double left() const { return words.first().left; }
-    double right() const { return words.last().right; }
-};
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using PdfText::Line;
+using PdfText::Word;
 
 // The log is UTF-8 text.
 QStringList logEntries(const ProgramFixture& program)
@@ -104,39 +74,7 @@ public:
         return App().MainWindow->Printer()->Printer().pageLayout().margins(QPageLayout::Millimeter);
     }
 
-    QList<Line> lines() const
-    {
-        const QString html =
-            run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf(), QStringLiteral("-")});
-        static const QRegularExpression word(QString::fromLatin1(
-            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-        const QMarginsF m = margins();
-        QList<Line> lines;
-        for (auto it = word.globalMatch(html); it.hasNext();) {
-            const auto match = it.next();
-            // The PDF's text may join letters into ligatures ("ff" in a folder name).
-            Word w{match.captured(5)
-                       .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
-                       .normalized(QString::NormalizationForm_KC),
-                   match.captured(1).toDouble() / PointsPerMm - m.left(),
-                   match.captured(2).toDouble() / PointsPerMm - m.top(),
-                   match.captured(3).toDouble() / PointsPerMm - m.left(),
-                   match.captured(4).toDouble() / PointsPerMm - m.top()};
-            auto line = std::find_if(lines.begin(), lines.end(), [&](const Line& l) {
-                return std::abs(l.top() - w.top) < 0.3;
-            });
-            if (line == lines.end())
-                lines.append(Line{{w}});
-            else
-                line->words.append(w);
-        }
-        for (Line& line : lines)
-            std::sort(line.words.begin(), line.words.end(),
-                      [](const Word& a, const Word& b) { return a.left < b.left; });
-        std::sort(lines.begin(), lines.end(),
-                  [](const Line& a, const Line& b) { return a.top() < b.top(); });
-        return lines;
-    }
+    QList<Line> lines() const { return PdfText::Lines(pdf(), margins()); }
 
     ProgramFixture program;
     frmMain* window = nullptr;
@@ -292,7 +230,7 @@ void tst_Report::rowsInPlace()
     report.print(dialogs);
 
     QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Continue printing?")});
-    QVERIFY(run(QStringLiteral("pdfinfo"), {report.pdf()})
+    QVERIFY(PdfText::Run(QStringLiteral("pdfinfo"), {report.pdf()})
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     const QList<Row> rows = expectedRows(e);
     QList<Line> body;
@@ -425,9 +363,9 @@ void tst_Report::templateAndSwitchesInPlace()
 
     const QString prefix = QDir(report.program.home()).filePath(QStringLiteral("page"));
     const double dotsPerMm = 10;
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
-         QStringLiteral("-singlefile"), report.pdf(), prefix});
+    PdfText::Run(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                  QStringLiteral("-singlefile"), report.pdf(), prefix});
     const QImage page(prefix + QStringLiteral(".pgm"));
     QVERIFY(!page.isNull());
     const QMarginsF m = report.margins();
@@ -632,7 +570,7 @@ void tst_Report::landscapeSetupStillPrintsPortrait()
              QPageLayout::Landscape);
 
     report.print(dialogs);
-    const QString info = run(QStringLiteral("pdfinfo"), {report.pdf()});
+    const QString info = PdfText::Run(QStringLiteral("pdfinfo"), {report.pdf()});
     QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595[.\\d]* x 84[12]"))),
              qPrintable(info));
