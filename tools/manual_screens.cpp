@@ -7,6 +7,7 @@
 #include "app/modMain.h"
 #include "link/SerialPortControl.h"
 #include "support/ModuleBench.h"
+#include "trend/TrendWindow.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -73,7 +74,12 @@ bool takeLanguage(int language, const QDir& folder)
                             << '\n';
         return false;
     }
-    const bool saved = save(window, folder.filePath(QStringLiteral("testmode.png")));
+    bool saved = save(window, folder.filePath(QStringLiteral("testmode.png")));
+    // The trend of the same run, once it holds a few seconds of readings.
+    QWidget* trend = window->ShowTrend();
+    settle.restart();
+    waitFor([&] { return settle.elapsed() > 4000; });
+    saved = saved && save(trend, folder.filePath(QStringLiteral("trend.png")));
     editor->btnTestOFF->click();
     waitFor([&] { return !editor->IsInTestMode(); });
     return saved;

@@ -114,7 +114,8 @@ void tst_Manual::helpFileHoldsEveryPage()
     while (matches.hasNext())
         inArchive << matches.next().captured(1);
 
-    const QStringList pictures{"/img/main.png", "/img/settings.png", "/img/testmode.png"};
+    const QStringList pictures{"/img/main.png", "/img/settings.png", "/img/testmode.png",
+                                "/img/trend.png"};
     for (const QString& page : pages) {
         QVERIFY2(QFile::exists(sourcePage(code, page)),
                  qPrintable(code + "/" + page + " is missing"));
