@@ -629,9 +629,12 @@ void tst_Cli::dipSwitchQuestion()
     if (asked)
         QVERIFY(result.err.contains(yes ? QStringLiteral("-> Yes") : QStringLiteral("-> No")));
 
+    // Written past the switches' warning, the configuration is not used: the
+    // module keeps its own.
     const QMap<int, int> registers = readRegisters(module, 14, 12);
     if (status == 0) {
-        QCOMPARE(registers, ConfiguredRegisters);
+        QCOMPARE(registers, asked ? DefaultRegisters : ConfiguredRegisters);
+        QCOMPARE(writesReceived(module).size(), 15);
     } else {
         QCOMPARE(registers, DefaultRegisters);
         QVERIFY(writesReceived(module).isEmpty());
@@ -760,8 +763,9 @@ void tst_Cli::monitorLines_data()
     QTest::addColumn<QStringList>("module");
     QTest::addColumn<QString>("line");
 
+    // The module's own configuration: 0.0..100.0 °C onto 0..10 V, a low alarm at 80.0.
     QTest::newRow("50.0 °C") << QStringList{"--measured", "500"}
-                             << "50.0 °C  underflow=0 overflow=0 FAULT=0 alarm=0  output=0.500 V";
+                             << "50.0 °C  underflow=0 overflow=0 FAULT=0 alarm=1  output=5.000 V";
     QTest::newRow("below the scale, input fault")
         << QStringList{"--measured", "-125", "--input-fault"}
         << "-12.5 °C  underflow=1 overflow=0 FAULT=1 alarm=0  output=0.000 V";

@@ -135,8 +135,9 @@ void tst_TestMode::values_data()
     QTest::addColumn<QString>("measured");
     QTest::addColumn<QString>("output");
 
-    // The editor starts at Volt -20.000..20.000. The module's output register is its
-    // offset plus 0.8 counts per count of the measured value within 0..10000.
+    // The editor starts at Volt -20.000..20.000. The module maps its measured value
+    // from its own input scale (Pt100 0.0..100.0 unless set) onto 0..8000 counts
+    // within its limits 0..8400, plus its offset.
     QTest::newRow("Volt 0 is the scale start")
         << QStringList{"--measured", "0"} << false << 0 << "-20.000"
         << "0.000";
@@ -147,7 +148,7 @@ void tst_TestMode::values_data()
                                 << "";
     QTest::newRow("potentiometer 5000 in tenths")
         << QStringList{"--measured", "5000"} << false << 15 << "500.00"
-        << "5.000";
+        << "10.500";
     QTest::newRow("output 4000 with the module offset 40")
         << (VoltModule + QStringList{"--measured", "4950", "--offset", "40"}) << true << 0
         << "-0.200"
@@ -180,9 +181,10 @@ void tst_TestMode::values()
 void tst_TestMode::manualOutput()
 {
     ModuleBench bench;
-    // The alarm trips at 800 counts: with 1000 measured it is on until the relay
-    // comes under manual control.
-    QVERIFY(bench.start(VoltModule + QStringList{"--measured", "1000", "--offset", "40"}));
+    // The high alarm trips at 800 counts: with 1000 measured it is on until the
+    // relay comes under manual control.
+    QVERIFY(bench.start(VoltModule + QStringList{"--register", "22=0x2080", "--measured", "1000",
+                                                 "--offset", "40"}));
     ctlR570_2* editor = bench.editor;
     QVERIFY(download(bench));
     editor->btnTestON->click();
