@@ -12,4 +12,7 @@ enum ExitStatus {
     // A project file (or the report's PDF) that cannot be read or written, or a
     // project value that cannot be sent (nothing written to the module).
     ExitFileError = 6,
+    // The module's configuration differs from the project (verify, upload
+    // --verify), or a batch in which a module did not pass.
+    ExitDiffers = 7,
 };
