@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/AppPaths.h"
+#include "app/ModuleComparison.h"
 #include "app/Program.h"
 #include "app/ToolbarPictures.h"
 #include "app/frmAbout.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -104,7 +106,8 @@ void frmMain::BuildMenus()
         {"mnuFileStampa", "106"},    {"mnuFileSep2", "-"},   {"mnuFileEsci", "107"}};
     static const MenuEntry config[] = {
         {"mnuImpostazioni", "201"}, {"mnuConfigSep1", "-"}, {"chkLogger", "202"}};
-    static const MenuEntry tools[] = {{"mnuUpload", "301"}, {"mnuDownload", "302"}};
+    static const MenuEntry tools[] = {
+        {"mnuUpload", "301"}, {"mnuDownload", "302"}, {"mnuConfronta", "303"}};
     static const MenuEntry help[] = {
         {"mnuManuale", "401"}, {"mnuHelpSep1", "-"}, {"mnuAbout", "402"}};
 
@@ -141,6 +144,7 @@ void frmMain::BuildMenus()
         if (App().CurrentModuleEditor)
             App().CurrentModuleEditor->Upload();
     });
+    connect(MenuItem("mnuConfronta"), &QAction::triggered, this, &frmMain::CompareWithModule);
 
     m_printer = new ReportPrinter(this, m_host);
     connect(MenuItem("mnuFileStampa"), &QAction::triggered, m_printer, &ReportPrinter::Print);
@@ -265,10 +269,41 @@ QAction* frmMain::ToolbarButton(const QString& key) const
 
 void frmMain::EnableDeviceCommands(bool enabled)
 {
-    for (const char* name : {"mnuDownload", "mnuUpload", "mnuImpostazioni"})
+    for (const char* name : {"mnuDownload", "mnuUpload", "mnuConfronta", "mnuImpostazioni"})
         MenuItem(QString::fromLatin1(name))->setEnabled(enabled);
     m_buttons.value(QStringLiteral("Download"))->setEnabled(enabled);
     m_buttons.value(QStringLiteral("Upload"))->setEnabled(enabled);
+}
+
+void frmMain::CompareWithModule()
+{
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    if (!editor || !editor->ReadyForJob())
+        return;
+    const ctlR570_2::UploadCoding coding = editor->CodeUpload();
+    if (coding.failedStep >= 0) {
+        DialogSeam::message(this, QMessageBox::Critical, QStringLiteral("Tarnix2"),
+                            LocalText(91).arg(editor->UploadFieldOf(coding.failedStep).caption));
+        return;
+    }
+    EnableDeviceCommands(false);
+    // Test mode waits too: one job at a time on the line.
+    const bool testStart = editor->btnTestON->isEnabled();
+    const bool testStop = editor->btnTestOFF->isEnabled();
+    editor->btnTestON->setEnabled(false);
+    editor->btnTestOFF->setEnabled(false);
+    // A channel kept from a failed job would share the control's events.
+    m_exchange->SetPort(m_exchange->Port());
+    auto* comparison = new ModuleComparison(this, m_host, m_comm, App().ComPort, App().FastReplies,
+                                            coding.registers, editor->cmbModo->currentIndex());
+    connect(comparison, &ModuleComparison::finished, this,
+            [this, comparison, editor, testStart, testStop] {
+        editor->btnTestON->setEnabled(testStart);
+        editor->btnTestOFF->setEnabled(testStop);
+        EnableDeviceCommands(true);
+        comparison->deleteLater();
+    });
+    comparison->Start();
 }
 
 void frmMain::ToolbarClick(const QString& key)
