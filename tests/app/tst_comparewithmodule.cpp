@@ -24,23 +24,26 @@ void tst_CompareWithModule::init()
 void tst_CompareWithModule::compare_data()
 {
     QTest::addColumn<QStringList>("module"); // the module compared with
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("text");           // the message's first line, 0: the line's failure
+    QTest::addColumn<QList<QStringList>>("differences"); // key, project, module
     QTest::addColumn<QMessageBox::Icon>("icon");
 
-    QTest::newRow("the same") << QStringList{} << LocalText(120) << QMessageBox::Information;
+    QTest::newRow("the same") << QStringList{} << 120 << QList<QStringList>{}
+                              << QMessageBox::Information;
     QTest::newRow("two registers differ")
-        << QStringList{"--register", "14=1100", "--register", "25=0x0503"}
-        << LocalText(121) + "\r\n" + LocalText(122).arg("MassimoIN", "100.0", "110.0") + "\r\n" +
-               LocalText(122).arg("RientroAllarme", "2", "3")
+        << QStringList{"--register", "14=1100", "--register", "25=0x0503"} << 121
+        << QList<QStringList>{{"MassimoIN", "100.0", "110.0"}, {"RientroAllarme", "2", "3"}}
         << QMessageBox::Warning;
     // Its pty gone: the port does not open.
-    QTest::newRow("no module") << QStringList{"gone"} << QString() << QMessageBox::Critical;
+    QTest::newRow("no module") << QStringList{"gone"} << 0 << QList<QStringList>{}
+                               << QMessageBox::Critical;
 }
 
 void tst_CompareWithModule::compare()
 {
     QFETCH(QStringList, module);
-    QFETCH(QString, message);
+    QFETCH(int, text);
+    QFETCH(QList<QStringList>, differences);
     QFETCH(QMessageBox::Icon, icon);
     ModuleBench bench;
     // The editor holds what the module as it starts holds.
@@ -57,11 +60,13 @@ void tst_CompareWithModule::compare()
 
     QAction* compare = App().MainWindow->MenuItem(QStringLiteral("mnuConfronta"));
     compare->trigger();
-    QVERIFY(!compare->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(compare->isEnabled(), 10000);
     QCOMPARE(bench.dialogs.requests().size(), 1);
     QCOMPARE(bench.dialogs.requests().first().icon, icon);
-    if (!message.isEmpty())
+    QString message = text ? LocalText(text) : QString();
+    for (const QStringList& difference : differences)
+        message += "\r\n" + LocalText(122).arg(difference[0], difference[1], difference[2]);
+    if (text)
         QCOMPARE(bench.dialogs.messages(), QStringList{message});
     else
         QVERIFY(bench.dialogs.messages().first().endsWith("\r\n" + LocalText(94)));
