@@ -66,7 +66,8 @@ void tst_TestMode::init()
 void tst_TestMode::startAndStop()
 {
     ModuleBench bench;
-    QVERIFY(bench.start({"--measured", "750"}));
+    // A high alarm: 75.0 °C stays below its trip value.
+    QVERIFY(bench.start({"--measured", "750", "--register", "22=0x2080"}));
     ctlR570_2* editor = bench.editor;
     frmMain* window = App().MainWindow;
     QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
@@ -88,7 +89,8 @@ void tst_TestMode::startAndStop()
     QCOMPARE(polls.mid(0, 3),
              (QStringList{"=> 1-3-0-9-0-2-14-9", "=> 1-3-0-1-0-1-D5-CA", "=> 1-3-0-9-0-2-14-9"}));
     QTRY_COMPARE(editor->lblValoreMis->text(), QStringLiteral("-17.000"));
-    QCOMPARE(editor->txtOUT->text(), QStringLiteral("0.750"));
+    // 75.0 °C on the module's own scale 0.0..100.0 gives three quarters of 10 V.
+    QCOMPARE(editor->txtOUT->text(), QStringLiteral("7.500"));
     // 750 is under neither end of the range, with no FAULT; the alarm trips at
     // register 23 (800 on a module's first start) and is still off.
     QTRY_COMPARE(editor->shUnderflow->Colour(), Grey);
