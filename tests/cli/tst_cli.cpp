@@ -3,6 +3,7 @@
 
 #include "app/AppPaths.h"
 #include "app/StringTable.h"
+#include "support/CliRunner.h"
 #include "support/OrdinaryUser.h"
 #include "support/VirtualModule.h"
 
@@ -275,18 +276,7 @@ QMap<int, int> tst_Cli::readRegisters(const VirtualModule& module, int first, in
 
 QStringList tst_Cli::writesReceived(VirtualModule& module)
 {
-    // The module traces a request before it answers: by now the whole trace is in
-    // the pipe, to be taken in by the event loop.
-    for (qsizetype size = -1; size != module.standardError().size();) {
-        size = module.standardError().size();
-        QCoreApplication::processEvents();
-    }
-    QStringList writes;
-    static const QRegularExpression write(QStringLiteral("^<- (01 06 .*)$"),
-                                          QRegularExpression::MultilineOption);
-    for (auto it = write.globalMatch(module.standardError()); it.hasNext();)
-        writes << it.next().captured(1);
-    return writes;
+    return CliRunner::writesReceived(module);
 }
 
 void tst_Cli::badArguments_data()
