@@ -188,6 +188,19 @@ const Row rows[] = {
       "&Configuration de l'imprimante..."}},
     {106, {"S&tampa", "&Print", "D&rucken", "&Imprimer..."}},
     {107, {"&Esci", "&Exit", "&Beenden", "&Quitter"}},
+    // Not among the module's original texts: what Tools > Compare with module
+    // finds, and one line a difference (key, project's value, module's value).
+    {120,
+     {"Il modulo contiene la configurazione del progetto.",
+      "The module holds the project's configuration.",
+      "Das Modul enthält die Konfiguration des Projekts.",
+      "Le module contient la configuration du projet."}},
+    {121,
+     {"Il modulo non corrisponde al progetto:", "The module differs from the project:",
+      "Das Modul weicht vom Projekt ab:", "Le module diffère du projet\u00a0:"}},
+    {122,
+     {"%1: progetto %2, modulo %3", "%1: project %2, module %3", "%1: Projekt %2, Modul %3",
+      "%1\u00a0: projet %2, module %3"}},
     {200, {"&Opzioni", "&Options", "&Optionen", "&Options"}},
     {201, {"&Impostazioni...", "&Settings...", "&Einstellungen...", "&Réglages..."}},
     {202, {"Visualizza Logger", "Show Logger", "Protokoll anzeigen", "Afficher le journal"}},
@@ -195,6 +208,9 @@ const Row rows[] = {
     // Upload writes the module, Download reads it: German and French name what they do.
     {301, {"&Carica", "&Upload", "&In Modul schreiben", "É&crire dans le module"}},
     {302, {"&Scarica", "&Download", "&Aus Modul lesen", "&Lire le module"}},
+    {303,
+     {"&Confronta con il modulo", "&Compare with module", "Mit Modul &vergleichen",
+      "&Comparer avec le module"}},
     // Not among the module's original texts: the trend of test mode.
     {304, {"&Andamento", "&Trend", "&Verlauf", "&Tendance"}},
     {400, {"&Aiuto", "&Help", "&Hilfe", "&Aide"}},

@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "app/ManualOpener.h"
+#include "app/ModuleComparison.h"
 #include "app/Program.h"
 #include "app/ToolbarPictures.h"
 #include "app/frmAbout.h"
@@ -32,6 +33,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -116,6 +118,7 @@ void frmMain::BuildMenus()
         {"mnuImpostazioni", "201"}, {"mnuConfigSep1", "-"}, {"chkLogger", "202"}};
     static const MenuEntry tools[] = {{"mnuUpload", "301"},
                                       {"mnuDownload", "302"},
+                                      {"mnuConfronta", "303"},
                                       {"mnuStrumentiSep1", "-"},
                                       {"mnuTrend", "304"}};
     static const MenuEntry help[] = {
@@ -177,6 +180,7 @@ void frmMain::BuildMenus()
         if (App().CurrentModuleEditor)
             App().CurrentModuleEditor->Upload();
     });
+    connect(MenuItem("mnuConfronta"), &QAction::triggered, this, &frmMain::CompareWithModule);
 
     m_printer = new ReportPrinter(this, m_host);
     connect(MenuItem("mnuFileStampa"), &QAction::triggered, m_printer, &ReportPrinter::Print);
@@ -337,10 +341,41 @@ QAction* frmMain::ToolbarButton(const QString& key) const
 
 void frmMain::EnableDeviceCommands(bool enabled)
 {
-    for (const char* name : {"mnuDownload", "mnuUpload", "mnuImpostazioni"})
+    for (const char* name : {"mnuDownload", "mnuUpload", "mnuConfronta", "mnuImpostazioni"})
         MenuItem(QString::fromLatin1(name))->setEnabled(enabled);
     m_buttons.value(QStringLiteral("Download"))->setEnabled(enabled);
     m_buttons.value(QStringLiteral("Upload"))->setEnabled(enabled);
+}
+
+void frmMain::CompareWithModule()
+{
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    if (!editor || !editor->ReadyForJob())
+        return;
+    const ctlR570_2::UploadCoding coding = editor->CodeUpload();
+    if (coding.failedStep >= 0) {
+        DialogSeam::message(this, QMessageBox::Critical, QStringLiteral("Tarnix2"),
+                            LocalText(91).arg(editor->UploadFieldOf(coding.failedStep).caption));
+        return;
+    }
+    EnableDeviceCommands(false);
+    // Test mode waits too: one job at a time on the line.
+    const bool testStart = editor->btnTestON->isEnabled();
+    const bool testStop = editor->btnTestOFF->isEnabled();
+    editor->btnTestON->setEnabled(false);
+    editor->btnTestOFF->setEnabled(false);
+    // A channel kept from a failed job would share the control's events.
+    m_exchange->SetPort(m_exchange->Port());
+    auto* comparison = new ModuleComparison(this, m_host, m_comm, App().ComPort, App().FastReplies,
+                                            coding.registers, editor->cmbModo->currentIndex());
+    connect(comparison, &ModuleComparison::finished, this,
+            [this, comparison, editor, testStart, testStop] {
+        editor->btnTestON->setEnabled(testStart);
+        editor->btnTestOFF->setEnabled(testStop);
+        EnableDeviceCommands(true);
+        comparison->deleteLater();
+    });
+    comparison->Start();
 }
 
 void frmMain::ToolbarClick(const QString& key)

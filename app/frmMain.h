@@ -42,6 +42,8 @@ public:
     QString StatusPath() const;
 
     void EnableDeviceCommands(bool enabled);
+    // Tools > Compare with module, for the editor shown.
+    void CompareWithModule();
     // A toolbar button of the given key was clicked.
     void ToolbarClick(const QString& key);
 

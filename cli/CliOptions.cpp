@@ -16,7 +16,8 @@ namespace {
 const QString ExitStatusText = QStringLiteral(
     "Exit status: 0 success; 2 usage error; 3 the module did not answer or the line failed;\n"
     "4 a rejected reply; 5 the DIP switch question declined; 6 a project file that cannot\n"
-    "be read or written, or a printer that refuses the report.\n");
+    "be read or written, or a printer that refuses the report; 7 the module differs from the\n"
+    "project (verify, upload --verify) or a batch in which a module did not pass.\n");
 
 struct CommandName {
     const char* name;
@@ -26,6 +27,7 @@ constexpr CommandName Commands[] = {
     {"download", CliOptions::Command::Download}, {"upload", CliOptions::Command::Upload},
     {"monitor", CliOptions::Command::Monitor},   {"report", CliOptions::Command::Report},
     {"show", CliOptions::Command::Show},         {"printers", CliOptions::Command::Printers},
+    {"verify", CliOptions::Command::Verify},     {"batch", CliOptions::Command::Batch},
 };
 
 constexpr const char* Languages[] = {"it", "en", "de", "fr"};
@@ -64,13 +66,15 @@ QString CliOptions::Usage()
     return QStringLiteral(
                "Usage:\n"
                "  tarnix2-cli download --port PORT --out FILE.tnx [--description TEXT] [--fast]\n"
-               "  tarnix2-cli upload FILE.tnx --port PORT [--yes] [--fast]\n"
+               "  tarnix2-cli upload FILE.tnx --port PORT [--yes] [--verify] [--fast]\n"
                "  tarnix2-cli monitor --port PORT [--count N] [--manual-output VALUE] "
                "[--csv FILE] [--fast]\n"
                "  tarnix2-cli report FILE.tnx --pdf OUT.pdf\n"
                "  tarnix2-cli report FILE.tnx --printer [NAME]\n"
                "  tarnix2-cli show FILE.tnx\n"
                "  tarnix2-cli printers\n"
+               "  tarnix2-cli verify FILE.tnx --port PORT [--fast]\n"
+               "  tarnix2-cli batch FILE.tnx --port PORT --record RESULTS.csv [--yes] [--fast]\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
                "tarnix2-cli --version prints the version.\n"
                "PORT is a port number of the settings (5 or COM5) or a device path.\n"
@@ -99,10 +103,13 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
     CliOptions options;
     options.command = known->command;
     const bool usesPort = options.command == Command::Download ||
-                          options.command == Command::Upload || options.command == Command::Monitor;
-    const bool readsProject = options.command == Command::Upload ||
-                              options.command == Command::Report ||
-                              options.command == Command::Show;
+                          options.command == Command::Upload ||
+                          options.command == Command::Monitor ||
+                          options.command == Command::Verify || options.command == Command::Batch;
+    const bool readsProject =
+        options.command == Command::Upload || options.command == Command::Report ||
+        options.command == Command::Show || options.command == Command::Verify ||
+        options.command == Command::Batch;
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -143,6 +150,12 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
         QStringLiteral("fast"),
         QStringLiteral("End each reply as soon as it is complete, not after 100 ms of "
                        "silence (a failing reply still ends after the silence)."));
+    const QCommandLineOption verify(
+        QStringLiteral("verify"),
+        QStringLiteral("Read the configuration back and compare it with the project."));
+    const QCommandLineOption record(QStringLiteral("record"),
+                                    QStringLiteral("CSV file each module's result is appended to."),
+                                    QStringLiteral("RESULTS.csv"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("PDF file of the report."),
                                  QStringLiteral("OUT.pdf"));
     const QCommandLineOption printer(
@@ -161,11 +174,13 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
         parser.addPositionalArgument(QStringLiteral("FILE.tnx"), QStringLiteral("Project file."));
     switch (options.command) {
     case Command::Download: parser.addOptions({out, description}); break;
-    case Command::Upload: parser.addOption(yes); break;
+    case Command::Upload: parser.addOptions({yes, verify}); break;
     case Command::Monitor: parser.addOptions({count, manualOutput, csv}); break;
     case Command::Report: parser.addOptions({pdf, printer}); break;
     case Command::Show:
-    case Command::Printers: break;
+    case Command::Printers:
+    case Command::Verify: break;
+    case Command::Batch: parser.addOptions({record, yes}); break;
     }
 
     // "--printer" without a name asks for the default queue.
@@ -237,7 +252,16 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
         if (parser.isSet(description))
             options.description = parser.value(description);
         break;
-    case Command::Upload: options.yes = parser.isSet(yes); break;
+    case Command::Upload:
+        options.yes = parser.isSet(yes);
+        options.verify = parser.isSet(verify);
+        break;
+    case Command::Batch:
+        if (!parser.isSet(record))
+            return error(QStringLiteral("batch needs --record"));
+        options.recordFile = QFileInfo(parser.value(record)).absoluteFilePath();
+        options.yes = parser.isSet(yes);
+        break;
     case Command::Monitor:
         if (parser.isSet(count)) {
             bool ok = false;
@@ -267,7 +291,8 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
         options.pdfFile = QFileInfo(parser.value(pdf)).absoluteFilePath();
         break;
     case Command::Show:
-    case Command::Printers: break;
+    case Command::Printers:
+    case Command::Verify: break;
     }
     return {Parsed::Outcome::Run, options, QString()};
 }

@@ -8,7 +8,7 @@
 
 // The command line of tarnix2-cli: one command and its options.
 struct CliOptions {
-    enum class Command { Download, Upload, Monitor, Report, Show, Printers };
+    enum class Command { Download, Upload, Monitor, Report, Show, Printers, Verify, Batch };
 
     Command command = Command::Show;
     // The serial port: a port number of the settings, or a device path
@@ -19,6 +19,10 @@ struct CliOptions {
     QString projectFile;
     std::optional<QString> description;
     bool yes = false;
+    // Upload: the configuration read back and compared after the apply command.
+    bool verify = false;
+    // Batch: the CSV file each module's result is appended to.
+    QString recordFile;
     // Monitor: lines before the test mode stops; 0 until Ctrl-C.
     int count = 0;
     std::optional<double> manualOutput;

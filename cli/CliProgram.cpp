@@ -4,15 +4,18 @@
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
+#include "cli/Batch.h"
 #include "cli/CliDialogs.h"
 #include "cli/Console.h"
 #include "cli/DeviceJob.h"
 #include "cli/ExitStatus.h"
 #include "cli/InterruptNotifier.h"
+#include "cli/ModuleRead.h"
 #include "cli/Monitor.h"
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
 #include "link/PortTable.h"
+#include "link/SerialPortControl.h"
 #include "report/ReportPrinter.h"
 
 #include <QFile>
@@ -64,7 +67,23 @@ int CliProgram::Run()
                                     : DeviceJob(editor, exchange, DeviceJob::Command::Upload,
                                                 Console::ErrIsTerminal())
                                           .Run();
+        if (status == ExitSuccess && m_options.verify)
+            status = ReadBackAndCompare(editor, exchange);
         break;
+    case CliOptions::Command::Verify:
+        UsePort();
+        status = Verify(editor, exchange);
+        break;
+    case CliOptions::Command::Batch: {
+        UsePort();
+        if (!OpenProject()) {
+            status = ExitFileError;
+            break;
+        }
+        Batch batch(editor, exchange, App().MainWindow->MSComm(), m_options);
+        status = batch.Run();
+        break;
+    }
     case CliOptions::Command::Monitor: {
         UsePort();
         // The measured and output values are decoded with the module's own input
@@ -107,6 +126,42 @@ void CliProgram::UsePort()
     if (!m_options.devicePath.isEmpty())
         PortTable::SetDevice(m_options.portNumber, m_options.devicePath);
     SetComPort(m_options.portNumber);
+}
+
+int CliProgram::Verify(ctlR570_2* editor, ModuleExchange* exchange)
+{
+    // A project that cannot be opened is refused before the line is used.
+    if (!OpenProject())
+        return ExitFileError;
+    const ModuleRead module = ModuleRead::Run(editor, exchange);
+    if (module.status != ExitSuccess)
+        return module.status;
+    // The project opened over the module's configuration, as upload opens it.
+    if (!OpenProject())
+        return ExitFileError;
+    const std::optional<ConfigurationRegisters> project = ModuleRead::CodeProject(editor);
+    if (!project)
+        return ExitFileError;
+    return ShowDifferences(ModuleRead::Compare(*project, module.registers, editor));
+}
+
+int CliProgram::ReadBackAndCompare(ctlR570_2* editor, ModuleExchange* exchange)
+{
+    // What the upload wrote, from the editor before the read-back overwrites it.
+    const std::optional<ConfigurationRegisters> project = ModuleRead::CodeProject(editor);
+    if (!project)
+        return ExitFileError;
+    const ModuleRead module = ModuleRead::Run(editor, exchange);
+    if (module.status != ExitSuccess)
+        return module.status;
+    return ShowDifferences(ModuleRead::Compare(*project, module.registers, editor));
+}
+
+int CliProgram::ShowDifferences(const ConfigurationComparison& comparison)
+{
+    for (const QString& line : comparison.Lines())
+        Console::Out(line);
+    return comparison.Agrees() ? ExitSuccess : ExitDiffers;
 }
 
 int CliProgram::SaveDownload(ctlR570_2* editor)

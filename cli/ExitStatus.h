@@ -13,4 +13,7 @@ enum ExitStatus {
     // printer that refuses the report, or a project value that cannot be sent
     // (nothing written to the module).
     ExitFileError = 6,
+    // The module's configuration differs from the project (verify, upload
+    // --verify), or a batch in which a module did not pass.
+    ExitDiffers = 7,
 };

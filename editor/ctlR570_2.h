@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/ExchangeOutcome.h"
+#include "model/ConfigurationComparison.h"
 #include "model/RegisterMap.h"
 #include "model/TestScale.h"
 
@@ -100,6 +101,17 @@ public:
         QString caption;
     };
     UploadField UploadFieldOf(int step) const;
+    // Every register an upload would write, coded as Upload codes them (the
+    // editing rules' clamps applied first); failedStep is the upload step of the
+    // first value that does not code, -1 when all do.
+    struct UploadCoding {
+        ConfigurationRegisters registers{};
+        int failedStep = -1;
+    };
+    UploadCoding CodeUpload();
+    // Download, Upload and a comparison may start: not in test mode (text 76
+    // shown) and the focused box's edit finished (else the job ends at once).
+    bool ReadyForJob();
     // Test mode's reading of the measured and output registers, as the editor's
     // boxes and units stand.
     TestScale TestModeScale() const;
@@ -286,9 +298,8 @@ private:
 
     // Device exchange.
     void JobEnded(const ExchangeOutcome& outcome);
-    // Download and Upload may start: not in test mode (text 76 shown) and the
-    // focused box's edit finished (else the job ends at once).
-    bool ReadyForJob();
+    // The editing rules' limits applied to the fields an upload codes.
+    void ApplyUploadClamps();
     // Text 56 shown and logged, then AbortJob.
     void FailedStart();
     // A failure's message and, on a line of its own, what to check.

@@ -94,12 +94,30 @@ void ctlR570_2::ApplyConfigurationBlockEnd()
     lblMessConfig->setVisible((m_dipMask & RegisterMap::ConfigurationSwitches) != 0);
 }
 
+ctlR570_2::UploadCoding ctlR570_2::CodeUpload()
+{
+    ApplyUploadClamps();
+    UploadCoding coding;
+    for (int step = 0; step < RegisterMap::UploadWrites && coding.failedStep < 0; ++step) {
+        if (const std::optional<uint16_t> value = SetParams(step))
+            coding.registers[size_t(step)] = *value;
+        else
+            coding.failedStep = step;
+    }
+    return coding;
+}
+
+void ctlR570_2::ApplyUploadClamps()
+{
+    RefreshInputSection(false);
+    RefreshOutputSection(false);
+}
+
 void ctlR570_2::Upload()
 {
     if (!ReadyForJob())
         return;
-    RefreshInputSection(false);
-    RefreshOutputSection(false);
+    ApplyUploadClamps();
     btnTestON->setEnabled(false);
     btnTestOFF->setEnabled(false);
     m_exchange->Upload([this](int step) { return SetParams(step); });

@@ -8,7 +8,7 @@
 // How a download, an upload or a test-mode run ended. Texts that the program
 // shows for an outcome are the caller's: the outcome carries only what happened.
 struct ExchangeOutcome {
-    enum class Job { None, Download, Upload, Test };
+    enum class Job { None, Download, Upload, Test, Probe };
     enum class Kind {
         Success,       // the whole job was done (download, upload)
         Stopped,       // test mode ended by its stop sequence

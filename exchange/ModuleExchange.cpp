@@ -249,6 +249,16 @@ void ModuleExchange::UploadReply(const QByteArray& bbyte, int16_t dimensione)
     Complete();
 }
 
+bool ModuleExchange::Probe()
+{
+    m_job = Job::Probe;
+    if (!OpenChannel())
+        return false;
+    m_busy = true;
+    Read(RegisterMap::Firmware, 1);
+    return m_job == Job::Probe;
+}
+
 bool ModuleExchange::StartTest(ManualOutputValue manualOutput)
 {
     if (m_job == Job::Test)
@@ -424,6 +434,12 @@ void ModuleExchange::Ricezione(const QByteArray& bbyte, int16_t dimensione)
     case Job::Test: TestReply(bbyte, dimensione); break;
     case Job::Upload: UploadReply(bbyte, dimensione); break;
     case Job::Download: DownloadReply(bbyte, dimensione); break;
+    case Job::Probe:
+        if (ModbusFrame::AcceptReply(bbyte, dimensione, false) && dimensione >= replyLength(1))
+            Complete();
+        else
+            Fail({Job::Probe, Kind::RejectedReply});
+        break;
     case Job::None: break;
     }
 }

@@ -65,6 +65,9 @@ public:
     // The answer to dipQuestion(); ignored when the job has meanwhile ended.
     void AnswerDipQuestion(bool goOn);
 
+    // Reads register 0 once: whether a module answers. Quiet: no log marks.
+    bool Probe();
+
     bool StartTest(ManualOutputValue manualOutput);
     // Switches a manual output off, then ends test mode at the next reply.
     void StopTest();

@@ -8,6 +8,10 @@
  * (command word), 10 (manual output value) and 78-91 (configuration, applied to
  * 14-27 when register 1 receives 1). Anything else is answered with an exception.
  *
+ * The module works by its configuration: the alarm, the output and the DIP
+ * switches behave as `--help` describes, so demos and tests see what a real
+ * module would do with what was written.
+ *
  * With --baud N the module keeps the pace of a real line at N baud 8N1: it takes
  * a request only once its bytes would have crossed the line, and hands over each
  * reply byte one byte time after the previous one (a pty itself moves bytes at
@@ -38,6 +42,7 @@ enum {
     REGISTER_COUNT = 92,
     MAX_FAULTS = 32,
     MAX_PRESETS = 32,
+    MAX_SCRIPT = 256,
     FRAME_MAX = 512,
     FLOOD_LENGTH = 300
 };
@@ -66,6 +71,20 @@ struct fault {
     int reg;     /* -1: any */
 };
 
+/* A measured value as given: raw register counts, engineering units of the
+   configured input, or the input in fault. */
+struct reading {
+    int fault;
+    int engineering;
+    double value;
+};
+
+/* One line of a --script file: the reading from `at` seconds after the start. */
+struct script_point {
+    double at;
+    struct reading reading;
+};
+
 struct module {
     modbus_t* ctx;
     modbus_mapping_t* map;
@@ -78,11 +97,16 @@ struct module {
     int chunk_pause_ms;
     int unsolicited_delay_ms;
     int fixed_measured;
-    int measured;
+    struct reading measured;
+    struct script_point script[MAX_SCRIPT];
+    int script_length;
     int input_fault;
     int manual;
     int forced_alarm;
     int alarm;
+    int alarm_settled; /* 0: the alarm takes its state at once (start, new configuration) */
+    double condition_since; /* when the pending trip or release began; < 0: none */
+    int reset_requested;
     int verbose;
     long byte_ns; /* line time of one byte with --baud; 0: no pacing */
     struct timespec started;
@@ -104,7 +128,15 @@ static void usage(FILE* out)
             "  --dip MASK           register 13, the DIP switches (default 0)\n"
             "  --firmware N         register 0, firmware number in the low byte (default 12)\n"
             "  --offset N           register 12, the output offset (default 0)\n"
-            "  --measured N         fixed measured value (default: a slow ramp -500..10500)\n"
+            "  --measured VALUE     fixed measured value (default: a ramp over the input\n"
+            "                       scale from -5 %% to 105 %% and back in 20 s); VALUE is\n"
+            "                       raw counts of register 9 as a whole number (850), or\n"
+            "                       engineering units of the configured input as a number\n"
+            "                       with a decimal point or a unit (85.0, 4.5V, 85C)\n"
+            "  --script FILE        measured values over time: lines 'SECONDS VALUE' (VALUE\n"
+            "                       as for --measured, or 'fault' for an input in fault),\n"
+            "                       '#' starts a comment; the value moves in a straight line\n"
+            "                       from one line's to the next and holds after the last\n"
             "  --input-fault        report FAULT in the status word\n"
             "  --fault KIND[@WHEN]  KIND: silent, badcrc, exception, address (reply from\n"
             "                       slave 2), chunks, partial (first half only),\n"
@@ -118,7 +150,36 @@ static void usage(FILE* out)
             "  --chunk-pause MS     pause between chunks (default 30)\n"
             "  --unsolicited-delay MS  pause before unsolicited bytes (default 300)\n"
             "  --baud N             pace requests and replies like an N-baud 8N1 line\n"
-            "  --verbose            print every frame on standard error\n",
+            "  --verbose            print every frame on standard error\n"
+            "\n"
+            "How the module works by its configuration (registers 14-27):\n"
+            "  Measured value (register 9): Volt, ohm and mA in counts of the input scale\n"
+            "    (0 at its start, register 15, 10000 at its end, register 14), every other\n"
+            "    input type in tenths. Status bits: overflow above the scale end,\n"
+            "    underflow below its start, FAULT while the input is in fault.\n"
+            "  Output (register 10): the measured value mapped from the input scale onto\n"
+            "    the output scale (register 17 at the start, 16 at the end), the square\n"
+            "    root of that share when register 22 bit 8 is set, limited to registers\n"
+            "    19..18; the FAULT value (register 20) while the input is in fault; plus\n"
+            "    the offset (register 12). Under manual control (register 1 = 0x4000) it\n"
+            "    holds the value written to register 10. The output filter is not played.\n"
+            "  Alarm (status bit 5): register 22 bit 7 set, high alarm: it trips at a\n"
+            "    measured value at or above the trip value (register 23) and releases at or\n"
+            "    below the release value (register 24); clear, low alarm: trips at or\n"
+            "    below the trip value, releases at or above the release value. Trip and\n"
+            "    release values are coded as the program codes them (Volt, ohm, mA on the\n"
+            "    input scale, potentiometer in hundredths, others in tenths). A trip or\n"
+            "    release takes effect once its condition has held for the delay of\n"
+            "    register 25 (high byte trip, low byte release, seconds); at start and\n"
+            "    when a configuration is applied the alarm takes its state at once.\n"
+            "    Memory (bit 6): a tripped alarm stays on after the release condition\n"
+            "    until it is reset by writing 0x0020 to register 1 while the trip\n"
+            "    condition no longer holds. With the input in fault the alarm follows the\n"
+            "    relay action on FAULT (bit 4: set on, clear off). Under manual control\n"
+            "    the alarm bit is the one written with 0x4000 (0x4020 on, 0x4000 off).\n"
+            "  DIP switches: with any of the first six switches of SW2 ON (register 13\n"
+            "    bits 2-7) the apply command (register 1 = 1) leaves registers 14-27 as\n"
+            "    they are: a written configuration is not used.\n",
             FLOOD_LENGTH);
 }
 
@@ -155,6 +216,63 @@ static int parse_fault(const char* text, struct fault* fault)
     if (at[1] == 'r')
         return parse_int(at + 2, &fault->reg) == 0 && fault->reg >= 0 ? 0 : -1;
     return parse_int(at + 1, &fault->request) == 0 && fault->request > 0 ? 0 : -1;
+}
+
+/* A measured value: a whole number is raw counts, a number with a decimal point
+   or a unit after it is in engineering units, "fault" an input in fault. */
+static int parse_reading(const char* text, struct reading* r)
+{
+    r->fault = strcmp(text, "fault") == 0;
+    r->engineering = 0;
+    r->value = 0;
+    if (r->fault)
+        return 0;
+    char* end = NULL;
+    errno = 0;
+    r->value = strtod(text, &end);
+    if (errno != 0 || end == text || !isfinite(r->value))
+        return -1;
+    r->engineering = *end != '\0' || strpbrk(text, ".eE") != NULL;
+    if (!r->engineering && (r->value < -32768 || r->value > 32767))
+        return -1;
+    return 0;
+}
+
+static int load_script(struct module* m, const char* path)
+{
+    FILE* file = fopen(path, "r");
+    if (!file) {
+        fprintf(stderr, "cannot read %s: %s\n", path, strerror(errno));
+        return -1;
+    }
+    char line[256];
+    int number = 0;
+    int ok = 0;
+    while (ok == 0 && fgets(line, sizeof line, file)) {
+        ++number;
+        char* comment = strchr(line, '#');
+        if (comment)
+            *comment = '\0';
+        char at[64], value[64], extra[2];
+        int fields = sscanf(line, "%63s %63s %1s", at, value, extra);
+        if (fields <= 0)
+            continue;
+        struct script_point* p = &m->script[m->script_length];
+        char* end = NULL;
+        p->at = fields == 2 ? strtod(at, &end) : -1;
+        if (fields != 2 || *end != '\0' || !(p->at >= 0) || m->script_length >= MAX_SCRIPT ||
+            (m->script_length > 0 && p->at < p[-1].at) || parse_reading(value, &p->reading) != 0) {
+            fprintf(stderr, "%s:%d: expected 'SECONDS VALUE' in time order\n", path, number);
+            ok = -1;
+        }
+        m->script_length += ok == 0;
+    }
+    fclose(file);
+    if (ok == 0 && m->script_length == 0) {
+        fprintf(stderr, "%s holds no values\n", path);
+        ok = -1;
+    }
+    return ok;
 }
 
 /* CRC-16/MODBUS, low byte sent first. */
@@ -209,13 +327,29 @@ enum {
     REG_OFFSET = 12,
     REG_DIP_SWITCHES = 13,
     REG_FIRST_CONFIGURATION = 14,
+    REG_MAXIMUM_IN = 14,
+    REG_MINIMUM_IN = 15,
+    REG_OUTPUT_SCALE_END = 16,
+    REG_OUTPUT_SCALE_START = 17,
+    REG_MAXIMUM_OUT = 18,
+    REG_MINIMUM_OUT = 19,
+    REG_FAULT_VALUE = 20,
+    REG_TYPE_AND_FILTER = 21,
+    REG_OPTION_BITS = 22,
     REG_ALARM_TRIP = 23,
     REG_ALARM_RELEASE = 24,
+    REG_ALARM_DELAYS = 25,
     REG_LAST_CONFIGURATION = 27,
     REG_WRITTEN_OFFSET = 64,
     CMD_APPLY_CONFIGURATION = 0x0001,
     CMD_MANUAL_CONTROL = 0x4000,
     CMD_ALARM_TOGGLE = 0x0020,
+    CMD_ALARM_RESET = 0x0020, /* without manual control: a latched alarm let go */
+    OPT_SQUARE_ROOT = 0x0100,
+    OPT_HIGH_ALARM = 0x0080,
+    OPT_ALARM_MEMORY = 0x0040,
+    OPT_RELAY_ON_FAULT = 0x0010,
+    DIP_CONFIGURATION_SWITCHES = 0x00FC,
     BIT_ALARM = 0x0020,
     BIT_OVERFLOW = 0x0100,
     BIT_UNDERFLOW = 0x0200,
@@ -237,46 +371,185 @@ static int writable(int reg)
             reg <= REG_LAST_CONFIGURATION + REG_WRITTEN_OFFSET);
 }
 
-/* A triangle between -500 and 10500 over 20 s, so the status bits change too. */
-static int ramp_value(const struct module* m)
+static double seconds_running(const struct module* m)
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    double seconds =
-        (double)(now.tv_sec - m->started.tv_sec) + (double)(now.tv_nsec - m->started.tv_nsec) / 1e9;
-    double phase = fmod(seconds, 20.0) / 10.0; /* 0..2 */
+    return (double)(now.tv_sec - m->started.tv_sec) +
+           (double)(now.tv_nsec - m->started.tv_nsec) / 1e9;
+}
+
+/* The configured input, decoded as the program decodes it. */
+struct input {
+    int type; /* input-type list index, -1: none */
+    double minimum, maximum;
+};
+
+enum { TYPE_OHM = 1, TYPE_MILLIAMP = 2, TYPE_POTENTIOMETER = 15 };
+
+static int on_input_scale(int type)
+{
+    return type <= TYPE_MILLIAMP; /* Volt, ohm, mA, and no type chosen */
+}
+
+static struct input configured_input(const uint16_t* regs)
+{
+    struct input in;
+    in.type = (regs[REG_TYPE_AND_FILTER] & 0xFF) - 1;
+    double divisor = in.type == TYPE_OHM                        ? 1
+                     : in.type == TYPE_POTENTIOMETER            ? 100
+                     : in.type < 0 || on_input_scale(in.type) ? 1000
+                                                                : 10;
+    in.minimum = (int16_t)regs[REG_MINIMUM_IN] / divisor;
+    in.maximum = (int16_t)regs[REG_MAXIMUM_IN] / divisor;
+    return in;
+}
+
+static double share_of_scale(const struct input* in, double value)
+{
+    return in->maximum == in->minimum ? 0 : (value - in->minimum) / (in->maximum - in->minimum);
+}
+
+static double measured_value(const struct input* in, double raw)
+{
+    return on_input_scale(in->type) ? in->minimum + raw * (in->maximum - in->minimum) / 10000
+                                    : raw * 0.1;
+}
+
+static double measured_raw(const struct input* in, double value)
+{
+    return on_input_scale(in->type) ? share_of_scale(in, value) * 10000 : value * 10;
+}
+
+static double alarm_value(const struct input* in, uint16_t reg)
+{
+    int16_t raw = (int16_t)reg;
+    if (on_input_scale(in->type))
+        return in->minimum + raw * (in->maximum - in->minimum) / 10000;
+    return in->type == TYPE_POTENTIOMETER ? raw / 100.0 : raw / 10.0;
+}
+
+static int16_t clamp_word(double value)
+{
+    double whole = nearbyint(value);
+    return (int16_t)(whole < -32768 ? -32768 : whole > 32767 ? 32767 : whole);
+}
+
+/* What the input reads now: the script's, the fixed value, or the default ramp. */
+static struct reading current_reading(const struct module* m, const struct input* in)
+{
+    double now = seconds_running(m);
+    if (m->script_length > 0) {
+        const struct script_point* p = m->script;
+        int k = 0;
+        while (k + 1 < m->script_length && m->script[k + 1].at <= now)
+            ++k;
+        p = &m->script[k];
+        const struct script_point* next = k + 1 < m->script_length ? p + 1 : NULL;
+        struct reading r = p->reading;
+        if (next && now > p->at && !r.fault && !next->reading.fault &&
+            next->reading.engineering == r.engineering && next->at > p->at)
+            r.value += (next->reading.value - r.value) * (now - p->at) / (next->at - p->at);
+        return r;
+    }
+    if (m->fixed_measured)
+        return m->measured;
+    /* A triangle over the scale from -5 % to 105 % in 20 s, so the status bits change too. */
+    double phase = fmod(now, 20.0) / 10.0; /* 0..2 */
     double level = phase <= 1.0 ? phase : 2.0 - phase;
-    return (int)lround(-500.0 + 11000.0 * level);
+    struct reading r = {0, 0, 0};
+    r.value = measured_raw(in, in->minimum) +
+              (-0.05 + 1.1 * level) * (measured_raw(in, in->maximum) - measured_raw(in, in->minimum));
+    return r;
+}
+
+/* The alarm by its level, trip and release values, delays and memory. */
+static void update_alarm(struct module* m, const struct input* in, double value)
+{
+    const uint16_t* regs = m->map->tab_registers;
+    int high = (regs[REG_OPTION_BITS] & OPT_HIGH_ALARM) != 0;
+    int memory = (regs[REG_OPTION_BITS] & OPT_ALARM_MEMORY) != 0;
+    double trip = alarm_value(in, regs[REG_ALARM_TRIP]);
+    double release = alarm_value(in, regs[REG_ALARM_RELEASE]);
+    int tripping = high ? value >= trip : value <= trip;
+    int releasing = !tripping && (high ? value <= release : value >= release);
+    double now = seconds_running(m);
+
+    if (m->reset_requested) {
+        m->reset_requested = 0;
+        if (m->alarm && memory && !tripping) {
+            m->alarm = 0;
+            m->condition_since = -1;
+        }
+    }
+    if (!m->alarm_settled) {
+        m->alarm_settled = 1;
+        m->alarm = tripping;
+        m->condition_since = -1;
+        return;
+    }
+    /* A latched alarm waits for its reset; otherwise the change pending is a trip
+       when off, a release when on. */
+    int pending = m->alarm ? releasing && !memory : tripping;
+    if (!pending) {
+        m->condition_since = -1;
+        return;
+    }
+    int delay = m->alarm ? regs[REG_ALARM_DELAYS] & 0xFF : regs[REG_ALARM_DELAYS] >> 8;
+    if (m->condition_since < 0)
+        m->condition_since = now;
+    if (now - m->condition_since >= delay) {
+        m->alarm = !m->alarm;
+        m->condition_since = -1;
+    }
 }
 
 static void refresh_live_values(struct module* m)
 {
     uint16_t* regs = m->map->tab_registers;
-    int measured = m->fixed_measured ? m->measured : ramp_value(m);
-    int16_t trip = (int16_t)regs[REG_ALARM_TRIP];
-    int16_t release = (int16_t)regs[REG_ALARM_RELEASE];
-    if (m->manual) {
+    struct input in = configured_input(regs);
+    struct reading r = current_reading(m, &in);
+    int fault = m->input_fault || r.fault;
+    int16_t raw = clamp_word(r.engineering ? measured_raw(&in, r.value) : r.value);
+    double value = measured_value(&in, raw);
+
+    if (m->manual)
         m->alarm = m->forced_alarm;
-    } else if (measured >= trip) {
-        m->alarm = 1;
-    } else if (measured <= release) {
-        m->alarm = 0;
-    }
+    else if (fault)
+        m->alarm = (regs[REG_OPTION_BITS] & OPT_RELAY_ON_FAULT) != 0;
+    else
+        update_alarm(m, &in, value);
+
+    double low = in.minimum < in.maximum ? in.minimum : in.maximum;
+    double high = in.minimum < in.maximum ? in.maximum : in.minimum;
     uint16_t status = 0;
     if (m->alarm)
         status |= BIT_ALARM;
-    if (measured > 10000)
+    if (value > high)
         status |= BIT_OVERFLOW;
-    if (measured < 0)
+    if (value < low)
         status |= BIT_UNDERFLOW;
-    if (m->input_fault)
+    if (fault)
         status |= BIT_FAULT;
     regs[REG_COMMAND] = status;
-    regs[REG_MEASURED] = (uint16_t)(int16_t)measured;
-    if (!m->manual) {
-        int span = measured < 0 ? 0 : measured > 10000 ? 10000 : measured;
-        regs[REG_OUTPUT] = (uint16_t)(int16_t)((int16_t)regs[REG_OFFSET] + span * 8000 / 10000);
+    regs[REG_MEASURED] = (uint16_t)raw;
+    if (m->manual)
+        return;
+    double counts;
+    if (fault) {
+        counts = (int16_t)regs[REG_FAULT_VALUE];
+    } else {
+        double share = share_of_scale(&in, value);
+        if (regs[REG_OPTION_BITS] & OPT_SQUARE_ROOT)
+            share = share > 0 ? sqrt(share) : 0;
+        double start = (int16_t)regs[REG_OUTPUT_SCALE_START];
+        counts = start + share * ((int16_t)regs[REG_OUTPUT_SCALE_END] - start);
+        if (counts > (int16_t)regs[REG_MAXIMUM_OUT])
+            counts = (int16_t)regs[REG_MAXIMUM_OUT];
+        if (counts < (int16_t)regs[REG_MINIMUM_OUT])
+            counts = (int16_t)regs[REG_MINIMUM_OUT];
     }
+    regs[REG_OUTPUT] = (uint16_t)clamp_word(counts + (int16_t)regs[REG_OFFSET]);
 }
 
 static void apply_write(struct module* m, int reg, uint16_t value)
@@ -284,10 +557,16 @@ static void apply_write(struct module* m, int reg, uint16_t value)
     uint16_t* regs = m->map->tab_registers;
     if (reg == REG_COMMAND) {
         if (value == CMD_APPLY_CONFIGURATION) {
+            /* SW2's first six switches keep the module on its own settings. */
+            if (regs[REG_DIP_SWITCHES] & DIP_CONFIGURATION_SWITCHES)
+                return;
             memcpy(&regs[REG_FIRST_CONFIGURATION],
                    &regs[REG_FIRST_CONFIGURATION + REG_WRITTEN_OFFSET],
                    CONFIGURATION_COUNT * sizeof regs[0]);
+            m->alarm_settled = 0;
         } else {
+            if (value == CMD_ALARM_RESET)
+                m->reset_requested = 1;
             m->manual = (value & CMD_MANUAL_CONTROL) != 0;
             m->forced_alarm = (value & CMD_ALARM_TOGGLE) != 0;
         }
@@ -497,6 +776,7 @@ int main(int argc, char** argv)
         {"firmware", required_argument, NULL, 'f'},
         {"offset", required_argument, NULL, 'o'},
         {"measured", required_argument, NULL, 'm'},
+        {"script", required_argument, NULL, 'S'},
         {"input-fault", no_argument, NULL, 'i'},
         {"fault", required_argument, NULL, 'F'},
         {"register", required_argument, NULL, 'r'},
@@ -536,6 +816,7 @@ int main(int argc, char** argv)
     m.unsolicited_delay_ms = 300;
     m.line = -1;
     m.slave_side = -1;
+    m.condition_since = -1;
 
     int option;
     while ((option = getopt_long(argc, argv, "", options, NULL)) != -1) {
@@ -546,8 +827,12 @@ int main(int argc, char** argv)
         case 'f': ok = parse_int(optarg, &firmware); break;
         case 'o': ok = parse_int(optarg, &offset); break;
         case 'm':
-            ok = parse_int(optarg, &m.measured);
+            ok = parse_reading(optarg, &m.measured);
             m.fixed_measured = 1;
+            break;
+        case 'S':
+            if (load_script(&m, optarg) != 0)
+                return 2;
             break;
         case 'i': m.input_fault = 1; break;
         case 'F':
@@ -637,6 +922,8 @@ int main(int argc, char** argv)
             closed = serve(&m, req, length);
         else if (length < 0 && errno != ETIMEDOUT)
             modbus_flush(m.ctx); /* bad CRC or a broken frame */
+        else
+            refresh_live_values(&m); /* the alarm's delays run between requests too */
     }
 
     if (link_path)

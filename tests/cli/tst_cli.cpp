@@ -4,6 +4,7 @@
 #include "app/AppPaths.h"
 #include "app/StringTable.h"
 #include "support/CliFolder.h"
+#include "support/CliRunner.h"
 #include "support/OrdinaryUser.h"
 #include "support/VirtualModule.h"
 
@@ -268,18 +269,7 @@ QMap<int, int> tst_Cli::readRegisters(const VirtualModule& module, int first, in
 
 QStringList tst_Cli::writesReceived(VirtualModule& module)
 {
-    // The module traces a request before it answers: by now the whole trace is in
-    // the pipe, to be taken in by the event loop.
-    for (qsizetype size = -1; size != module.standardError().size();) {
-        size = module.standardError().size();
-        QCoreApplication::processEvents();
-    }
-    QStringList writes;
-    static const QRegularExpression write(QStringLiteral("^<- (01 06 .*)$"),
-                                          QRegularExpression::MultilineOption);
-    for (auto it = write.globalMatch(module.standardError()); it.hasNext();)
-        writes << it.next().captured(1);
-    return writes;
+    return CliRunner::writesReceived(module);
 }
 
 void tst_Cli::badArguments_data()
@@ -641,9 +631,12 @@ void tst_Cli::dipSwitchQuestion()
     if (asked)
         QVERIFY(result.err.contains(yes ? QStringLiteral("-> Yes") : QStringLiteral("-> No")));
 
+    // Written past the switches' warning, the configuration is not used: the
+    // module keeps its own.
     const QMap<int, int> registers = readRegisters(module, 14, 12);
     if (status == 0) {
-        QCOMPARE(registers, ConfiguredRegisters);
+        QCOMPARE(registers, asked ? DefaultRegisters : ConfiguredRegisters);
+        QCOMPARE(writesReceived(module).size(), 15);
     } else {
         QCOMPARE(registers, DefaultRegisters);
         QVERIFY(writesReceived(module).isEmpty());
@@ -772,8 +765,9 @@ void tst_Cli::monitorLines_data()
     QTest::addColumn<QStringList>("module");
     QTest::addColumn<QString>("line");
 
+    // The module's own configuration: 0.0..100.0 °C onto 0..10 V, a low alarm at 80.0.
     QTest::newRow("50.0 °C") << QStringList{"--measured", "500"}
-                             << "50.0 °C  underflow=0 overflow=0 FAULT=0 alarm=0  output=0.500 V";
+                             << "50.0 °C  underflow=0 overflow=0 FAULT=0 alarm=1  output=5.000 V";
     QTest::newRow("below the scale, input fault")
         << QStringList{"--measured", "-125", "--input-fault"}
         << "-12.5 °C  underflow=1 overflow=0 FAULT=1 alarm=0  output=0.000 V";

@@ -66,7 +66,8 @@ void tst_TestMode::init()
 void tst_TestMode::startAndStop()
 {
     ModuleBench bench;
-    QVERIFY(bench.start({"--measured", "750"}));
+    // A high alarm: 75.0 °C stays below its trip value.
+    QVERIFY(bench.start({"--measured", "750", "--register", "22=0x2080"}));
     ctlR570_2* editor = bench.editor;
     frmMain* window = App().MainWindow;
     QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
@@ -88,7 +89,8 @@ void tst_TestMode::startAndStop()
     QCOMPARE(polls.mid(0, 3),
              (QStringList{"=> 1-3-0-9-0-2-14-9", "=> 1-3-0-1-0-1-D5-CA", "=> 1-3-0-9-0-2-14-9"}));
     QTRY_COMPARE(editor->lblValoreMis->text(), QStringLiteral("-17.000"));
-    QCOMPARE(editor->txtOUT->text(), QStringLiteral("0.750"));
+    // 75.0 °C on the module's own scale 0.0..100.0 gives three quarters of 10 V.
+    QCOMPARE(editor->txtOUT->text(), QStringLiteral("7.500"));
     // 750 is under neither end of the range, with no FAULT; the alarm trips at
     // register 23 (800 on a module's first start) and is still off.
     QTRY_COMPARE(editor->shUnderflow->Colour(), Grey);
@@ -135,8 +137,9 @@ void tst_TestMode::values_data()
     QTest::addColumn<QString>("measured");
     QTest::addColumn<QString>("output");
 
-    // The editor starts at Volt -20.000..20.000. The module's output register is its
-    // offset plus 0.8 counts per count of the measured value within 0..10000.
+    // The editor starts at Volt -20.000..20.000. The module maps its measured value
+    // from its own input scale (Pt100 0.0..100.0 unless set) onto 0..8000 counts
+    // within its limits 0..8400, plus its offset.
     QTest::newRow("Volt 0 is the scale start")
         << QStringList{"--measured", "0"} << false << 0 << "-20.000"
         << "0.000";
@@ -147,7 +150,7 @@ void tst_TestMode::values_data()
                                 << "";
     QTest::newRow("potentiometer 5000 in tenths")
         << QStringList{"--measured", "5000"} << false << 15 << "500.00"
-        << "5.000";
+        << "10.500";
     QTest::newRow("output 4000 with the module offset 40")
         << (VoltModule + QStringList{"--measured", "4950", "--offset", "40"}) << true << 0
         << "-0.200"
@@ -180,9 +183,10 @@ void tst_TestMode::values()
 void tst_TestMode::manualOutput()
 {
     ModuleBench bench;
-    // The alarm trips at 800 counts: with 1000 measured it is on until the relay
-    // comes under manual control.
-    QVERIFY(bench.start(VoltModule + QStringList{"--measured", "1000", "--offset", "40"}));
+    // The high alarm trips at 800 counts: with 1000 measured it is on until the
+    // relay comes under manual control.
+    QVERIFY(bench.start(VoltModule + QStringList{"--register", "22=0x2080", "--measured", "1000",
+                                                 "--offset", "40"}));
     ctlR570_2* editor = bench.editor;
     QVERIFY(download(bench));
     editor->btnTestON->click();

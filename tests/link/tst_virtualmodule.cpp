@@ -1,10 +1,15 @@
 #include "support/VirtualModule.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 // mbpoll, an independent Modbus master, against the virtual module: the stand-in
 // must itself be a correct Modbus slave with the module's register map.
@@ -18,8 +23,11 @@ private slots:
     void refusesRegistersOutsideTheMap();
     void uploadIsAppliedByRegisterOne();
     void obeysTestModeCommands();
-    void statusBitsFollowTheMeasuredValue_data();
-    void statusBitsFollowTheMeasuredValue();
+    void behavesByItsConfiguration_data();
+    void behavesByItsConfiguration();
+    void alarmDelays();
+    void alarmMemory();
+    void dipSwitchesKeepTheConfiguration();
 
 private:
     // Reads count registers from first; the values mbpoll printed by register.
@@ -29,7 +37,15 @@ private:
     QString run(const VirtualModule& module, const QStringList& options, const QStringList& values,
                 int* exitCode);
 
+    // A module playing the script (started now, on the clock of alarmAt); none
+    // when it did not start.
+    std::unique_ptr<VirtualModule> scripted(const QStringList& arguments, const QByteArray& script);
+    // The alarm bit read once the given time has passed since the module started.
+    int alarmAt(const VirtualModule& module, int milliseconds);
+
     QString m_mbpoll;
+    QTemporaryDir m_folder;
+    QElapsedTimer m_since;
 };
 
 void tst_VirtualModule::initTestCase()
@@ -85,10 +101,12 @@ void tst_VirtualModule::readsEveryRegisterBlock_data()
 {
     QTest::addColumn<int>("first");
     QTest::addColumn<QList<int>>("values");
-    // --firmware 18 --offset 40 --dip 0x1A5 --measured 1234; trip 800, release 700.
+    // --firmware 18 --offset 40 --dip 0x1A5 --measured 1234: 123.4 °C, above the
+    // Pt100 scale 0.0..100.0, so the output at its upper limit 8400; the low
+    // alarm (trip 80.0) off.
     QTest::newRow("0 firmware") << 0 << QList<int>{18};
-    QTest::newRow("1 status: alarm") << 1 << QList<int>{32};
-    QTest::newRow("9-10 measured, output") << 9 << QList<int>{1234, 40 + 987};
+    QTest::newRow("1 status: overflow") << 1 << QList<int>{256};
+    QTest::newRow("9-10 measured, output") << 9 << QList<int>{1234, 40 + 8400};
     QTest::newRow("12 offset") << 12 << QList<int>{40};
     QTest::newRow("13 DIP switches") << 13 << QList<int>{0x1A5};
     QTest::newRow("14-27 configuration")
@@ -151,31 +169,131 @@ void tst_VirtualModule::obeysTestModeCommands()
     QVERIFY(write(module, 1, 0x4000)); // manual output
     QVERIFY(write(module, 10, 2000));
     QCOMPARE(read(module, 9, 2), (QMap<int, int>{{9, 1234}, {10, 2000}}));
-    QCOMPARE(read(module, 1, 1).value(1), 0); // alarm under manual control: off
-    QVERIFY(write(module, 1, 0x4020));        // alarm bit forced on
-    QCOMPARE(read(module, 1, 1).value(1), 32);
+    // 123.4 °C is above the scale (overflow); the alarm follows manual control.
+    QCOMPARE(read(module, 1, 1).value(1), 256);
+    QVERIFY(write(module, 1, 0x4020)); // alarm bit forced on
+    QCOMPARE(read(module, 1, 1).value(1), 256 + 32);
     QVERIFY(write(module, 1, 0x0000)); // back to normal operation
-    QCOMPARE(read(module, 9, 2), (QMap<int, int>{{9, 1234}, {10, 40 + 987}}));
-    QCOMPARE(read(module, 1, 1).value(1), 32); // 1234 is above the trip value 800
+    QCOMPARE(read(module, 9, 2), (QMap<int, int>{{9, 1234}, {10, 40 + 8400}}));
+    QCOMPARE(read(module, 1, 1).value(1), 256); // 123.4 °C: overflow, the low alarm off
 }
 
-void tst_VirtualModule::statusBitsFollowTheMeasuredValue_data()
+void tst_VirtualModule::behavesByItsConfiguration_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    QTest::newRow("below release, in range") << QStringList{"--measured", "500"} << 0;
-    QTest::newRow("overflow") << QStringList{"--measured", "10500"} << (1 << 8 | 1 << 5);
-    QTest::newRow("underflow") << QStringList{"--measured", "-200"} << (1 << 9);
-    QTest::newRow("input FAULT") << QStringList{"--measured", "500", "--input-fault"} << (1 << 10);
+    QTest::addColumn<int>("measured");
+    QTest::addColumn<int>("output");
+
+    // Worked out from the registers. The module starts as a Pt100 from 0.0 to
+    // 100.0 °C (registers 14, 15: 1000, 0) onto 0..8000 counts (16, 17), limited to
+    // 0..8400 (18, 19), a low alarm (register 22 = 0x2000) tripping at 80.0 and
+    // releasing at 70.0 (23, 24: 800, 700). Status: 0x20 alarm, 0x100 overflow,
+    // 0x200 underflow, 0x400 FAULT.
+    const auto reg = [](int n, int value) {
+        return QStringList{"--register", QStringLiteral("%1=%2").arg(n).arg(value)};
+    };
+    QTest::newRow("50.0 °C: half the output, the low alarm on")
+        << QStringList{"--measured", "50.0C"} << 0x20 << 500 << 4000;
+    QTest::newRow("85.0 °C: the low alarm off")
+        << QStringList{"--measured", "850"} << 0 << 850 << 6800;
+    QTest::newRow("high alarm at 85.0 °C: on")
+        << (reg(22, 0x2080) + QStringList{"--measured", "85.0"}) << 0x20 << 850 << 6800;
+    QTest::newRow("high alarm at 50.0 °C: off")
+        << (reg(22, 0x2080) + QStringList{"--measured", "50.0"}) << 0 << 500 << 4000;
+    QTest::newRow("120.0 °C: overflow, output at its upper limit")
+        << QStringList{"--measured", "120.0"} << 0x100 << 1200 << 8400;
+    QTest::newRow("-20.0 °C: underflow, output at its lower limit 800")
+        << (reg(19, 800) + QStringList{"--measured", "-20.0"}) << 0x220 << 0xFF38 << 800;
+    QTest::newRow("output scale from 1600: 25.0 °C")
+        << (reg(17, 1600) + QStringList{"--measured", "25.0"}) << 0x20 << 250 << 3200;
+    QTest::newRow("square root of a quarter")
+        << (reg(22, 0x2100) + QStringList{"--measured", "25.0"}) << 0x20 << 250 << 4000;
+    QTest::newRow("offset 40") << QStringList{"--measured", "50.0", "--offset", "40"} << 0x20 << 500
+                               << 4040;
+    QTest::newRow("input FAULT: the FAULT value, relay off")
+        << (reg(20, 4400) + QStringList{"--measured", "50.0", "--input-fault"}) << 0x400 << 500
+        << 4400;
+    QTest::newRow("input FAULT: relay on")
+        << (reg(20, 4400) + reg(22, 0x2010) + QStringList{"--measured", "50.0", "--input-fault"})
+        << 0x420 << 500 << 4400;
+    // Volt from -20 to 20 V, high alarm tripping at 10 V (7500 counts of the scale).
+    QTest::newRow("Volt 12.5 V: on the scale")
+        << (reg(21, 0x0001) + reg(14, 20000) + reg(15, -20000) + reg(22, 0x2080) + reg(23, 7500) +
+            reg(24, 7000) + QStringList{"--measured", "12.5V"})
+        << 0x20 << 8125 << 6500;
+    // Potentiometer 0.00..100.00 %: measured in tenths, alarm in hundredths.
+    QTest::newRow("potentiometer 60.0 %, high alarm at 50.00 %")
+        << (reg(21, 0x0310) + reg(14, 10000) + reg(22, 0x2080) + reg(23, 5000) + reg(24, 4000) +
+            QStringList{"--measured", "60.0%"})
+        << 0x20 << 600 << 4800;
 }
 
-void tst_VirtualModule::statusBitsFollowTheMeasuredValue()
+void tst_VirtualModule::behavesByItsConfiguration()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
+    QFETCH(int, measured);
+    QFETCH(int, output);
     VirtualModule module(arguments);
     QVERIFY2(module.start(), qPrintable(module.errorString()));
     QCOMPARE(read(module, 1, 1).value(1, -1), status);
+    QCOMPARE(read(module, 9, 2), (QMap<int, int>{{9, measured}, {10, output}}));
+}
+
+std::unique_ptr<VirtualModule> tst_VirtualModule::scripted(const QStringList& arguments,
+                                                           const QByteArray& script)
+{
+    const QString path = m_folder.filePath(QStringLiteral("script"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
+        return nullptr;
+    file.close();
+    m_since.start();
+    auto module = std::make_unique<VirtualModule>(arguments + QStringList{"--script", path});
+    return module->start() ? std::move(module) : nullptr;
+}
+
+int tst_VirtualModule::alarmAt(const VirtualModule& module, int milliseconds)
+{
+    QTest::qWait(int(milliseconds - m_since.elapsed()));
+    return read(module, 1, 1).value(1, -1) & 0x20;
+}
+
+// A high alarm at 80.0 with 2 s delays: a step to 90.0 at 0.5 s trips it at
+// 2.5 s, a step back to 50.0 at 4 s releases it at 6 s.
+void tst_VirtualModule::alarmDelays()
+{
+    const auto module = scripted({"--register", "22=0x2080", "--register", "25=0x0202"},
+                                 "# seconds, value\n0 50.0\n0.5 50.0\n0.5 90.0\n4 90.0\n4 50.0\n");
+    QVERIFY(module);
+    QCOMPARE(alarmAt(*module, 1300), 0);
+    QCOMPARE(alarmAt(*module, 3300), 0x20);
+    QCOMPARE(alarmAt(*module, 5000), 0x20);
+    QCOMPARE(alarmAt(*module, 7000), 0);
+}
+
+// A latched high alarm stays on below its release value until it is reset.
+void tst_VirtualModule::alarmMemory()
+{
+    const auto module =
+        scripted({"--register", "22=0x20C0", "--register", "25=0"}, "0 90.0\n0.5 90.0\n0.5 50.0\n");
+    QVERIFY(module);
+    QCOMPARE(alarmAt(*module, 0), 0x20);
+    QCOMPARE(alarmAt(*module, 1000), 0x20);
+    QVERIFY(write(*module, 1, 0x0020));
+    QCOMPARE(read(*module, 1, 1).value(1, -1), 0);
+}
+
+// With one of SW2's first six switches ON the apply command leaves the module's
+// configuration as it was.
+void tst_VirtualModule::dipSwitchesKeepTheConfiguration()
+{
+    VirtualModule module({"--dip", "0x080"});
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    QVERIFY(write(module, 78, 1234));
+    QVERIFY(write(module, 1, 1));
+    QCOMPARE(read(module, 14, 1).value(14), 1000);
 }
 
 QTEST_MAIN(tst_VirtualModule)

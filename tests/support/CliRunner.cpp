@@ -1,6 +1,10 @@
 #include "support/CliRunner.h"
 
 #include "app/AppPaths.h"
+#include "support/VirtualModule.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <QDir>
 #include <QFile>
@@ -67,4 +71,20 @@ void CliRunner::writeFile(const QString& name, const QByteArray& bytes) const
     QFile file(path(name));
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
+}
+
+QStringList CliRunner::writesReceived(VirtualModule& module)
+{
+    // The module traces a request before it answers: by now the whole trace is in
+    // the pipe, to be taken in by the event loop.
+    for (qsizetype size = -1; size != module.standardError().size();) {
+        size = module.standardError().size();
+        QCoreApplication::processEvents();
+    }
+    QStringList writes;
+    static const QRegularExpression write(QStringLiteral("^<- (01 06 .*)$"),
+                                          QRegularExpression::MultilineOption);
+    for (auto it = write.globalMatch(module.standardError()); it.hasNext();)
+        writes << it.next().captured(1);
+    return writes;
 }

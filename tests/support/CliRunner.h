@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class VirtualModule;
+
 // tarnix2-cli run as a technician runs it: copied with its library and pictures
 // into a folder of its own (its settings and log beside it, found as the program
 // finds them), with no screen, the C.UTF-8 locale and a home folder of its own.
@@ -36,6 +38,9 @@ public:
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QByteArray readFile(const QString& name) const;
     void writeFile(const QString& name, const QByteArray& bytes) const;
+
+    // The writes (function 6) the module has received, as its trace shows them.
+    static QStringList writesReceived(VirtualModule& module);
 
 private:
     QTemporaryDir m_folder;

@@ -1,0 +1,60 @@
+#include "app/ModuleComparison.h"
+
+#include "editor/EditorHost.h"
+#include "exchange/ModuleExchange.h"
+#include "utility/DialogSeam.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Tarnix2");
+// Texts of the string table beyond the module's original ones.
+constexpr int LineHintText = 94;
+constexpr int SameText = 120;
+constexpr int DifferentText = 121;
+constexpr int DifferenceText = 122;
+
+} // namespace
+
+ModuleComparison::ModuleComparison(QWidget* window, EditorHost& host, CommControl* control,
+                                   int16_t port, bool fastReplies,
+                                   const ConfigurationRegisters& project, int outputMode)
+    : QObject(window), m_window(window), m_host(host),
+      m_exchange(new ModuleExchange(control, this)), m_project(project), m_outputMode(outputMode)
+{
+    m_exchange->SetPort(port);
+    m_exchange->SetFastReplies(fastReplies);
+    connect(m_exchange, &ModuleExchange::logEntry, this,
+            [this](const QString& text) { m_host.Log(text); });
+    connect(m_exchange, &ModuleExchange::blockRead, this,
+            [this](int step, const QByteArray& reply) {
+        ConfigurationComparison::TakeBlock(m_module, step, reply);
+    });
+    connect(m_exchange, &ModuleExchange::ended, this, &ModuleComparison::Ended);
+}
+
+void ModuleComparison::Start()
+{
+    m_exchange->Download();
+}
+
+void ModuleComparison::Ended(const ExchangeOutcome& outcome)
+{
+    if (!outcome.succeeded()) {
+        const QString text =
+            outcome.TextNumber() ? m_host.Text(outcome.TextNumber()) : outcome.text;
+        m_host.Log(text);
+        DialogSeam::message(m_window, QMessageBox::Critical, Title,
+                            text + QStringLiteral("\r\n") + m_host.Text(LineHintText));
+    } else {
+        const ConfigurationComparison comparison = ConfigurationComparison::Of(
+            m_project, m_module, m_outputMode, [this](int id) { return m_host.Text(id); });
+        if (comparison.Agrees())
+            DialogSeam::message(m_window, QMessageBox::Information, Title, m_host.Text(SameText));
+        else
+            DialogSeam::message(
+                m_window, QMessageBox::Warning, Title,
+                m_host.Text(DifferentText) + QStringLiteral("\r\n") +
+                    comparison.Lines(m_host.Text(DifferenceText)).join(QStringLiteral("\r\n")));
+    }
+    emit finished();
+}

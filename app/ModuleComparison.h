@@ -1,0 +1,40 @@
+#pragma once
+
+#include "exchange/ExchangeOutcome.h"
+#include "model/ConfigurationComparison.h"
+
+#include <QObject>
+
+class CommControl;
+class EditorHost;
+class ModuleExchange;
+class QWidget;
+
+// Tools > Compare with module: the module's configuration is read into registers
+// of the comparison's own, so the editor stays as it is, and set against what an
+// upload of the editor would write; a message lists the differences, or says
+// that there are none, or why the module could not be read.
+class ModuleComparison : public QObject {
+    Q_OBJECT
+public:
+    // project: the editor's registers as an upload codes them; outputMode: the
+    // editor's (no register holds it).
+    ModuleComparison(QWidget* window, EditorHost& host, CommControl* control, int16_t port,
+                     bool fastReplies, const ConfigurationRegisters& project, int outputMode);
+
+    // Reads the module; finished() once the message has been shown.
+    void Start();
+
+signals:
+    void finished();
+
+private:
+    void Ended(const ExchangeOutcome& outcome);
+
+    QWidget* m_window;
+    EditorHost& m_host;
+    ModuleExchange* m_exchange;
+    ConfigurationRegisters m_project;
+    ConfigurationRegisters m_module{};
+    int m_outputMode;
+};
