@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-gtk-platformtheme
   libgl-dev libmodbus-dev mbpoll libwmf-dev libsmbclient-dev
   fonts-dejavu-core xvfb xauth poppler-utils
+  clang libclang-rt-14-dev llvm-14
 )
 missing=()
 for p in "${packages[@]}"; do
