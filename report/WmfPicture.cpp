@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTransform>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -268,6 +269,21 @@ void SetUp(wmfAPI* api)
     api->font_data = fonts;
 }
 
+// libwmf sets aside room for the largest record the metafile's header announces
+// before it reads a record: a header announcing a record longer than the whole
+// file (a damaged file) would have it ask for gigabytes. Only placeable metafiles
+// are played.
+bool HeaderFitsFile(const QByteArray& data)
+{
+    constexpr quint32 PlaceableKey = 0x9AC6CDD7;
+    constexpr int MaxRecordAt = 22 + 12; // placeable header, then the metafile header's field
+    if (data.size() < MaxRecordAt + 4 ||
+        qFromLittleEndian<quint32>(data.constData()) != PlaceableKey)
+        return false;
+    const quint32 maxRecordWords = qFromLittleEndian<quint32>(data.constData() + MaxRecordAt);
+    return maxRecordWords <= quint64(data.size()) / 2;
+}
+
 // Plays data with player: the frame of the placeable header, in millimetres,
 // goes to frameMm. With a placeable header libwmf hands over points. False when
 // libwmf fails or a refused record kind is met.
@@ -325,7 +341,7 @@ bool WmfPicture::Load(const QString& path)
     const QByteArray data = file.readAll();
     Player checker;
     QRectF frame;
-    if (data.isEmpty() || !Play(data, checker, frame))
+    if (!HeaderFitsFile(data) || !Play(data, checker, frame))
         return false;
     m_data = data;
     m_sizeMm = frame.size();

@@ -1,7 +1,30 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; non-zero exit on any failure.
+# Installs what is missing, builds, and runs every test; with TARNIX2_SANITIZED=1,
+# then builds everything
+# with clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/),
+# runs every test again there, and runs each fuzz target for 30 seconds.
+# Non-zero exit on any failure or sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build.sh
-cd build
-ctest --output-on-failure -j2 --timeout 300
+(cd build && ctest --output-on-failure -j2 --timeout 300)
+
+# The sanitized suite and the fuzz pass add a second whole build: asked for with
+# TARNIX2_SANITIZED=1 until the whole suite is known to pass under them.
+[ "${TARNIX2_SANITIZED:-0}" = 1 ] || exit 0
+
+if [ ! -f build-fuzz/build.ninja ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTARNIX2_FUZZ=ON >/dev/null
+fi
+cmake --build build-fuzz -j2
+find build-fuzz/sanitizer-reports -type f -delete
+status=0
+(cd build-fuzz && ctest --output-on-failure -j2 --timeout 600) || status=1
+if [ -n "$(find build-fuzz/sanitizer-reports -type f)" ]; then
+  echo "Sanitizer reports of the test run:"
+  find build-fuzz/sanitizer-reports -type f -exec cat {} +
+  status=1
+fi
+bash tools/fuzz.sh 30 || status=1
+exit $status

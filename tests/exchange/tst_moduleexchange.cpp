@@ -116,14 +116,12 @@ QList<int> values(const QSignalSpy& spy)
 } // namespace
 
 // Download, upload and test mode over a fake serial control: every frame, its
-// order, each way a job ends, and the next job after a failure.
+// order and the ways a job ends beside a faulty module (see tst_faulttable).
 class tst_ModuleExchange : public QObject {
     Q_OBJECT
 private slots:
     void download();
     void upload();
-    void failures_data();
-    void failures();
     void dipQuestion_data();
     void dipQuestion();
     void answerAfterAnAbortSendsNothing();
@@ -198,99 +196,6 @@ void tst_ModuleExchange::upload()
     // The switches' reply is not logged; every other frame is.
     QCOMPARE(bench.log.filter(QRegularExpression("^<= ")).size(), 15);
     QVERIFY(!bench.exchange.Channel());
-}
-
-void tst_ModuleExchange::failures_data()
-{
-    QTest::addColumn<bool>("upload");
-    QTest::addColumn<int>("atRequest");
-    QTest::addColumn<QString>("fault");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("text");
-
-    using Kind = ExchangeOutcome::Kind;
-    QTest::newRow("silence at download step 2")
-        << false << 1 << "silent" << int(Kind::NoAnswer) << "Timeout";
-    QTest::newRow("bad CRC at download step 3")
-        << false << 2 << "badcrc" << int(Kind::RejectedReply) << "";
-    QTest::newRow("exception reply") << false << 0 << "exception" << int(Kind::RejectedReply) << "";
-    QTest::newRow("wrong address") << false << 4 << "address" << int(Kind::RejectedReply) << "";
-    QTest::newRow("short configuration block")
-        << false << 3 << "short" << int(Kind::RejectedReply) << "";
-    QTest::newRow("line lost mid-download")
-        << false << 2 << "lineerror" << int(Kind::LineError) << "Data Lost";
-    QTest::newRow("function 3 answering a write")
-        << true << 3 << "function3" << int(Kind::RejectedReply) << "";
-    QTest::newRow("switches read: exception reply")
-        << true << 0 << "exception" << int(Kind::RejectedReply) << "";
-    QTest::newRow("switches read: reply without its register")
-        << true << 0 << "empty" << int(Kind::RejectedReply) << "";
-    QTest::newRow("silence at the apply command")
-        << true << 15 << "silent" << int(Kind::NoAnswer) << "Timeout";
-}
-
-void tst_ModuleExchange::failures()
-{
-    QFETCH(bool, upload);
-    QFETCH(int, atRequest);
-    QFETCH(QString, fault);
-    QFETCH(int, kind);
-    QFETCH(QString, text);
-    Bench* benchPointer = nullptr;
-    Bench bench([&](const QByteArray& request, int index) -> QByteArray {
-        QByteArray reply = goodModule(request, index);
-        if (index != atRequest)
-            return reply;
-        if (fault == QLatin1String("badcrc"))
-            reply[reply.size() - 1] = char(reply.at(reply.size() - 1) ^ 0x01);
-        else if (fault == QLatin1String("exception"))
-            reply = hex("01 83 02 C0 F1");
-        else if (fault == QLatin1String("address"))
-            reply[0] = 2;
-        else if (fault == QLatin1String("short"))
-            reply = readReply({1, 2, 3});
-        else if (fault == QLatin1String("empty"))
-            reply = readReply({});
-        else if (fault == QLatin1String("function3"))
-            reply = readReply({0});
-        else if (fault == QLatin1String("lineerror"))
-            QMetaObject::invokeMethod(
-                benchPointer, [&] { benchPointer->line.raiseEvent(CommControl::EventOverrun); },
-                Qt::QueuedConnection);
-        if (fault == QLatin1String("silent") || fault == QLatin1String("lineerror"))
-            return {};
-        return reply;
-    });
-    benchPointer = &bench;
-    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
-
-    if (upload)
-        bench.exchange.Upload([](int) { return std::optional<uint16_t>(0); });
-    else
-        bench.exchange.Download();
-    const ExchangeOutcome outcome = bench.waitForEnd(ended);
-
-    QCOMPARE(int(outcome.kind), kind);
-    QCOMPARE(outcome.text, text);
-    QCOMPARE(outcome.job, upload ? ExchangeOutcome::Job::Upload : ExchangeOutcome::Job::Download);
-    QCOMPARE(bench.sent().size(), atRequest + 1);
-    QVERIFY(!outcome.succeeded());
-    // A line error on a port that stays open is no unplugged device.
-    QVERIFY(!outcome.deviceGone);
-    // The port is closed and the channel kept for the next job.
-    QVERIFY(!bench.line.PortOpen());
-    QVERIFY(bench.exchange.Channel());
-    QVERIFY(!bench.exchange.Busy());
-    QCOMPARE(bench.exchange.Running(), ExchangeOutcome::Job::None);
-
-    // The next download starts from register 0 and completes.
-    atRequest = -1;
-    const int before = bench.sent().size();
-    QTest::qWait(150);
-    QVERIFY(bench.exchange.Download());
-    QCOMPARE(bench.waitForEnd(ended).kind, ExchangeOutcome::Kind::Success);
-    QCOMPARE(bench.sent().mid(before).first(), QString::fromLatin1(DownloadRequests[0]));
-    QCOMPARE(bench.sent().size(), before + 5);
 }
 
 void tst_ModuleExchange::dipQuestion_data()
