@@ -29,7 +29,8 @@ QString sourcePage(const QString& code, const QString& page)
 }
 
 // The string table's texts that the program shows as messages: everything but
-// the menus, captions and tooltips (below 50, 100-1999, 2100-2103), the labels
+// the menus, captions and tooltips (below 50, 100-1999, 2100-2103, the trend
+// window's 3000-3999), the labels
 // printed on the report, the log window's title and the untitled project's file name.
 QSet<int> messageIds()
 {
@@ -37,7 +38,8 @@ QSet<int> messageIds()
     QSet<int> ids;
     for (int id = 0; id < StringTable::BlockSize; ++id) {
         QString text;
-        const bool caption = id < 50 || (id >= 100 && id < 2000) || (id >= 2100 && id <= 2103);
+        const bool caption = id < 50 || (id >= 100 && id < 2000) || (id >= 2100 && id <= 2103) ||
+                             (id >= 3000 && id < 4000);
         if (!caption && !labels.contains(id) &&
             StringTable::Lookup(StringTable::BlockSize + id, &text))
             ids << id;
@@ -115,7 +117,7 @@ void tst_Manual::helpFileHoldsEveryPage()
         inArchive << matches.next().captured(1);
 
     const QStringList pictures{"/img/main.png", "/img/settings.png", "/img/testmode.png",
-                                "/img/trend.png"};
+                               "/img/trend.png"};
     for (const QString& page : pages) {
         QVERIFY2(QFile::exists(sourcePage(code, page)),
                  qPrintable(code + "/" + page + " is missing"));

@@ -9,9 +9,10 @@ namespace {
 
 // The identifiers every language block holds, as inclusive ranges.
 const std::vector<std::pair<int, int>> identifierRanges = {
-    {0, 4},       {50, 56},     {60, 72},     {74, 84},     {90, 99},    {100, 107},
-    {200, 202},   {300, 304},   {400, 402},   {500, 506},   {600, 606},  {1101, 1110},
-    {1114, 1119}, {1121, 1148}, {1150, 1151}, {1155, 1159}, {2101, 2104}, {3001, 3009}, {120, 122}};
+    {0, 4},       {50, 56},     {60, 72},     {74, 84},     {90, 99},
+    {100, 107},   {200, 202},   {300, 304},   {400, 402},   {500, 506},
+    {600, 606},   {1101, 1110}, {1114, 1119}, {1121, 1148}, {1150, 1151},
+    {1155, 1159}, {2101, 2104}, {3001, 3009}, {120, 122}};
 
 // Texts a German or French entry may share with the Italian or English one of its
 // identifier: words these languages write alike.
@@ -101,7 +102,7 @@ void tst_StringTable::identifiersOutsideTheListAreAbsent_data()
     QTest::newRow("gap after the language names") << 5;
     QTest::newRow("gap 57") << 57;
     QTest::newRow("gap 73") << 73;
-    QTest::newRow("gap 84") << 84;
+    QTest::newRow("gap 85") << 85;
     QTest::newRow("gap 1111 in English") << 1111 + 6000;
     QTest::newRow("gap 1149 in French") << 1149 + 18000;
     QTest::newRow("gap 1152 in German") << 1152 + 12000;

@@ -239,13 +239,15 @@ void tst_TestMode::failures_data()
     QTest::addColumn<bool>("brokenPort");
     // The start of the channel's message; "" for a rejected reply, text 63.
     QTest::addColumn<QString>("message");
+    // What the message then says to check: the line (94), or the device that went away (99).
+    QTest::addColumn<int>("hint");
 
     QTest::newRow("status reply with a bad CRC")
-        << QStringList{"--fault", "badcrc@r1"} << false << "";
+        << QStringList{"--fault", "badcrc@r1"} << false << "" << 94;
     QTest::newRow("values reply from an exception")
-        << QStringList{"--fault", "exception@3"} << false << "";
-    QTest::newRow("line closed") << QStringList{"--fault", "close@2"} << false << "Data Lost";
-    QTest::newRow("port that does not open") << QStringList{} << true << "Porta Seriale: ";
+        << QStringList{"--fault", "exception@3"} << false << "" << 94;
+    QTest::newRow("line closed") << QStringList{"--fault", "close@2"} << false << "Data Lost" << 99;
+    QTest::newRow("port that does not open") << QStringList{} << true << "Porta Seriale: " << 94;
 }
 
 void tst_TestMode::failures()
@@ -253,6 +255,7 @@ void tst_TestMode::failures()
     QFETCH(QStringList, module);
     QFETCH(bool, brokenPort);
     QFETCH(QString, message);
+    QFETCH(int, hint);
     ModuleBench bench;
     QVERIFY(bench.start(module));
     if (brokenPort) {
@@ -274,10 +277,10 @@ void tst_TestMode::failures()
     QVERIFY(!editor->IsInTestMode());
     const QStringList messages = bench.dialogs.messages();
     QCOMPARE(messages.size(), 1);
-    // The failure, then what to check on the line.
-    QVERIFY2(messages.first().endsWith(QStringLiteral("\r\n") + LocalText(94)),
+    // The failure, then what to check.
+    QVERIFY2(messages.first().endsWith(QStringLiteral("\r\n") + LocalText(hint)),
              qPrintable(messages.first()));
-    const QString failure = messages.first().chopped(LocalText(94).size() + 2);
+    const QString failure = messages.first().chopped(LocalText(hint).size() + 2);
     if (message.isEmpty()) {
         QCOMPARE(failure, LocalText(63));
         QCOMPARE(bench.log().last(), LocalText(63));

@@ -314,9 +314,10 @@ void tst_TrendWindow::againstTheVirtualModule()
     bench.editor->btnTestON->click();
     const QXYSeries* measured = curve(trend, "measured");
     QTRY_VERIFY_WITH_TIMEOUT(measured->count() >= 3, 10000);
-    // Volt on -20..20 V, as the editor shows it: -17.000 V, output 0.750 V.
+    // Volt on -20..20 V, as the editor shows it: -17.000 V. The module maps 750
+    // counts on its own scale (Pt100, 0..100.0 °C) to 7.5 V of its 0..10 V output.
     QCOMPARE(measured->at(0).y(), -17.0);
-    QCOMPARE(curve(trend, "output")->at(0).y(), 0.75);
+    QCOMPARE(curve(trend, "output")->at(0).y(), 7.5);
     QVERIFY(axisTitle(trend, "measured").endsWith(QStringLiteral(" (V)")));
     for (int i = 1; i < measured->count(); ++i)
         QVERIFY(measured->at(i).x() > measured->at(i - 1).x());
