@@ -3,6 +3,7 @@
 
 #include "app/StringTable.h"
 #include "support/CliRunner.h"
+#include "support/PeerSlave.h"
 #include "support/VirtualModule.h"
 
 #include <QDateTime>
@@ -55,6 +56,7 @@ private slots:
     void uploadVerify_data();
     void uploadVerify();
     void batch();
+    void verifyAgainstAPlainSlave();
 
 private:
     QString projectFile() const { return m_cli.path(QStringLiteral("project.tnx")); }
@@ -70,7 +72,9 @@ void tst_ProductionLine::initTestCase()
     // The project: what the configured module holds.
     VirtualModule configured(ConfiguredModule);
     QVERIFY2(configured.start(), qPrintable(configured.errorString()));
-    QCOMPARE(m_cli.run({"download", "--port", configured.path(), "--out", projectFile(), "--fast", "--language", "en"})
+    QCOMPARE(m_cli
+                 .run({"download", "--port", configured.path(), "--out", projectFile(), "--fast",
+                       "--language", "en"})
                  .status,
              0);
 }
@@ -101,8 +105,8 @@ void tst_ProductionLine::verify()
     VirtualModule virtualModule(ConfiguredModule + module);
     QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
 
-    const CliRunner::Run result =
-        m_cli.run({"verify", projectFile(), "--port", virtualModule.path(), "--fast", "--language", "en"});
+    const CliRunner::Run result = m_cli.run(
+        {"verify", projectFile(), "--port", virtualModule.path(), "--fast", "--language", "en"});
     QCOMPARE(result.status, status);
     QCOMPARE(result.out.split('\n', Qt::SkipEmptyParts), lines);
     // Nothing is written to the module.
@@ -126,8 +130,9 @@ void tst_ProductionLine::uploadVerify()
     VirtualModule virtualModule(module);
     QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
 
-    const CliRunner::Run result = m_cli.run(
-        {"upload", projectFile(), "--port", virtualModule.path(), "--yes", "--verify", "--fast", "--language", "en"});
+    const CliRunner::Run result =
+        m_cli.run({"upload", projectFile(), "--port", virtualModule.path(), "--yes", "--verify",
+                   "--fast", "--language", "en"});
     QCOMPARE(result.status, status);
     QCOMPARE(result.out.contains(QStringLiteral("MassimoIN: project 250.0, module 260.0")),
              status == 7);
@@ -145,8 +150,8 @@ void tst_ProductionLine::batch()
     const QString record = m_cli.path(QStringLiteral("results.csv"));
     // An earlier shift's record is kept as it is.
     m_cli.writeFile(QStringLiteral("results.csv"), EarlierShift);
-    const std::unique_ptr<QProcess> batch =
-        m_cli.start({"batch", projectFile(), "--port", line, "--record", record, "--fast", "--language", "en"});
+    const std::unique_ptr<QProcess> batch = m_cli.start(
+        {"batch", projectFile(), "--port", line, "--record", record, "--fast", "--language", "en"});
     const QList<QStringList> modules{
         {"--firmware", "18"}, {"--dip", "0x004"}, {"--fault", "exception@r82"}};
     QString out;
@@ -199,6 +204,38 @@ void tst_ProductionLine::batch()
         QCOMPARE(fields[4], QString());
         bool number = false;
         QVERIFY(fields[5].toDouble(&number) >= 0 && number);
+    }
+}
+
+// A plain Modbus slave of another stack holds registers and nothing more: what a
+// download reads from it, verify finds there again, and a register changed
+// behind the project's back is named.
+void tst_ProductionLine::verifyAgainstAPlainSlave()
+{
+    const QString missing = PeerSlave::missing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    const QString project = m_cli.path(QStringLiteral("peer.tnx"));
+    {
+        PeerSlave slave(PeerSlave::Factory());
+        QVERIFY2(slave.start(), qPrintable(slave.errorString()));
+        QCOMPARE(m_cli
+                     .run({"download", "--port", slave.path(), "--out", project, "--fast",
+                           "--language", "en"})
+                     .status,
+                 0);
+    }
+    for (const int trip : {800, 900}) {
+        QMap<int, int> registers = PeerSlave::Factory();
+        registers.insert(23, trip);
+        PeerSlave slave(registers);
+        QVERIFY2(slave.start(), qPrintable(slave.errorString()));
+        const CliRunner::Run result =
+            m_cli.run({"verify", project, "--port", slave.path(), "--fast", "--language", "en"});
+        QCOMPARE(result.status, trip == 800 ? 0 : 7);
+        QCOMPARE(result.out.split('\n', Qt::SkipEmptyParts),
+                 trip == 800 ? QStringList{}
+                             : QStringList{"SogliaAllarme: project 80.0, module 90.0"});
     }
 }
 

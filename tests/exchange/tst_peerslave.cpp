@@ -14,11 +14,7 @@ namespace {
 
 constexpr int16_t Port = 7;
 
-// The module as it leaves the factory: firmware 12, Pt100 0..100.0 °C to 0..10 V,
-// alarm at 80.0/70.0 after 5 s / 2 s.
-const QMap<int, int> Factory{{0, 12},      {12, 0},      {13, 0},    {14, 1000}, {15, 0},
-                             {16, 8000},   {17, 0},      {18, 8400}, {19, 0},    {20, 0},
-                             {21, 0x0305}, {22, 0x2000}, {23, 800},  {24, 700},  {25, 0x0502}};
+const QMap<int, int> Factory = PeerSlave::Factory();
 
 struct Exchange {
     explicit Exchange(const PeerSlave& slave)

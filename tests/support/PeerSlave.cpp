@@ -36,6 +36,13 @@ PeerSlave::~PeerSlave()
     end(m_link);
 }
 
+QMap<int, int> PeerSlave::Factory()
+{
+    return {{0, 12},      {12, 0},      {13, 0},    {14, 1000}, {15, 0},
+            {16, 8000},   {17, 0},      {18, 8400}, {19, 0},    {20, 0},
+            {21, 0x0305}, {22, 0x2000}, {23, 800},  {24, 700},  {25, 0x0502}};
+}
+
 QString PeerSlave::missing()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())

@@ -24,6 +24,9 @@ public:
 
     // Why the slave cannot run on this machine (a program missing), else empty.
     static QString missing();
+    // Registers of a module as it leaves the factory: firmware 12, Pt100 0..100.0 °C
+    // to 0..10 V, alarm at 80.0/70.0 after 5 s / 2 s.
+    static QMap<int, int> Factory();
 
     bool start();
     // Ends the slave; its registers as they were at the end (empty on a failure).
