@@ -123,8 +123,8 @@ download_floor=$(calc "$download_bytes * $byte_ms + 5 * 100 + 200")
 upload_floor=$(calc "$download_floor + $upload_bytes * $byte_ms + 16 * 100")
 reading_floor=$(calc "$reading_bytes * $byte_ms + 2 * 100")
 # Fast replies: 1.3 x the bytes' line time (the virtual module answers as soon as
-# a request has crossed the line); a download keeps its designed 200 ms end pause.
-download_goal_fast=$(calc "1.3 * $download_bytes * $byte_ms + 200")
+# a request has crossed the line); fast replies also skip the download's end pause.
+download_goal_fast=$(calc "1.3 * $download_bytes * $byte_ms")
 upload_goal_fast=$(calc "$download_goal_fast + 1.3 * $upload_bytes * $byte_ms")
 reading_goal_fast=$(calc "1.3 * $reading_bytes * $byte_ms")
 
@@ -137,7 +137,7 @@ for mode in designed fast; do
   if [ "$mode" = designed ]; then
     row "download, designed" "$t ms" "$download_floor ms" "$(calc "$t / $download_floor" 2)" "goal <= 1.05"
   else
-    row "download, fast" "$t ms" "$download_goal_fast ms" "$(calc "$t / $download_goal_fast" 2)" "goal <= 1 (1.3 x bytes + 200 ms pause)"
+    row "download, fast" "$t ms" "$download_goal_fast ms" "$(calc "$t / $download_goal_fast" 2)" "goal <= 1 (1.3 x bytes)"
   fi
   cp "$work/project.tnx" "$work/project-$mode.tnx"
 
@@ -194,7 +194,8 @@ row "mbpoll, the 5 download blocks" "$t ms" "$bytes_floor ms" "$(calc "$t / $byt
 # CPU while waiting: a download from a silent module waits out the 5 s time-out.
 start_module --fault silent
 measure 3 "$cli" download --port "$pty" --out "$work/silent.tnx"
-waiting=$(calc "100 * ($cpu - $start_cpu) / ($wall - $start_wall)" 2)
+# Below the process's own start, what is left is measuring noise: none.
+waiting=$(calc "($cpu - $start_cpu) < 0 ? 0 : 100 * ($cpu - $start_cpu) / ($wall - $start_wall)" 2)
 row "CPU while waiting for a reply" "$waiting%" "" "" "goal < 2% of a core"
 
 # The main window: start to its first paint, and its peak memory.
