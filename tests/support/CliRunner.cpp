@@ -1,26 +1,17 @@
 #include "support/CliRunner.h"
 
 #include "app/AppPaths.h"
+#include "support/CliFolder.h"
 #include "support/VirtualModule.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
-
-#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 bool CliRunner::prepare()
 {
-    const QDir bin(QStringLiteral(TARNIX2_BIN_DIR));
-    const QStringList files =
-        bin.entryList({"tarnix2-cli", "libKestraUtility20.so*", "*.bmp", "*.wmf"}, QDir::Files);
-    if (!files.contains(QStringLiteral("tarnix2-cli")))
+    if (!CliFolder::Install(m_folder.path()).isEmpty())
         return false;
-    for (const QString& name : files)
-        if (!QFile::copy(bin.filePath(name), path(name)))
-            return false;
-    QFile::setPermissions(path(QStringLiteral("tarnix2-cli")),
-                          QFile::permissions(bin.filePath(QStringLiteral("tarnix2-cli"))));
     AppPaths::Override(m_folder.path(), QStringLiteral("Tarnix2"));
     return true;
 }
