@@ -3,7 +3,6 @@
 
 #include "app/AppPaths.h"
 #include "app/StringTable.h"
-#include "support/CliFolder.h"
 #include "support/CliRunner.h"
 #include "support/OrdinaryUser.h"
 #include "support/VirtualModule.h"
@@ -25,11 +24,7 @@
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRunner::Run;
 
 // The module's configuration registers 14-25 as the virtual module starts.
 const QMap<int, int> DefaultRegisters{{14, 1000},   {15, 0},   {16, 8000}, {17, 0},
@@ -147,11 +142,13 @@ private slots:
 
 private:
     // The program, or another one (empty: tarnix2-cli) in the program's environment.
-    QProcess* start(const QStringList& arguments, const QString& program = QString());
-    Run run(const QStringList& arguments, const QString& program = QString());
-    QString path(const QString& name) const { return m_folder.filePath(name); }
+    Run run(const QStringList& arguments, const QString& program = QString()) const
+    {
+        return m_cli.run(arguments, program);
+    }
+    QString path(const QString& name) const { return m_cli.path(name); }
     void writeFile(const QString& name, const QByteArray& bytes) const;
-    QByteArray readFile(const QString& name) const;
+    QByteArray readFile(const QString& name) const { return m_cli.readFile(name); }
     QString log() const { return QString::fromLatin1(readFile(QStringLiteral("Tarnix2.log"))); }
     // A download into project.tnx, an upload of it, or a monitor of 4 lines.
     QStringList jobArguments(const QString& command, const QString& port) const;
@@ -162,8 +159,7 @@ private:
     // Function-6 writes the module received, as "01 06 ..." frames.
     static QStringList writesReceived(VirtualModule& module);
 
-    QTemporaryDir m_folder;
-    QTemporaryDir m_home;
+    CliRunner m_cli;
     QString m_mbpoll;
 };
 
@@ -172,9 +168,7 @@ void tst_Cli::initTestCase()
     if (!VirtualModule::isAvailable())
         QSKIP("the virtual module is not built");
     m_mbpoll = QStandardPaths::findExecutable(QStringLiteral("mbpoll"));
-    const QString installed = CliFolder::Install(m_folder.path());
-    QVERIFY2(installed.isEmpty(), qPrintable(installed));
-    AppPaths::Override(m_folder.path(), QStringLiteral("Tarnix2"));
+    QVERIFY(m_cli.prepare());
 }
 
 void tst_Cli::init()
@@ -183,48 +177,11 @@ void tst_Cli::init()
         QFile::remove(path(QString::fromLatin1(name)));
 }
 
-QProcess* tst_Cli::start(const QStringList& arguments, const QString& program)
-{
-    auto* process = new QProcess(this);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // No screen at all: the program must not need one.
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("HOME"), m_home.path());
-    process->setProcessEnvironment(environment);
-    process->setWorkingDirectory(m_folder.path());
-    process->start(program.isEmpty() ? path(QStringLiteral("tarnix2-cli")) : program, arguments);
-    return process;
-}
-
-Run tst_Cli::run(const QStringList& arguments, const QString& program)
-{
-    std::unique_ptr<QProcess> process(start(arguments, program));
-    Run result;
-    if (!process->waitForFinished(60000)) {
-        process->kill();
-        process->waitForFinished();
-        return result;
-    }
-    if (process->exitStatus() == QProcess::NormalExit)
-        result.status = process->exitCode();
-    result.out = QString::fromUtf8(process->readAllStandardOutput());
-    result.err = QString::fromUtf8(process->readAllStandardError());
-    return result;
-}
-
 void tst_Cli::writeFile(const QString& name, const QByteArray& bytes) const
 {
     QFile file(path(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-QByteArray tst_Cli::readFile(const QString& name) const
-{
-    QFile file(path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList tst_Cli::jobArguments(const QString& command, const QString& port) const
@@ -524,7 +481,7 @@ void tst_Cli::failedJobs()
         QVERIFY2(!result.err.contains("255"), qPrintable(result.err));
     }
     QCOMPARE(readFile("project.tnx"), earlier);
-    QCOMPARE(QDir(m_folder.path()).entryList({"*.tnx*", ".*.tnx*"}, QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(m_cli.folder()).entryList({"*.tnx*", ".*.tnx*"}, QDir::Files | QDir::Hidden),
              QStringList{"project.tnx"});
 }
 
@@ -857,8 +814,8 @@ void tst_Cli::monitorStopsAtASignal()
     VirtualModule module({"--measured", "500"});
     QVERIFY2(module.start(), qPrintable(module.errorString()));
 
-    std::unique_ptr<QProcess> process(
-        start({"monitor", "--port", module.path(), "--manual-output", "2"}));
+    const std::unique_ptr<QProcess> process =
+        m_cli.start({"monitor", "--port", module.path(), "--manual-output", "2"});
     QByteArray out;
     QDeadlineTimer deadline(20000);
     while (out.count('\n') < 2 && !deadline.hasExpired()) {
@@ -1034,11 +991,11 @@ void tst_Cli::presetOfAnInstalledProgram()
     if (root)
         QCOMPARE(
             ::chown(QFile::encodeName(config.path()), OrdinaryUser::Uid(), OrdinaryUser::Gid()), 0);
-    const QFileDevice::Permissions folderMode = QFile::permissions(m_folder.path());
+    const QFileDevice::Permissions folderMode = QFile::permissions(m_cli.folder());
     const QFileDevice::Permissions reachable = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                QFileDevice::ReadGroup | QFileDevice::ExeGroup |
                                                QFileDevice::ReadOther | QFileDevice::ExeOther;
-    QVERIFY(QFile::setPermissions(m_folder.path(),
+    QVERIFY(QFile::setPermissions(m_cli.folder(),
                                   root ? reachable | QFileDevice::WriteOwner : reachable));
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
@@ -1049,7 +1006,7 @@ void tst_Cli::presetOfAnInstalledProgram()
                                   QStringLiteral("setpriv"))
                             : run(show);
     qputenv("XDG_CONFIG_HOME", oldConfig);
-    QFile::setPermissions(m_folder.path(), folderMode);
+    QFile::setPermissions(m_cli.folder(), folderMode);
 
     QVERIFY2(result.status == 0, qPrintable(result.err));
     QVERIFY(result.out.split(QLatin1Char('\n')).contains("TipoAllarme1=" + text(1141, 0)));
