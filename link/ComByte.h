@@ -15,10 +15,10 @@ class objTimer;
 // collects the answer, which ends when no byte has come for 100 ms.
 //
 // Fast reply mode (off by default): a send may say how its answer is known to be
-// complete. Once the bytes received pass that check, the answer ends at once
-// (on the event loop's next turn: bytes read together with it make it longer,
-// hence incomplete), and every other answer (shorter, longer, corrupt) still
-// ends on the 100 ms rule, so failures end exactly as without fast mode.
+// complete. Once the bytes received pass that check, the answer ends after a
+// silence of CompleteAnswerPause instead; any further byte within it makes the
+// answer incomplete again, and every other answer (shorter, longer, corrupt)
+// still ends on the 100 ms rule, so failures end exactly as without fast mode.
 //
 // Events, raised synchronously from the member or timer event that finds them:
 // - Ricezione(bbyte, dimensione): an answer is complete; bbyte is the whole
@@ -36,9 +36,9 @@ class ComByte : public QObject {
 public:
     static constexpr int BufferSize = 256;
     static constexpr int32_t EndOfAnswerPause = 100;
-    // A complete answer waits for no silence: the master knows its length, and
-    // a byte that comes later is a byte after the answer.
-    static constexpr int32_t CompleteAnswerPause = 0;
+    // 3.5 byte times at 9600 baud 8N1 (3.6 ms): bytes that follow a complete
+    // answer at once belong to the same burst and still count.
+    static constexpr int32_t CompleteAnswerPause = 4;
 
     // Whether bytes received so far are a whole answer.
     using AnswerCheck = std::function<bool(const QByteArray& received)>;
