@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; with TARNIX2_SANITIZED=1,
-# then builds everything
+# Installs what is missing, builds, and runs every test; then builds everything
 # with clang under AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/),
 # runs every test again there, and runs each fuzz target for 30 seconds.
-# Non-zero exit on any failure or sanitizer report.
+# Non-zero exit on any failure or sanitizer report. TARNIX2_SANITIZED=0 stops
+# after the ordinary suite, for a quicker run while working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build.sh
 (cd build && ctest --output-on-failure -j2 --timeout 300)
 
-# The sanitized suite and the fuzz pass add a second whole build: asked for with
-# TARNIX2_SANITIZED=1 until the whole suite is known to pass under them.
-[ "${TARNIX2_SANITIZED:-0}" = 1 ] || exit 0
+[ "${TARNIX2_SANITIZED:-1}" = 1 ] || exit 0
 
 if [ ! -f build-fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 
-// Enumerations and records shared by the library's public classes.
+// Enumerations and records shared by the library's public classes. The
+// enumerations are 32-bit values, as in the library's interface: a caller may pass
+// any such value, and the library must handle one outside the list rather than
+// the compiler assume it cannot happen.
 
-enum TipoArrotondamento { Difetto = 0, Matematico = 1, Eccesso = 2 };
+enum TipoArrotondamento : int32_t { Difetto = 0, Matematico = 1, Eccesso = 2 };
 
-enum NetResourceTypes {
+enum NetResourceTypes : int32_t {
     Generic = 0,
     Domain = 1,
     Server = 2,
@@ -22,7 +25,7 @@ enum NetResourceTypes {
     Printer = 255
 };
 
-enum EventiMouseEnum {
+enum EventiMouseEnum : int32_t {
     ST_MOUSEMOVE = 512,
     ST_LBUTTONDOWN = 513,
     ST_LBUTTONUP = 514,
@@ -36,7 +39,7 @@ enum EventiMouseEnum {
 };
 
 // Periods in seconds.
-enum PeriodoTimer {
+enum PeriodoTimer : int32_t {
     Secondi_1 = 1,
     Secondi_2 = 2,
     Secondi_3 = 3,
@@ -63,10 +66,10 @@ enum PeriodoTimer {
     Minuti_60 = 3600
 };
 
-enum EnumLingue { Italiano = 0, English = 1, Deutsch = 2, Francais = 3 };
+enum EnumLingue : int32_t { Italiano = 0, English = 1, Deutsch = 2, Francais = 3 };
 constexpr int LibraryLanguageCount = 4;
 
-enum SetCaratteri {
+enum SetCaratteri : int32_t {
     AlfanumericiSenzaSpazio = 0,
     AlfanumericiConSpazio = 1,
     NumeriReali = 2,

@@ -857,12 +857,18 @@ void tst_Cli::waitingTakesNoCpu()
     QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
 
     // The module is still running: the children's time grows by the program's alone.
-    const double cpuBefore = childrenCpuSeconds();
+    // What the program spends starting and ending, measured on a port that does not
+    // exist, is left out, so that only the waiting counts (a sanitized build's start
+    // alone is a large part of a short job's tenth).
+    double cpuBefore = childrenCpuSeconds();
+    QCOMPARE(run({"download", "--port", "/dev/no-such-tty", "--out", "p.tnx"}).status, 3);
+    const double startCpu = childrenCpuSeconds() - cpuBefore;
+    cpuBefore = childrenCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     const Run result = run(arguments + QStringList{"--port", virtualModule.path()});
     const double wallSeconds = double(wall.elapsed()) / 1000.0;
-    const double cpuSeconds = childrenCpuSeconds() - cpuBefore;
+    const double cpuSeconds = childrenCpuSeconds() - cpuBefore - startCpu;
     QCOMPARE(result.status, status);
     QVERIFY2(cpuSeconds < wallSeconds / 10,
              qPrintable(QStringLiteral("%1 s of CPU in %2 s").arg(cpuSeconds).arg(wallSeconds)));

@@ -1,6 +1,7 @@
 #include "link/ComByte.h"
 #include "link/PortTable.h"
 #include "link/SerialPortControl.h"
+#include "support/OrdinaryUser.h"
 #include "support/VirtualModule.h"
 #include "utility/Ini.h"
 
@@ -193,20 +194,25 @@ void tst_SerialPortControl::portInUse()
 
 void tst_SerialPortControl::permissionDeniedNamesTheDialoutGroup()
 {
-    if (::geteuid() == 0)
-        QSKIP("permissions do not apply to root");
     if (!VirtualModule::isAvailable())
         QSKIP("the virtual module is not built");
     VirtualModule module;
     QVERIFY2(module.start(), qPrintable(module.errorString()));
-    QVERIFY(module.mapPort(7, settingsFile()));
-    QVERIFY(QFile::setPermissions(module.path(), QFileDevice::Permissions()));
-    SerialPortControl control(nullptr, VirtualModule::PortMapOf(settingsFile()));
-    const QString error = openError(control, 7);
-    QVERIFY2(
-        error.startsWith(QStringLiteral("Porta Seriale: 7\rErrore n. 8016: Permission denied")),
-        qPrintable(error));
-    QVERIFY2(error.contains(QStringLiteral("dialout group")), qPrintable(error));
+    // The device itself, not a link in this test's folder, which an ordinary user
+    // may not reach.
+    const QString device = QFileInfo(module.path()).canonicalFilePath();
+    QVERIFY(QFile::setPermissions(device, QFileDevice::Permissions()));
+    SerialPortControl control(nullptr, [device](int16_t) { return device; });
+    // Root opens any device: the open runs as an ordinary user.
+    QVERIFY(OrdinaryUser::Run([&] {
+        const QString error = openError(control, 7);
+        const bool named = error.startsWith(QStringLiteral(
+                               "Porta Seriale: 7\rErrore n. 8016: Permission denied")) &&
+                           error.contains(QStringLiteral("dialout group"));
+        if (!named)
+            qWarning() << error;
+        return named;
+    }));
 }
 
 void tst_SerialPortControl::lineGoingAwayIsALineError()

@@ -1,3 +1,4 @@
+#include "support/OrdinaryUser.h"
 #include "support/ScriptedDialogs.h"
 #include "utility/InitDLL.h"
 #include "utility/KsLV.h"
@@ -503,31 +504,37 @@ void tst_KsLog::addFailureShowsMessage()
     QFETCH(QString, where);
     const QString path = m_dir->filePath(where);
     QDir(m_dir->path()).mkdir(QStringLiteral("folder"));
-    if (where == QLatin1String("readonly.log")) {
-        if (geteuid() == 0)
-            QSKIP("root writes read-only files");
+    const bool readOnly = where == QLatin1String("readonly.log");
+    if (readOnly) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QVERIFY(file.setPermissions(QFile::ReadOwner));
+        // An ordinary user must reach the file for its own permissions to be what fails.
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                         QFile::ExeOwner | QFile::ExeOther));
     }
 
     ScriptedDialogs dialogs;
     start(path);
-    m_log->AddDataTesto(QStringLiteral("lost"));
-    QCOMPARE(dialogs.messages().size(), 1);
-    const DialogSeam::Request& box = dialogs.requests().first();
-    QCOMPARE(box.title, QStringLiteral("KestraUtility20"));
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY2(box.text.startsWith("Error in AddDataTesto Procedure\r\n\r\nError Number: "),
-             qPrintable(box.text));
-    QVERIFY(box.text.contains("\r\nDescription: "));
-    // The rest of the entry is abandoned: no row.
-    QCOMPARE(m_log->Window()->lv()->topLevelItemCount(), 0);
-
-    // Still usable: the next entry is tried again in full.
-    m_log->AddDataTesto(QStringLiteral("again"));
-    QCOMPARE(dialogs.messages().size(), 2);
+    // Each entry that cannot be written shows the library's message and leaves no
+    // row; the log stays usable, and the next entry is tried again in full.
+    const auto entriesFail = [&] {
+        m_log->AddDataTesto(QStringLiteral("lost"));
+        m_log->AddDataTesto(QStringLiteral("again"));
+        bool shown = dialogs.requests().size() == 2;
+        for (const DialogSeam::Request& box : dialogs.requests()) {
+            shown = shown && box.title == QLatin1String("KestraUtility20") &&
+                    box.buttons == QMessageBox::StandardButtons(QMessageBox::Ok) &&
+                    box.text.startsWith("Error in AddDataTesto Procedure\r\n\r\nError Number: ") &&
+                    box.text.contains("\r\nDescription: ");
+            if (!shown)
+                qWarning() << "message:" << box.title << box.text;
+        }
+        return shown && m_log->Window()->lv()->topLevelItemCount() == 0;
+    };
+    // Root writes a read-only file: that row runs as an ordinary user.
+    QVERIFY(readOnly ? OrdinaryUser::Run(entriesFail) : entriesFail());
     if (where.startsWith(QLatin1String("missing"))) {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("missing")));
         m_log->AddDataTesto(QStringLiteral("found"));
