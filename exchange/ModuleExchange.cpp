@@ -131,14 +131,21 @@ void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
         Fail({Job::Download, Kind::RejectedReply});
         return;
     }
-    emit blockRead(m_downloadStep, bbyte.left(dimensione));
-    if (block.progress >= 0)
-        emit progress(block.progress);
-    if (m_downloadStep < int(RegisterMap::DownloadBlocks.size()) - 1) {
+    // The next request goes out first: the block is taken, and the progress drawn,
+    // while that request crosses the line rather than before it leaves.
+    const int step = m_downloadStep;
+    const bool last = step == int(RegisterMap::DownloadBlocks.size()) - 1;
+    if (!last) {
         ++m_downloadStep;
         RequestDownloadBlock();
-        return;
+        if (m_job != Job::Download)
+            return;
     }
+    emit blockRead(step, bbyte.left(dimensione));
+    if (block.progress >= 0)
+        emit progress(block.progress);
+    if (!last)
+        return;
     m_downloadStep = 0;
     // The full progress bar stays in view for a moment; fast replies are chosen
     // for speed and skip it.
@@ -191,16 +198,21 @@ void ModuleExchange::SendUploadStep()
         Read(RegisterMap::DipSwitches, 1);
         return;
     }
+    // Each frame goes out before the window hears of it: the progress is drawn
+    // while the frame crosses the line.
     if (m_uploadStep == RegisterMap::ApplyStep) {
+        Write(RegisterMap::Command, RegisterMap::ApplyConfiguration);
+        if (m_job != Job::Upload)
+            return;
         emit progress(100);
         emit progress(0);
         emit applySent();
-        Write(RegisterMap::Command, RegisterMap::ApplyConfiguration);
         return;
     }
-    emit progress(UploadProgressStep * (m_uploadStep + 1));
     Write(RegisterMap::Written(int16_t(RegisterMap::FirstConfiguration + m_uploadStep)),
           m_uploadValues[size_t(m_uploadStep)]);
+    if (m_job == Job::Upload)
+        emit progress(UploadProgressStep * (m_uploadStep + 1));
 }
 
 void ModuleExchange::CheckDipSwitches(const QByteArray& bbyte, int16_t dimensione)

@@ -121,13 +121,15 @@ void ComByte::Invia(const QByteArray& bbyte, bool Risposta, AnswerCheck complete
         emit Errore(ErroreSequenza, QStringLiteral("Invio non abilitato, in attesa di ricezione"));
         return;
     }
-    m_com->setOutput(bbyte);
+    // The reception opens (and stale input is dropped) before the frame leaves: the
+    // line takes it at once, and a quick answer must find the window open.
     if (Risposta) {
         m_answerComplete = std::move(complete);
         tmrTimeout->setEnabled(true);
         m_rxCount = 0;
         setRicezione(true);
     }
+    m_com->setOutput(bbyte);
 }
 
 bool ComByte::DeviceGone() const

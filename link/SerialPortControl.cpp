@@ -204,9 +204,10 @@ void SerialPortControl::setInBufferCount(int16_t count)
 void SerialPortControl::setOutput(const QByteArray& bytes)
 {
     requireOpen();
-    // Queued in QSerialPort and written from the event loop; a failing write comes
-    // back as a line event.
+    // Handed to the line at once rather than from the event loop, after whatever
+    // else the caller does next; a failing write still comes back as a line event.
     m_serial.write(bytes);
+    m_serial.flush();
 }
 
 QByteArray SerialPortControl::Input()

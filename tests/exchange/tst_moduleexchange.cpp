@@ -138,6 +138,9 @@ void tst_ModuleExchange::download()
     QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
     QSignalSpy progress(&bench.exchange, &ModuleExchange::progress);
     QSignalSpy blocks(&bench.exchange, &ModuleExchange::blockRead);
+    QList<qsizetype> sentAtBlock;
+    connect(&bench.exchange, &ModuleExchange::blockRead, &bench,
+            [&] { sentAtBlock << bench.line.sent().size(); });
 
     QVERIFY(bench.exchange.Download());
     const ExchangeOutcome outcome = bench.waitForEnd(ended);
@@ -149,6 +152,8 @@ void tst_ModuleExchange::download()
         expected << QString::fromLatin1(request);
     QCOMPARE(bench.sent(), expected);
     QCOMPARE(values(blocks), (QList<int>{0, 1, 2, 3, 4}));
+    // A block is handed on once the next request is on its way.
+    QCOMPARE(sentAtBlock, (QList<qsizetype>{2, 3, 4, 5, 5}));
     QCOMPARE(blocks.at(3).at(1).toByteArray(), hex(DownloadReplies[3]));
     QCOMPARE(values(progress), (QList<int>{25, 50, 75, 100, 0}));
     QCOMPARE(bench.log.first(), QStringLiteral(" <--- Download"));
@@ -169,6 +174,9 @@ void tst_ModuleExchange::upload()
     QSignalSpy applied(&bench.exchange, &ModuleExchange::applySent);
     QSignalSpy switches(&bench.exchange, &ModuleExchange::dipSwitchesRead);
     QList<int> asked;
+    QList<qsizetype> sentAtProgress;
+    connect(&bench.exchange, &ModuleExchange::progress, &bench,
+            [&] { sentAtProgress << bench.line.sent().size(); });
 
     // Register 78 + step holds 0x0100 + step.
     QVERIFY(bench.exchange.Upload([&asked](int step) {
@@ -191,6 +199,9 @@ void tst_ModuleExchange::upload()
     QCOMPARE(asked, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     QCOMPARE(values(progress),
              (QList<int>{7, 14, 21, 28, 35, 42, 49, 56, 63, 70, 77, 84, 91, 98, 100, 0}));
+    // The progress of a frame is shown once the frame is on its way.
+    QCOMPARE(sentAtProgress,
+             (QList<qsizetype>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16}));
     QCOMPARE(applied.count(), 1);
     QCOMPARE(values(switches), QList<int>{0});
     // The switches' reply is not logged; every other frame is.
