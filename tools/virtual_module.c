@@ -108,7 +108,10 @@ struct module {
     double condition_since; /* when the pending trip or release began; < 0: none */
     int reset_requested;
     int verbose;
+    int line_times;
     long byte_ns; /* line time of one byte with --baud; 0: no pacing */
+    struct timespec reply_start, reply_end; /* of the last reply sent */
+    int replied;
     struct timespec started;
 };
 
@@ -151,6 +154,10 @@ static void usage(FILE* out)
             "  --unsolicited-delay MS  pause before unsolicited bytes (default 300)\n"
             "  --baud N             pace requests and replies like an N-baud 8N1 line\n"
             "  --verbose            print every frame on standard error\n"
+            "  --line-times         print on standard error, for each answered request,\n"
+            "                       when it and its reply were on the line (with --baud):\n"
+            "                       \"line REQUEST_START REQUEST_END REPLY_START REPLY_END\"\n"
+            "                       in ms of the monotonic clock\n"
             "\n"
             "How the module works by its configuration (registers 14-27):\n"
             "  Measured value (register 9): Volt, ohm and mA in counts of the input scale\n"
@@ -293,6 +300,11 @@ static void sleep_ms(int ms)
     struct timespec pause = {ms / 1000, (long)(ms % 1000) * 1000000L};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR && !stop_requested) {
     }
+}
+
+static double ms_of(const struct timespec* t)
+{
+    return (double)t->tv_sec * 1000.0 + (double)t->tv_nsec / 1000000.0;
 }
 
 /* Pauses for the line time of `bytes` bytes, counted from *since, which moves on. */
@@ -641,6 +653,8 @@ static void send_bytes(struct module* m, const uint8_t* bytes, int length)
     print_frame(m, "->", bytes, length);
     struct timespec paced;
     clock_gettime(CLOCK_MONOTONIC, &paced);
+    m->reply_start = paced;
+    m->replied = 1;
     int done = 0;
     while (done < length) {
         /* Paced, a byte reaches the master once its ten bits have crossed the line. */
@@ -655,6 +669,7 @@ static void send_bytes(struct module* m, const uint8_t* bytes, int length)
         }
         done += (int)written;
     }
+    clock_gettime(CLOCK_MONOTONIC, &m->reply_end);
 }
 
 static enum fault_kind fault_for(const struct module* m, const uint8_t* req)
@@ -785,6 +800,7 @@ int main(int argc, char** argv)
         {"unsolicited-delay", required_argument, NULL, 'u'},
         {"baud", required_argument, NULL, 'b'},
         {"verbose", no_argument, NULL, 'v'},
+        {"line-times", no_argument, NULL, 'L'},
         {"help", no_argument, NULL, 'h'},
         {NULL, 0, NULL, 0},
     };
@@ -873,6 +889,7 @@ int main(int argc, char** argv)
             break;
         }
         case 'v': m.verbose = 1; break;
+        case 'L': m.line_times = 1; break;
         case 'h': usage(stdout); return 0;
         default: usage(stderr); return 2;
         }
@@ -913,13 +930,20 @@ int main(int argc, char** argv)
     uint8_t req[MODBUS_RTU_MAX_ADU_LENGTH];
     while (!stop_requested && !closed) {
         int length = modbus_receive(m.ctx, req);
-        if (length > 0 && m.byte_ns > 0) {
-            struct timespec arrived;
-            clock_gettime(CLOCK_MONOTONIC, &arrived);
-            wait_line_time(&m, &arrived, length);
-        }
-        if (length > 0)
+        struct timespec arrived, crossed;
+        clock_gettime(CLOCK_MONOTONIC, &arrived);
+        crossed = arrived;
+        if (length > 0 && m.byte_ns > 0)
+            wait_line_time(&m, &crossed, length);
+        if (length > 0) {
+            m.replied = 0;
             closed = serve(&m, req, length);
+            if (m.line_times && m.replied) {
+                fprintf(stderr, "line %.3f %.3f %.3f %.3f\n", ms_of(&arrived), ms_of(&crossed),
+                        ms_of(&m.reply_start), ms_of(&m.reply_end));
+                fflush(stderr);
+            }
+        }
         else if (length < 0 && errno != ETIMEDOUT)
             modbus_flush(m.ctx); /* bad CRC or a broken frame */
         else
