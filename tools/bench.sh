@@ -265,6 +265,6 @@ row "  first / last thousand" "$first ms" "$last ms" "" "flat once full"
 
 printf '%-34s|%10s|%10s|%8s|%s\n' "measure" "time" "floor" "ratio" "note"
 printf '%s\n' "${rows[@]}"
-printf 'byte time %s ms at %s baud 8N1; process start and end (%s ms) subtracted; %s, %s, %s\n' \
+printf 'byte time %s ms at %s baud 8N1; process start and end (median %s ms) subtracted run by run; %s, %s, %s\n' \
   "$byte_ms" "$baud" "$start_wall" "$(uname -m)" "$(nproc) cores" \
   "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
