@@ -971,7 +971,9 @@ void tst_Cli::reportIsAOnePagePdf()
     QProcess text;
     text.start(pdftotext, {path("report.pdf"), "-"});
     QVERIFY(text.waitForFinished(10000));
-    const QString page = QString::fromLocal8Bit(text.readAllStandardOutput());
+    // The PDF's text may join letters of the temporary folder's name into ligatures.
+    const QString page = QString::fromLocal8Bit(text.readAllStandardOutput())
+                             .normalized(QString::NormalizationForm_KC);
     QVERIFY2(page.contains(path("project.tnx")), qPrintable(page));
 }
 
