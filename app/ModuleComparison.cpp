@@ -27,7 +27,7 @@ ModuleComparison::ModuleComparison(QWidget* window, EditorHost& host, CommContro
             [this](const QString& text) { m_host.Log(text); });
     connect(m_exchange, &ModuleExchange::blockRead, this,
             [this](int step, const QByteArray& reply) {
-        ConfigurationComparison::TakeBlock(m_module, step, reply);
+        ConfigurationCodec::TakeRegisters(m_module, step, reply);
     });
     connect(m_exchange, &ModuleExchange::ended, this, &ModuleComparison::Ended);
 }

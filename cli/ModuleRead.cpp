@@ -19,7 +19,7 @@ ModuleRead ModuleRead::Run(ctlR570_2* editor, ModuleExchange* exchange)
                 read.firmware = RegisterCoding::FirmwareText(*first);
             else if (step == RegisterMap::SwitchStep && first)
                 read.dipMask = RegisterCoding::DipMask(*first);
-            ConfigurationComparison::TakeBlock(read.registers, step, reply);
+            ConfigurationCodec::TakeRegisters(read.registers, step, reply);
         });
     read.status = DeviceJob(editor, exchange, DeviceJob::Command::Download, false).Run();
     QObject::disconnect(blocks);

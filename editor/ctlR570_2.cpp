@@ -433,11 +433,11 @@ void ctlR570_2::BuildDipFrame()
 void ctlR570_2::SetNumericCopies()
 {
     const ModuleConfiguration defaults;
-    MassimoIN = defaults.MassimoIN;
-    MinimoIN = defaults.MinimoIN;
-    MassimoOUT = defaults.MassimoOUT;
-    MinimoOUT = defaults.MinimoOUT;
-    ValoreFAULT = defaults.ValoreFAULT;
+    MassimoIN = defaults.inputScaleEnd;
+    MinimoIN = defaults.inputScaleStart;
+    MassimoOUT = defaults.outputMaximum;
+    MinimoOUT = defaults.outputMinimum;
+    ValoreFAULT = defaults.faultValue;
 }
 
 void ctlR570_2::Init()
@@ -468,7 +468,7 @@ void ctlR570_2::Init()
     // Selecting runs each list's own handler; the choice tables they read are
     // constant, so they are ready before the first selection.
     for (const auto& [combo, entries] : lists)
-        combo->setCurrentIndex(combo == cmbRisoluzione ? ModuleConfiguration().Risoluzione : 0);
+        combo->setCurrentIndex(combo == cmbRisoluzione ? ModuleConfiguration().resolution : 0);
 }
 
 void ctlR570_2::Nuovo()
@@ -478,7 +478,7 @@ void ctlR570_2::Nuovo()
          {cmbTipo, cmbFili, cmbModo, cmbFiltro, cmbReiezione, cmbTipoAll1, cmbTipoAll2, cmbRele})
         combo->setCurrentIndex(0);
 
-    txtDescrizione->setText(defaults.Descrizione);
+    txtDescrizione->setText(defaults.description);
     txtMinINModulo->setText(localNumber("-20.000"));
     txtMaxINModulo->setText(localNumber("20.000"));
     txtMinRangeOUTModulo->setText(localNumber("0.000"));
@@ -488,11 +488,11 @@ void ctlR570_2::Nuovo()
     for (QLineEdit* zero : {txtFault, txtSoglia, txtScatto, txtIsteresi, txtRientro, txtOUT})
         zero->setText(QStringLiteral("0"));
 
-    chkReiezione->setChecked(defaults.ReiezioneAbilitata == 1);
-    chkLinearizzazione->setChecked(defaults.Linearizzazione == 1);
+    chkReiezione->setChecked(defaults.rejectionOn == 1);
+    chkLinearizzazione->setChecked(defaults.squareRoot == 1);
 
     lblValoreMis->clear();
-    ShowDipSwitches(defaults.StatoDipSwitch);
+    ShowDipSwitches(defaults.dipSwitches);
 
     SetNumericCopies();
     RefreshInputSection(false);

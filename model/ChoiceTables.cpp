@@ -71,6 +71,24 @@ const std::array<OutputMode, OutputModeCount>& OutputModes()
     return table;
 }
 
+int InputDivisorOf(int index)
+{
+    const InputType* type = InputTypeAt(index);
+    return (type ? *type : InputTypes()[0]).divisor;
+}
+
+bool UsesThermistorRegisters(int index)
+{
+    return index == int(InputTypeId::KTY81) || index == int(InputTypeId::KTY84) ||
+           index == int(InputTypeId::NTC);
+}
+
+bool UsesWires(int index)
+{
+    const InputType* type = InputTypeAt(index);
+    return type && type->wires;
+}
+
 QString InputFormat(int divisor)
 {
     if (divisor <= 1)

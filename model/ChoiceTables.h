@@ -54,6 +54,13 @@ const std::array<InputType, InputTypeCount>& InputTypes();
 // The input type at a list index; none outside the list (no type chosen).
 const InputType* InputTypeAt(int index);
 const InputType& InputTypeOf(InputTypeId id);
+// The input type's divisor; the first type's when none is chosen.
+int InputDivisorOf(int index);
+// Whether the module keeps R25 and B in registers 26 and 27 for the input type:
+// the NTC, whose values are edited, and the silicon sensors, which hold them too.
+bool UsesThermistorRegisters(int index);
+// Whether the wires list applies to the input type (the resistance thermometers).
+bool UsesWires(int index);
 
 // One entry of the output-mode list.
 struct OutputMode {
@@ -92,5 +99,14 @@ QStringList FilterEntries(const TextLookup& text);
 QStringList AlarmLevelEntries(const TextLookup& text);
 QStringList AlarmMemoryEntries(const TextLookup& text);
 QStringList RelayActionEntries(const TextLookup& text);
+
+// The number of entries of the lists whose size does not depend on the language.
+constexpr int WiresCount = 2;
+constexpr int RejectionCount = 2;
+constexpr int ResolutionCount = 4;
+constexpr int FilterCount = 8;
+constexpr int AlarmLevelCount = 2;
+constexpr int AlarmMemoryCount = 2;
+constexpr int RelayActionCount = 2;
 
 } // namespace ChoiceTables

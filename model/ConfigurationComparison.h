@@ -1,19 +1,11 @@
 #pragma once
 
 #include "model/ChoiceTables.h"
-#include "model/RegisterMap.h"
+#include "model/ConfigurationCodec.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <array>
-#include <cstdint>
-
-// The configuration registers 14..27, as a module holds them or as an upload
-// codes a project.
-using ConfigurationRegisters = std::array<uint16_t, RegisterMap::UploadWrites>;
 
 // A module's configuration set against a project's: register by register, and
 // for each register that differs, field by field in the editor's notation.
@@ -42,9 +34,4 @@ struct ConfigurationComparison {
     static ConfigurationComparison Of(const ConfigurationRegisters& project,
                                       const ConfigurationRegisters& module, int outputMode,
                                       const ChoiceTables::TextLookup& text);
-
-    // Puts the configuration registers of a download block (a step of
-    // RegisterMap::DownloadBlocks, its checked reply) into the set; other blocks
-    // hold none.
-    static void TakeBlock(ConfigurationRegisters& registers, int step, const QByteArray& reply);
 };

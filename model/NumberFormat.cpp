@@ -74,6 +74,11 @@ QString Format(double value, const QString& pattern, const QLocale& given)
     return locale.toString(shown, 'f', decimals);
 }
 
+double Rounded(double value, const QString& pattern)
+{
+    return ReadPortable(Format(value, pattern, QLocale::c())).value_or(value);
+}
+
 std::optional<double> Read(const QString& text)
 {
     bool ok = false;

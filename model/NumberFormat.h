@@ -22,6 +22,10 @@ QString Format(double value, const QString& pattern);
 // programs read).
 QString Format(double value, const QString& pattern, const QLocale& locale);
 
+// The value as it reads back from its text in the pattern: rounded to the
+// pattern's decimals as Format rounds.
+double Rounded(double value, const QString& pattern);
+
 // The text as a number by the locale's rules (Italian: "1.000,5" is one thousand
 // and a half); nothing when it is not a finite number.
 std::optional<double> Read(const QString& text);

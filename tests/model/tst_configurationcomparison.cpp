@@ -38,7 +38,6 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void compare_data();
     void compare();
-    void blocksOfADownload();
 };
 
 void tst_ConfigurationComparison::compare_data()
@@ -106,27 +105,6 @@ void tst_ConfigurationComparison::compare()
     QCOMPARE(comparison.registers, registers);
     QCOMPARE(comparison.Lines(), lines);
     QCOMPARE(comparison.Agrees(), registers.isEmpty());
-}
-
-// The download's replies put each configuration register in its place; the
-// firmware, offset and switch blocks hold none.
-void tst_ConfigurationComparison::blocksOfADownload()
-{
-    ConfigurationRegisters registers{};
-    const auto reply = [](QList<uint16_t> words) {
-        QByteArray frame("\x01\x03", 2);
-        frame.append(char(2 * words.size()));
-        for (uint16_t word : words)
-            frame.append(char(word >> 8)).append(char(word & 0xFF));
-        return frame.append("\0\0", 2); // the CRC is checked before
-    };
-    ConfigurationComparison::TakeBlock(registers, RegisterMap::FirmwareStep, reply({12}));
-    ConfigurationComparison::TakeBlock(registers, RegisterMap::SwitchStep, reply({0x00FC}));
-    ConfigurationComparison::TakeBlock(
-        registers, RegisterMap::ConfigurationStep,
-        reply({1000, 0, 8000, 0, 8400, 0, 0, 0x0305, 0x2000, 800, 700, 0x0502}));
-    ConfigurationComparison::TakeBlock(registers, RegisterMap::ThermistorStep, reply({7, 9}));
-    QCOMPARE(registers, with(pt100(), {{26, 7}, {27, 9}}));
 }
 
 QTEST_GUILESS_MAIN(tst_ConfigurationComparison)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/ChoiceTables.h"
+#include "model/ModuleConfiguration.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// The one list of the configuration's fields: for each, where the project file
+// keeps it, which register holds it, the caption and unit the editor shows it
+// with, and which input types use it. The project file, the comparison, the
+// report and the command line all walk this list; a new field is added here.
+namespace ConfigurationFields {
+
+enum class Unit { None, Input, Output, Seconds, Ohm };
+
+struct Field {
+    QString section; // project-file section; empty for the module's own relay action
+    QString key;     // project-file key (the relay action: its name in comparisons)
+    int caption;     // string-table text of the editor's caption; 0 for none
+    Unit unit;
+    int16_t reg; // configuration register holding it; -1 for none
+    // As the project file holds it: numbers in the program's notation, lists as
+    // indexes.
+    std::function<QString(const ModuleConfiguration&)> text;
+    // Takes the project file's text (a number with either decimal separator);
+    // false when the text is no value of the field.
+    std::function<bool(ModuleConfiguration&, const QString&)> read;
+    // As the editor shows it: a list by its entry, anything else as the file holds it.
+    std::function<QString(const ModuleConfiguration&, const ChoiceTables::TextLookup&)> shown;
+    // Whether the module uses the field with the input type.
+    std::function<bool(int inputType)> usedWith;
+
+    bool InProjectFile() const { return !section.isEmpty(); }
+};
+
+// The project file's fields in the file's order, then the module's relay action.
+const QList<Field>& All();
+// The field of a key; nullptr for none.
+const Field* Find(const QString& key);
+// The unit the editor shows beside the field's value.
+QString UnitText(const Field& field, const ModuleConfiguration& configuration);
+
+// The number notation of the configuration's input values.
+QString InputPattern(const ModuleConfiguration& configuration);
+
+} // namespace ConfigurationFields

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "model/ModuleConfiguration.h"
+
+#include <QString>
+
+// The editing rules of the configuration, as functions of the value: what the
+// editor does to the input, output and alarm sections once a field has changed,
+// and what it shows for them (limits, units, enabled controls, warnings).
+namespace ConfigurationRules {
+
+// Trip and release values lie within this many stored units of zero; delays
+// within 0..MaxDelay seconds.
+constexpr double AlarmValueLimit = 30000;
+constexpr int64_t MaxDelay = 255;
+// R25 and B: the NTC's limits.
+constexpr int R25Minimum = 1000;
+constexpr int R25Maximum = 25000;
+constexpr int BMinimum = 1000;
+constexpr int BMaximum = 6000;
+
+// The input type's rules: R25 and B only where it has them (1000 when it takes
+// them up), the scale into the type's limits (whole numbers for a divisor of 1,
+// start and end in order: editedUpper, the end was edited last, so the start
+// gives way), every input value in the type's notation, trip and release within
+// ±AlarmValueLimit stored units, delays within 0..MaxDelay.
+void ApplyInputRules(ModuleConfiguration& configuration, bool editedUpper);
+// The output mode's rules: the scale within 0..the mode's limit, the clip limits
+// within the scale and in order (editedUpper: an upper one was edited last, so
+// the lower one gives way), the FAULT value within 0..the limit, all in the
+// output notation.
+void ApplyOutputRules(ModuleConfiguration& configuration, bool editedUpper);
+// Both, as opening a project leaves a configuration.
+void ApplyAll(ModuleConfiguration& configuration);
+
+// R25 or B finished by hand: a value beyond its limits becomes that limit.
+std::optional<double> ClampThermistor(std::optional<double> value, int minimum, int maximum);
+
+// What the editor shows for a configuration besides its values.
+struct Presentation {
+    QString inputUnit;
+    QString outputUnit;
+    double lowestInput = 0;  // the input type's limits, in its notation
+    double highestInput = 0;
+    bool wiresEnabled = false;
+    bool thermistorEnabled = false;
+    bool squareRootEnabled = false;
+    bool rejectionEnabled = true;
+    // Output spans narrower than the mode's minimum: the scale, the clip limits.
+    bool narrowScale = false;
+    bool narrowClip = false;
+};
+Presentation PresentationOf(const ModuleConfiguration& configuration);
+
+} // namespace ConfigurationRules

@@ -1,0 +1,68 @@
+#include "model/ProjectFile.h"
+
+#include "model/ConfigurationFields.h"
+#include "model/ConfigurationRules.h"
+#include "utility/Ini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ProjectFile {
+
+namespace {
+
+// A file without any write permission bit is read-only, also for a user (root)
+// whom the system would let write it.
+bool isReadOnly(const QString& path)
+{
+    constexpr auto writable =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return QFileInfo::exists(path) && !(QFile::permissions(path) & writable);
+}
+
+} // namespace
+
+QList<Entry> Entries(const ModuleConfiguration& configuration,
+                     const ChoiceTables::TextLookup& text)
+{
+    QList<Entry> entries;
+    for (const ConfigurationFields::Field& field : ConfigurationFields::All())
+        if (field.InProjectFile())
+            entries.append({field.section, field.key, field.text(configuration),
+                            field.shown(configuration, text)});
+    return entries;
+}
+
+bool Write(const ModuleConfiguration& configuration, const QString& path)
+{
+    const QFileInfo target(path);
+    if (target.isDir() || !target.dir().exists() || isReadOnly(path))
+        return false;
+    QList<Ini::Key> keys;
+    for (const ConfigurationFields::Field& field : ConfigurationFields::All())
+        if (field.InProjectFile())
+            keys.append({field.section, field.key, field.text(configuration)});
+    Ini ini;
+    ini.setFile(path);
+    return ini.WriteKeys(keys) != 0;
+}
+
+Reading Read(const QString& path, const ModuleConfiguration& base)
+{
+    Ini ini;
+    ini.setFile(path);
+    ModuleConfiguration configuration = base;
+    for (const ConfigurationFields::Field& field : ConfigurationFields::All()) {
+        if (!field.InProjectFile())
+            continue;
+        ini.setSezione(field.section);
+        const QString value = ini.LeggiChiave(field.key);
+        if (!field.read(configuration, value))
+            return {std::nullopt, field.key, value};
+    }
+    ConfigurationRules::ApplyAll(configuration);
+    return {configuration, {}, {}};
+}
+
+} // namespace ProjectFile

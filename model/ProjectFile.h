@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/ChoiceTables.h"
+#include "model/ModuleConfiguration.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The project file of a configuration: an INI file in four sections, one key a
+// field (ConfigurationFields), numbers in the program's notation, lists as
+// their indexes.
+namespace ProjectFile {
+
+// One key as a save writes it, and what the editor shows for it (a list's entry).
+struct Entry {
+    QString section;
+    QString key;
+    QString value;
+    QString shown;
+};
+// Every key in the file's order.
+QList<Entry> Entries(const ModuleConfiguration& configuration,
+                     const ChoiceTables::TextLookup& text);
+
+// Writes every key in one replacement of the file; false when it cannot be
+// written (a folder, a missing folder, a read-only file), the file then as it was.
+// An existing file keeps its other sections and keys.
+bool Write(const ModuleConfiguration& configuration, const QString& path);
+
+// A project read over a configuration: what the file does not hold (the module's
+// own values) keeps the base's value, and the editing rules have run, as opening
+// the file in the editor leaves it. On failure, the first key whose text is no
+// value of its field, and that text.
+struct Reading {
+    std::optional<ModuleConfiguration> configuration;
+    QString key;
+    QString value;
+};
+Reading Read(const QString& path, const ModuleConfiguration& base = {});
+
+} // namespace ProjectFile

@@ -1,0 +1,147 @@
+#include "model/ConfigurationRules.h"
+
+#include "support/ConfigurationEdits.h"
+
+#include <QLocale>
+#include <QtTest>
+
+// The editing rules over a configuration value: what the editor leaves of the
+// input, output and alarm sections after an edit, and what it shows beside them.
+class tst_ConfigurationRules : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void inputRules_data();
+    void inputRules();
+    void outputRules_data();
+    void outputRules();
+    void presentation_data();
+    void presentation();
+};
+
+void tst_ConfigurationRules::inputRules_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<bool>("editedUpper");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("new configuration unchanged")
+        << QStringList{} << false << QStringList{"MinimoIN=-20.000", "MassimoIN=20.000"};
+    QTest::newRow("scale end beyond the Volt limit")
+        << QStringList{"MassimoIN=25"} << true << QStringList{"MassimoIN=20.000"};
+    QTest::newRow("scale start below the Pt100 limit")
+        << QStringList{"TipoIngresso=4", "MinimoIN=-300", "MassimoIN=100"} << false
+        << QStringList{"MinimoIN=-200.0", "MassimoIN=100.0"};
+    QTest::newRow("start above end, end edited: start gives way")
+        << QStringList{"MinimoIN=5", "MassimoIN=3"} << true
+        << QStringList{"MinimoIN=3.000", "MassimoIN=3.000"};
+    QTest::newRow("start above end, start edited: end gives way")
+        << QStringList{"MinimoIN=5", "MassimoIN=3"} << false
+        << QStringList{"MinimoIN=5.000", "MassimoIN=5.000"};
+    QTest::newRow("ohm: whole numbers, a half to the even one")
+        << QStringList{"TipoIngresso=1", "MinimoIN=2.5", "MassimoIN=3.5"} << false
+        << QStringList{"MinimoIN=2", "MassimoIN=4"};
+    QTest::newRow("notation rounds a half away from zero")
+        << QStringList{"MassimoIN=1.0005"} << false << QStringList{"MassimoIN=1.001"};
+    QTest::newRow("alarm values within the stored limit")
+        << QStringList{"TipoIngresso=8", "SogliaAllarme=5000", "IsteresiAllarme=-3001"} << false
+        << QStringList{"SogliaAllarme=3000.0", "IsteresiAllarme=-3000.0"};
+    QTest::newRow("delays within 0..255")
+        << QStringList{"ScattoAllarme=300", "RientroAllarme=-4"} << false
+        << QStringList{"ScattoAllarme=255", "RientroAllarme=0"};
+    QTest::newRow("NTC takes R25 and B up at 1000")
+        << QStringList{"TipoIngresso=18"} << false << QStringList{"R25=1000", "ParB=1000"};
+    QTest::newRow("NTC keeps its values")
+        << QStringList{"TipoIngresso=18", "R25=2200", "ParB=3977"} << false
+        << QStringList{"R25=2200", "ParB=3977"};
+    QTest::newRow("other types have none")
+        << QStringList{"TipoIngresso=16", "R25=2200", "ParB=3977"} << false
+        << QStringList{"R25=n/a", "ParB=n/a"};
+}
+
+void tst_ConfigurationRules::inputRules()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(bool, editedUpper);
+    QFETCH(QStringList, expected);
+    ModuleConfiguration configuration = Edited({}, edits);
+    ConfigurationRules::ApplyInputRules(configuration, editedUpper);
+    QCOMPARE(FieldTexts(configuration, KeysOf(expected)), expected);
+}
+
+void tst_ConfigurationRules::outputRules_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<bool>("editedUpper");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("new configuration unchanged")
+        << QStringList{} << false
+        << QStringList{"IS_OUT=0.000", "FS_OUT=10.500", "MinimoOUT=0.000", "MassimoOUT=10.500",
+                       "ValoreFAULT=0.000"};
+    QTest::newRow("scale within 0..the Volt limit")
+        << QStringList{"FS_OUT=12", "IS_OUT=-1"} << false
+        << QStringList{"IS_OUT=0.000", "FS_OUT=10.500"};
+    QTest::newRow("mA limit 21")
+        << QStringList{"ModoUscita=1", "FS_OUT=25", "MassimoOUT=30", "ValoreFAULT=22"} << false
+        << QStringList{"FS_OUT=21.000", "MassimoOUT=21.000", "ValoreFAULT=21.000"};
+    QTest::newRow("clip limits within the scale")
+        << QStringList{"IS_OUT=2", "FS_OUT=8", "MinimoOUT=9", "MassimoOUT=1"} << false
+        << QStringList{"MinimoOUT=8.000", "MassimoOUT=8.000"};
+    QTest::newRow("clip limits crossed, upper edited: lower gives way")
+        << QStringList{"MinimoOUT=6", "MassimoOUT=4"} << true
+        << QStringList{"MinimoOUT=4.000", "MassimoOUT=4.000"};
+    QTest::newRow("FAULT value below 0") << QStringList{"ValoreFAULT=-1"} << false
+                                         << QStringList{"ValoreFAULT=0.000"};
+    QTest::newRow("output notation") << QStringList{"ValoreFAULT=1.23456"} << false
+                                     << QStringList{"ValoreFAULT=1.235"};
+}
+
+void tst_ConfigurationRules::outputRules()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(bool, editedUpper);
+    QFETCH(QStringList, expected);
+    ModuleConfiguration configuration = Edited({}, edits);
+    ConfigurationRules::ApplyOutputRules(configuration, editedUpper);
+    QCOMPARE(FieldTexts(configuration, KeysOf(expected)), expected);
+}
+
+void tst_ConfigurationRules::presentation_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("limits");
+    QTest::addColumn<QString>("enabled"); // wires, thermistor, square root, rejection list
+    QTest::addColumn<QString>("warnings"); // narrow scale, narrow clip limits
+
+    QTest::newRow("new") << QStringList{} << "V V" << "-20 20" << "0011" << "00";
+    QTest::newRow("Pt1000, rejection off")
+        << QStringList{"TipoIngresso=6", "ReiezioneAbilitata=0"} << QString::fromUtf8("°C V")
+        << "-200 650" << "1000" << "00";
+    QTest::newRow("NTC, mA") << QStringList{"TipoIngresso=18", "ModoUscita=1"}
+                             << QString::fromUtf8("°C mA") << "-50 300" << "0101" << "00";
+    QTest::newRow("spans at the minimum are not narrow")
+        << QStringList{"IS_OUT=3.6", "FS_OUT=4.1", "MinimoOUT=3.6", "MassimoOUT=4.1"} << "V V"
+        << "-20 20" << "0011" << "00";
+    QTest::newRow("spans narrower than the minimum")
+        << QStringList{"IS_OUT=3.6", "FS_OUT=4.099", "MinimoOUT=1", "MassimoOUT=1.2"} << "V V"
+        << "-20 20" << "0011" << "11";
+}
+
+void tst_ConfigurationRules::presentation()
+{
+    QFETCH(QStringList, edits);
+    const ConfigurationRules::Presentation shown =
+        ConfigurationRules::PresentationOf(Edited({}, edits));
+    const auto bit = [](bool on) { return on ? QLatin1Char('1') : QLatin1Char('0'); };
+    QTEST(shown.inputUnit + ' ' + shown.outputUnit, "units");
+    QTEST(QStringLiteral("%1 %2").arg(shown.lowestInput).arg(shown.highestInput), "limits");
+    QTEST(QString() + bit(shown.wiresEnabled) + bit(shown.thermistorEnabled) +
+              bit(shown.squareRootEnabled) + bit(shown.rejectionEnabled),
+          "enabled");
+    QTEST(QString() + bit(shown.narrowScale) + bit(shown.narrowClip), "warnings");
+}
+
+QTEST_GUILESS_MAIN(tst_ConfigurationRules)
+#include "tst_configurationrules.moc"

@@ -1,0 +1,218 @@
+#include "model/ProjectFile.h"
+
+#include "support/ConfigurationEdits.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A new configuration's file, as the design gives it.
+const QByteArray NewProjectFile = "[GENERALE]\r\n"
+                                  "NomeModulo=R570UNI2\r\n"
+                                  "Descrizione=\r\n"
+                                  "[INGRESSO]\r\n"
+                                  "TipoIngresso=0\r\n"
+                                  "MinimoIN=-20.000\r\n"
+                                  "MassimoIN=20.000\r\n"
+                                  "3o4_fili=0\r\n"
+                                  "Reiezione=0\r\n"
+                                  "ReiezioneAbilitata=1\r\n"
+                                  "Risoluzione=3\r\n"
+                                  "R25=n/a\r\n"
+                                  "ParB=n/a\r\n"
+                                  "[USCITA]\r\n"
+                                  "ModoUscita=0\r\n"
+                                  "FS_OUT=10.500\r\n"
+                                  "IS_OUT=0.000\r\n"
+                                  "MinimoOUT=0.000\r\n"
+                                  "MassimoOUT=10.500\r\n"
+                                  "ValoreFAULT=0.000\r\n"
+                                  "FiltroUscita=0\r\n"
+                                  "Linearizzazione=0\r\n"
+                                  "[ALLARME]\r\n"
+                                  "SogliaAllarme=0.000\r\n"
+                                  "IsteresiAllarme=0.000\r\n"
+                                  "ScattoAllarme=0\r\n"
+                                  "RientroAllarme=0\r\n"
+                                  "TipoAllarme1=0\r\n"
+                                  "TipoAllarme2=0\r\n";
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString lookup(int id)
+{
+    return QStringLiteral("#%1").arg(id);
+}
+
+} // namespace
+
+// The project file of a configuration value: its bytes, what a read refuses,
+// and the editing rules a read leaves applied.
+class tst_ProjectFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale::c()); }
+    void newConfiguration();
+    void localNotation();
+    void roundTrip_data();
+    void roundTrip();
+    void refused_data();
+    void refused();
+    void readAppliesTheRules();
+    void moduleValuesKept();
+    void entriesShowLists();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void tst_ProjectFile::newConfiguration()
+{
+    const QString path = m_folder.filePath("new.tnx");
+    QVERIFY(ProjectFile::Write({}, path));
+    QCOMPARE(readFile(path), NewProjectFile);
+    const ProjectFile::Reading reading = ProjectFile::Read(path);
+    QVERIFY(reading.configuration);
+    QCOMPARE(*reading.configuration, ModuleConfiguration());
+}
+
+// Numbers take the program's decimal separator and are read with either.
+void tst_ProjectFile::localNotation()
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const QString path = m_folder.filePath("italian.tnx");
+    QVERIFY(ProjectFile::Write(Edited({}, {"MassimoIN=12.5"}), path));
+    QVERIFY(readFile(path).contains("MassimoIN=12,500\r\n"));
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(ProjectFile::Read(path).configuration->inputScaleEnd, 12.5);
+}
+
+void tst_ProjectFile::roundTrip_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("NTC, mA, alarm")
+        << QStringList{"Descrizione=Forno 3 - zona B", "TipoIngresso=18", "MinimoIN=-20",
+                       "MassimoIN=150", "R25=2200", "ParB=3977", "ModoUscita=1",
+                       "FS_OUT=20", "IS_OUT=4", "MassimoOUT=20.5", "ValoreFAULT=3.6",
+                       "FiltroUscita=7", "SogliaAllarme=120", "IsteresiAllarme=110",
+                       "ScattoAllarme=10", "RientroAllarme=255", "TipoAllarme1=1",
+                       "TipoAllarme2=1"};
+    QTest::newRow("Pt100 4 wires, 60 Hz, check boxes undetermined")
+        << QStringList{"TipoIngresso=4", "3o4_fili=2", "Reiezione=1", "ReiezioneAbilitata=2",
+                       "Linearizzazione=2", "Risoluzione=1", "MinimoIN=0", "MassimoIN=100"};
+}
+
+void tst_ProjectFile::roundTrip()
+{
+    QFETCH(QStringList, fields);
+    const ModuleConfiguration configuration = Edited({}, fields);
+    const QString path = m_folder.filePath("trip.tnx");
+    QVERIFY(ProjectFile::Write(configuration, path));
+    const ProjectFile::Reading reading = ProjectFile::Read(path);
+    QVERIFY(reading.configuration);
+    QCOMPARE(*reading.configuration, configuration);
+}
+
+void tst_ProjectFile::refused_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("type beyond the list")
+        << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=19") << "TipoIngresso"
+        << "19";
+    QTest::newRow("type not a number") << QByteArray("TipoIngresso=0")
+                                       << QByteArray("TipoIngresso=volt") << "TipoIngresso"
+                                       << "volt";
+    QTest::newRow("check box 3") << QByteArray("Linearizzazione=0")
+                                 << QByteArray("Linearizzazione=3") << "Linearizzazione" << "3";
+    QTest::newRow("scale end empty") << QByteArray("MassimoIN=20.000") << QByteArray("MassimoIN=")
+                                     << "MassimoIN" << "";
+    QTest::newRow("FAULT not a number") << QByteArray("ValoreFAULT=0.000")
+                                        << QByteArray("ValoreFAULT=abc") << "ValoreFAULT" << "abc";
+    QTest::newRow("output scale not a number") << QByteArray("FS_OUT=10.500")
+                                               << QByteArray("FS_OUT=hot") << "FS_OUT" << "hot";
+    QTest::newRow("delay not a whole number")
+        << QByteArray("ScattoAllarme=0") << QByteArray("ScattoAllarme=soon") << "ScattoAllarme"
+        << "soon";
+    QTest::newRow("another model") << QByteArray("NomeModulo=R570UNI2")
+                                   << QByteArray("NomeModulo=R580") << "NomeModulo" << "R580";
+    QTest::newRow("no model name") << QByteArray("NomeModulo=R570UNI2")
+                                   << QByteArray("Nome=R570UNI2") << "NomeModulo" << "";
+}
+
+void tst_ProjectFile::refused()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    const QString path = m_folder.filePath("bad.tnx");
+    writeFile(path, QByteArray(NewProjectFile).replace(from, to));
+    const ProjectFile::Reading reading = ProjectFile::Read(path);
+    QVERIFY(!reading.configuration);
+    QTEST(reading.key, "key");
+    QTEST(reading.value, "value");
+}
+
+void tst_ProjectFile::readAppliesTheRules()
+{
+    const QString path = m_folder.filePath("rules.tnx");
+    writeFile(path, QByteArray(NewProjectFile)
+                        .replace("TipoIngresso=0", "TipoIngresso=18")
+                        .replace("MassimoIN=20.000", "MassimoIN=400")
+                        .replace("FS_OUT=10.500", "FS_OUT=12")
+                        .replace("ScattoAllarme=0", "ScattoAllarme=300"));
+    const ModuleConfiguration configuration = *ProjectFile::Read(path).configuration;
+    QCOMPARE(FieldTexts(configuration, {"MassimoIN", "R25", "ParB", "FS_OUT", "ScattoAllarme"}),
+             (QStringList{"MassimoIN=300.0", "R25=1000", "ParB=1000", "FS_OUT=10.500",
+                          "ScattoAllarme=255"}));
+}
+
+// What a file does not hold is the base's: a project opened over a module's
+// configuration keeps the module's relay action and identity.
+void tst_ProjectFile::moduleValuesKept()
+{
+    const QString path = m_folder.filePath("new.tnx");
+    writeFile(path, NewProjectFile);
+    ModuleConfiguration module = Edited({}, {"TipoIngresso=4", "AzioneFAULT=1"});
+    module.firmware = QStringLiteral("12.00");
+    module.dipSwitches = 0x004;
+    const ModuleConfiguration opened = *ProjectFile::Read(path, module).configuration;
+    QCOMPARE(opened.inputType, 0);
+    QCOMPARE(opened.faultAction, 1);
+    QCOMPARE(opened.firmware, QStringLiteral("12.00"));
+    QCOMPARE(opened.dipSwitches, 0x004);
+}
+
+void tst_ProjectFile::entriesShowLists()
+{
+    const QList<ProjectFile::Entry> entries =
+        ProjectFile::Entries(Edited({}, {"TipoIngresso=4", "3o4_fili=2", "FiltroUscita=0",
+                                         "TipoAllarme1=1"}),
+                             lookup);
+    QStringList shown;
+    for (const ProjectFile::Entry& entry : entries)
+        if (entry.value != entry.shown)
+            shown << entry.key + '=' + entry.value + '>' + entry.shown;
+    QCOMPARE(shown, (QStringList{"TipoIngresso=4>Pt100", "3o4_fili=2>4", "Reiezione=0>50 Hz",
+                                 "Risoluzione=3>16", "ModoUscita=0>Volt", "FiltroUscita=0>#80",
+                                 "TipoAllarme1=1>#1140", "TipoAllarme2=0>#1143"}));
+}
+
+QTEST_GUILESS_MAIN(tst_ProjectFile)
+#include "tst_projectfile.moc"
