@@ -1,6 +1,6 @@
 #include "app/ManualOpener.h"
 
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "utility/DesktopSeam.h"
 
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 
 #include "editor/EditorHost.h"
 #include "exchange/ModuleExchange.h"
+#include "exchange/ModuleSession.h"
 #include "utility/DialogSeam.h"
 
 namespace {
@@ -17,24 +18,21 @@ constexpr int DifferenceText = 122;
 
 ModuleComparison::ModuleComparison(QWidget* window, EditorHost& host, CommControl* control,
                                    int16_t port, bool fastReplies,
-                                   const ConfigurationRegisters& project, int outputMode)
+                                   const ModuleConfiguration& project)
     : QObject(window), m_window(window), m_host(host),
-      m_exchange(new ModuleExchange(control, this)), m_project(project), m_outputMode(outputMode)
+      m_exchange(new ModuleExchange(control, this)),
+      m_session(new ModuleSession(*m_exchange, this)), m_project(project)
 {
     m_exchange->SetPort(port);
     m_exchange->SetFastReplies(fastReplies);
     connect(m_exchange, &ModuleExchange::logEntry, this,
             [this](const QString& text) { m_host.Log(text); });
-    connect(m_exchange, &ModuleExchange::blockRead, this,
-            [this](int step, const QByteArray& reply) {
-        ConfigurationCodec::TakeRegisters(m_module, step, reply);
-    });
-    connect(m_exchange, &ModuleExchange::ended, this, &ModuleComparison::Ended);
+    connect(m_session, &ModuleSession::ended, this, &ModuleComparison::Ended);
 }
 
 void ModuleComparison::Start()
 {
-    m_exchange->Download();
+    m_session->Download({});
 }
 
 void ModuleComparison::Ended(const ExchangeOutcome& outcome)
@@ -46,8 +44,8 @@ void ModuleComparison::Ended(const ExchangeOutcome& outcome)
         DialogSeam::message(m_window, QMessageBox::Critical, Title,
                             text + QStringLiteral("\r\n") + m_host.Text(LineHintText));
     } else {
-        const ConfigurationComparison comparison = ConfigurationComparison::Of(
-            m_project, m_module, m_outputMode, [this](int id) { return m_host.Text(id); });
+        const ConfigurationComparison comparison = *ModuleSession::Compare(
+            m_project, m_session->ReadRegisters(), [this](int id) { return m_host.Text(id); });
         if (comparison.Agrees())
             DialogSeam::message(m_window, QMessageBox::Information, Title, m_host.Text(SameText));
         else

@@ -1,8 +1,9 @@
 #include "app/ProgramHost.h"
 
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "app/frmIcona.h"
 #include "app/modMain.h"
+#include "editor/ctlR570_2.h"
 
 QString ProgramHost::Text(int id) const
 {
@@ -54,7 +55,14 @@ QString ProgramHost::ProjectPath() const
     return GetCurrentProjectPath();
 }
 
-const ctlR570_2* ProgramHost::Editor() const
+std::optional<ModuleConfiguration> ProgramHost::Configuration() const
 {
-    return App().CurrentModuleEditor;
+    if (!App().CurrentModuleEditor)
+        return std::nullopt;
+    return App().CurrentModuleEditor->Configuration();
+}
+
+bool ProgramHost::FinishEdit() const
+{
+    return !App().CurrentModuleEditor || App().CurrentModuleEditor->FinishEdit();
 }

@@ -20,5 +20,6 @@ public:
     QString TemplateFile() const override;
     QString TitleOffset() const override;
     QString ProjectPath() const override;
-    const ctlR570_2* Editor() const override;
+    std::optional<ModuleConfiguration> Configuration() const override;
+    bool FinishEdit() const override;
 };

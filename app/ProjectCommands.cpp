@@ -4,12 +4,12 @@
 #include "app/frmMain.h"
 #include "app/modMain.h"
 #include "editor/ctlR570_2.h"
+#include "model/ProjectFile.h"
 #include "utility/DialogSeam.h"
 #include "utility/Ini.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -140,23 +140,14 @@ bool frmMain::OpenProject(const QString& path)
         return false;
     }
     App().CurrentModuleEditor = editor;
-    // A file refused half-way must not leave some of its values under the old
-    // title: the editor is taken back to a copy of what it held.
-    QTemporaryDir snapshotFolder;
-    const QString snapshot = snapshotFolder.filePath(QStringLiteral("before.tnx"));
-    const bool kept = snapshotFolder.isValid() && editor->Salva(snapshot);
-    const bool modified = IsProjectModified();
-    if (!editor->Carica(ini)) {
-        if (kept) {
-            Ini before;
-            before.setFile(snapshot);
-            before.setSezione(QStringLiteral("GENERALE"));
-            editor->Carica(before);
-        }
-        SetProjectModified(modified);
+    // The whole file is read before the editor shows any of it: a file refused
+    // half-way leaves the editor as it was.
+    const ProjectFile::Reading reading = ProjectFile::Read(path, editor->Configuration());
+    if (!reading.configuration) {
         LogText(LocalText(53));
         return false;
     }
+    editor->Show(*reading.configuration);
     LogText(LocalText(51));
     SetCurrentProjectPath(path);
     App().Recent.Add(path);

@@ -1,5 +1,7 @@
 #include "app/frmAbout.h"
 
+#include "program/ProgramVersion.h"
+
 #include "app/frmIcona.h"
 #include "app/modMain.h"
 #include "utility/DialogSeam.h"
@@ -55,10 +57,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
 
 QString frmAbout::ProgramVersion()
 {
-    return QStringLiteral("%1.%2.%3")
-        .arg(TARNIX2_VERSION_MAJOR)
-        .arg(TARNIX2_VERSION_MINOR)
-        .arg(TARNIX2_VERSION_PATCH);
+    return ProgramVersionText();
 }
 
 void frmAbout::StartSysInfo()

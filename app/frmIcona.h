@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program/ProductIdentity.h"
+
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -11,12 +13,12 @@ public:
     static frmIcona& Instance();
     static void Destroy();
 
-    QString Caption() const { return QStringLiteral("Tarnix2"); }
+    QString Caption() const { return ProductIdentity::Caption(); }
     QIcon Icon() const { return m_icon; }
     QPixmap picLogo() const { return m_logo; }
-    QString lblFileReport() const { return QStringLiteral("report_Veltra.wmf"); }
-    QString lblOffsetRapportino() const { return QStringLiteral("0"); }
-    QString lblModulo() const { return QStringLiteral("R570UNI2"); }
+    QString lblFileReport() const { return ProductIdentity::ReportTemplate(); }
+    QString lblOffsetRapportino() const { return ProductIdentity::ReportTitleOffset(); }
+    QString lblModulo() const { return ProductIdentity::ModelName(); }
 
 private:
     frmIcona();

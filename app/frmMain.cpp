@@ -1,6 +1,6 @@
 #include "app/frmMain.h"
 
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "app/ManualOpener.h"
 #include "app/ModuleComparison.h"
 #include "app/Program.h"
@@ -12,7 +12,7 @@
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
 #include "link/SerialPortControl.h"
-#include "report/ReportPrinter.h"
+#include "app/ReportPrinter.h"
 #include "trend/TrendRun.h"
 #include "trend/TrendWindow.h"
 #include "utility/DesktopSeam.h"
@@ -367,7 +367,7 @@ void frmMain::CompareWithModule()
     // A channel kept from a failed job would share the control's events.
     m_exchange->SetPort(m_exchange->Port());
     auto* comparison = new ModuleComparison(this, m_host, m_comm, App().ComPort, App().FastReplies,
-                                            coding.registers, editor->cmbModo->currentIndex());
+                                            editor->Configuration());
     connect(comparison, &ModuleComparison::finished, this,
             [this, comparison, editor, testStart, testStop] {
         editor->btnTestON->setEnabled(testStart);

@@ -1,7 +1,8 @@
 #include "app/modMain.h"
 
-#include "app/AppPaths.h"
-#include "app/StringTable.h"
+#include "program/AppPaths.h"
+#include "program/ProgramSettings.h"
+#include "program/StringTable.h"
 #include "app/ToolkitTranslation.h"
 #include "app/frmMain.h"
 #include "editor/ctlR570_2.h"
@@ -28,22 +29,6 @@ AppState state;
 const QString SettingsSection = QStringLiteral("SETTINGS");
 const QString LinkSection = QStringLiteral("LINK");
 const QString FastRepliesKey = QStringLiteral("FastReplies");
-
-// Decimal text to a signed 16-bit integer, a fraction rounded half to even;
-// nothing when the text is not a number in that range.
-std::optional<int16_t> toInt16(const QString& text)
-{
-    bool ok = false;
-    double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        return std::nullopt;
-    value = std::nearbyint(value);
-    if (value < -32768.0 || value > 32767.0)
-        return std::nullopt;
-    return static_cast<int16_t>(value);
-}
 
 } // namespace
 
@@ -76,40 +61,23 @@ frmMain* Main(std::optional<int16_t> language)
 
 void LoadSettings()
 {
-    Ini ini;
-    ini.setFile(AppPaths::SettingsFile());
-    ini.setSezione(LinkSection);
-    state.FastReplies = ini.LeggiChiave(FastRepliesKey).trimmed() == QLatin1String("1");
+    const ProgramSettings settings = ProgramSettings::Read(AppPaths::SettingsFile());
+    state.FastReplies = settings.fastReplies;
     state.Recent.Read(AppPaths::SettingsFile());
-    ini.setSezione(SettingsSection);
-
-    const auto language = toInt16(ini.LeggiChiave(QStringLiteral("Language"), QStringLiteral("1")));
-    const auto port = language
-                          ? toInt16(ini.LeggiChiave(QStringLiteral("ComPort"), QStringLiteral("2")))
-                          : std::nullopt;
-    if (language) {
-        // Only a hand-edited file holds another value: such a language does not exist.
-        state.LanguageIndex =
-            (*language >= 0 && *language < StringTable::LanguageCount) ? *language : int16_t(1);
-    }
-    if (!language || !port) {
+    state.LanguageIndex = settings.language;
+    if (!settings.readable) {
         // The log does not exist yet: the message box is what reaches the user.
         DialogSeam::message(nullptr, QMessageBox::Warning, QStringLiteral(" Tarnix2"),
                             LocalText(61));
         return;
     }
-    SetComPort(*port);
-    state.WorkDir = ini.LeggiChiave(QStringLiteral("WorkDir"), QDir::homePath());
+    SetComPort(settings.comPort);
+    state.WorkDir = settings.workDir;
 }
 
 PortTable::PortMap SettingsPortMap()
 {
-    return [](int16_t port) {
-        Ini settings;
-        settings.setFile(AppPaths::SettingsFile());
-        settings.setSezione(QStringLiteral("PORTS"));
-        return settings.LeggiChiave(QStringLiteral("COM%1").arg(port));
-    };
+    return ProgramSettings::PortMap();
 }
 
 void SaveSettings()

@@ -1,13 +1,12 @@
 #include "cli/Batch.h"
 
-#include "app/frmMain.h"
-#include "app/modMain.h"
+#include "cli/CliContext.h"
 #include "cli/Console.h"
-#include "cli/DeviceJob.h"
 #include "cli/ExitStatus.h"
 #include "cli/InterruptNotifier.h"
-#include "cli/ModuleRead.h"
 #include "exchange/ModuleExchange.h"
+#include "exchange/ModuleSession.h"
+#include "model/RegisterMap.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -50,22 +49,21 @@ QString maskText(int mask)
 const QString Batch::Header =
     QStringLiteral("time,firmware,dip_switches,outcome,differences,seconds");
 
-Batch::Batch(ctlR570_2* editor, ModuleExchange* exchange, CommControl* control,
-             const CliOptions& options)
-    : m_editor(editor), m_exchange(exchange), m_probe(new ModuleExchange(control, this)),
-      m_options(options), m_record(options.recordFile)
+Batch::Batch(CliContext& context)
+    : m_context(context), m_probe(new ModuleExchange(&context.Control(), this)),
+      m_options(context.Options()), m_record(m_options.recordFile)
 {
     m_probe->SetAnswerTimeout(PollAnswerTimeout);
     m_probe->SetFastReplies(true);
-    m_probe->SetPort(exchange->Port());
+    m_probe->SetPort(context.Exchange().Port());
 }
 
 Batch::~Batch() = default;
 
-int Batch::Run()
+int Batch::Run(const ModuleConfiguration& project)
 {
     // A project value that cannot be sent stops the line before the first module.
-    if (!ModuleRead::CodeProject(m_editor))
+    if (!m_context.Codes(project))
         return ExitFileError;
     // Appended to, never rewritten: earlier shifts' lines stay as they are.
     if (!m_record.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
@@ -117,16 +115,18 @@ int Batch::Run()
 Batch::Result Batch::Configure()
 {
     Result result;
-    // The editor's exchange and the polls never hold the port at the same time.
-    m_probe->SetPort(m_exchange->Port());
-    ModuleRead module = ModuleRead::Run(m_editor, m_exchange);
-    result.firmware = module.firmware;
-    result.dipMask = module.status == ExitSuccess ? module.dipMask : -1;
-    if (module.status != ExitSuccess) {
-        result.outcome = outcomeOf(module.status);
+    ModuleExchange& exchange = m_context.Exchange();
+    ModuleSession& session = m_context.Session();
+    // The session's exchange and the polls never hold the port at the same time.
+    m_probe->SetPort(exchange.Port());
+    int status = m_context.ReadModule(false);
+    result.firmware = session.Read().firmware;
+    result.dipMask = status == ExitSuccess ? session.Read().dipSwitches : -1;
+    if (status != ExitSuccess) {
+        result.outcome = outcomeOf(status);
         return result;
     }
-    if ((module.dipMask & RegisterMap::ConfigurationSwitches) && !m_options.yes) {
+    if ((result.dipMask & RegisterMap::ConfigurationSwitches) && !m_options.yes) {
         // Written, the configuration would not be used: the module is left as it is.
         result.outcome = outcomeOf(ExitDeclined);
         return result;
@@ -134,28 +134,25 @@ Batch::Result Batch::Configure()
     // The project reopened over this module's configuration, as upload does, so
     // what it is to hold includes its own relay action on FAULT, which project
     // files do not keep. Either failing means the file changed during the run.
-    const std::optional<ConfigurationRegisters> project =
-        App().MainWindow->OpenProject(m_options.projectFile) ? ModuleRead::CodeProject(m_editor)
-                                                             : std::nullopt;
-    if (!project) {
+    const std::optional<ModuleConfiguration> project = m_context.OpenProject(session.Read());
+    if (!project || !m_context.Codes(*project)) {
         result.outcome = QStringLiteral("project-unreadable");
         m_stop = true;
         return result;
     }
-    const int uploaded = DeviceJob(m_editor, m_exchange, DeviceJob::Command::Upload, false).Run();
-    if (uploaded != ExitSuccess) {
-        result.outcome = outcomeOf(uploaded);
+    status = m_context.Upload(*project, false);
+    if (status != ExitSuccess) {
+        result.outcome = outcomeOf(status);
         return result;
     }
-    module = ModuleRead::Run(m_editor, m_exchange);
-    if (module.status != ExitSuccess) {
-        result.outcome = outcomeOf(module.status);
+    status = m_context.ReadModule(false);
+    if (status != ExitSuccess) {
+        result.outcome = outcomeOf(status);
         return result;
     }
-    const ConfigurationComparison comparison =
-        ModuleRead::Compare(*project, module.registers, m_editor);
-    result.outcome = comparison.Agrees() ? QStringLiteral("passed") : QStringLiteral("differs");
-    result.differences = comparison.Lines();
+    result.differences = *m_context.Differences(*project, session.ReadRegisters());
+    result.outcome =
+        result.differences.isEmpty() ? QStringLiteral("passed") : QStringLiteral("differs");
     return result;
 }
 
@@ -183,8 +180,8 @@ bool Batch::WriteLine(const QString& line)
 
 bool Batch::WaitUntil(bool present)
 {
-    // The editor's exchange may keep a failed job's channel: let go of it first.
-    m_exchange->SetPort(m_exchange->Port());
+    // The session's exchange may keep a failed job's channel: let go of it first.
+    m_context.Exchange().SetPort(m_context.Exchange().Port());
     while (!m_stop) {
         QElapsedTimer poll;
         poll.start();

@@ -6,9 +6,10 @@
 #include <QObject>
 #include <QString>
 
-class CommControl;
+#include "model/ModuleConfiguration.h"
+
+class CliContext;
 class QEventLoop;
-class ctlR570_2;
 class ModuleExchange;
 
 // Module after module on a production line: waits for a module to answer,
@@ -19,15 +20,14 @@ class ModuleExchange;
 class Batch : public QObject {
     Q_OBJECT
 public:
-    // The project is open in the editor. control: the serial-port control the
-    // editor's exchange uses, for the quiet presence polls.
-    Batch(ctlR570_2* editor, ModuleExchange* exchange, CommControl* control,
-          const CliOptions& options);
+    // The polls go out on the context's serial-port control, between its jobs.
+    explicit Batch(CliContext& context);
     ~Batch() override;
 
     // 0 when every module passed, 7 when one did not; 6 when the record or the
     // project cannot be used.
-    int Run();
+    // project: the project file as opened, before any module.
+    int Run(const ModuleConfiguration& project);
 
     // The record's first line.
     static const QString Header;
@@ -53,8 +53,7 @@ private:
     bool WriteLine(const QString& line);
     void Interrupted();
 
-    ctlR570_2* m_editor;
-    ModuleExchange* m_exchange;
+    CliContext& m_context;
     ModuleExchange* m_probe;
     CliOptions m_options;
     QFile m_record;

@@ -1,6 +1,6 @@
 #include "cli/CliOptions.h"
 
-#include "app/frmAbout.h"
+#include "program/ProgramVersion.h"
 #include "link/PortTable.h"
 
 #include <QCommandLineParser>
@@ -91,7 +91,7 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
     if (name == QLatin1String("--version"))
         return {Parsed::Outcome::Help,
                 {},
-                QStringLiteral("tarnix2-cli %1").arg(frmAbout::ProgramVersion())};
+                QStringLiteral("tarnix2-cli %1").arg(ProgramVersionText())};
     if (name.isEmpty())
         return error(QStringLiteral("no command given"));
     const auto* known =

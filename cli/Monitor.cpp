@@ -1,34 +1,36 @@
 #include "cli/Monitor.h"
 
-#include "app/modMain.h"
+#include "cli/CliContext.h"
 #include "cli/Console.h"
-#include "cli/DeviceJob.h"
 #include "cli/ExitStatus.h"
-#include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
 #include "model/ChoiceTables.h"
 #include "model/NumberFormat.h"
 
 #include <QDateTime>
-#include <QLineEdit>
-#include <QPushButton>
 
-Monitor::Monitor(ctlR570_2* editor, ModuleExchange* exchange, int count,
+namespace {
+
+constexpr int SaveFailedText = 60;
+constexpr int OutputForcedText = 92;
+constexpr int NoStopText = 93;
+
+} // namespace
+
+Monitor::Monitor(CliContext& context, const ModuleConfiguration& module, int count,
                  std::optional<double> manualOutput)
-    : m_editor(editor), m_exchange(exchange), m_count(count), m_manualOutput(manualOutput)
+    : m_context(context), m_module(module), m_scale(TestScale::Of(module)), m_count(count),
+      m_manualOutput(manualOutput)
 {
-    connect(exchange, &ModuleExchange::testReading, this, &Monitor::Reading);
+    ModuleExchange& exchange = context.Exchange();
+    connect(&exchange, &ModuleExchange::testReading, this, &Monitor::Reading);
     // The forced value shows from the first values read after the module took it.
-    connect(exchange, &ModuleExchange::outputValueTaken, this, [this] { m_outputTaken = true; });
-    connect(exchange, &ModuleExchange::testValuesRead, this,
+    connect(&exchange, &ModuleExchange::outputValueTaken, this, [this] { m_outputTaken = true; });
+    connect(&exchange, &ModuleExchange::testValuesRead, this,
             [this] { m_outputForced = m_outputTaken; });
-    connect(editor, &ctlR570_2::ManualOutputClamped, this, [this](double value) {
-        Console::Err(QStringLiteral("--manual-output %1 clamped to %2 %3")
-                         .arg(*m_manualOutput)
-                         .arg(value)
-                         .arg(m_editor->TestModeScale().outputUnit));
-    });
-    connect(exchange, &ModuleExchange::ended, this, [this](const ExchangeOutcome& outcome) {
+    connect(&exchange, &ModuleExchange::ended, this, [this](const ExchangeOutcome& outcome) {
+        if (outcome.job != ExchangeOutcome::Job::Test)
+            return;
         m_outcome = outcome;
         m_loop.exit();
     });
@@ -41,22 +43,37 @@ void Monitor::RecordCsv(QIODevice& device, const QString& csvName, bool lines)
     m_lines = lines;
 }
 
+std::optional<int16_t> Monitor::ManualOutputRaw()
+{
+    // The value as the test frame's box shows it, in the output notation.
+    const double value =
+        NumberFormat::Rounded(m_manualOutput.value_or(0), ChoiceTables::OutputFormat);
+    const TestScale::ManualOutput coded =
+        TestScale::ManualOutputOf(value, m_module.outputMode, m_scale.offset);
+    if (coded.clampedTo)
+        Console::Err(QStringLiteral("--manual-output %1 clamped to %2 %3")
+                         .arg(*m_manualOutput)
+                         .arg(*coded.clampedTo)
+                         .arg(m_scale.outputUnit));
+    return coded.raw;
+}
+
 int Monitor::Run()
 {
-    m_editor->StartTest();
+    ModuleExchange& exchange = m_context.Exchange();
+    exchange.StartTest([this] { return ManualOutputRaw(); });
     if (!m_outcome && m_manualOutput) {
-        // The technician's way: the manual output switched on, the value typed, Set.
-        m_editor->btnManOut->click();
-        m_editor->txtOUT->setText(
-            NumberFormat::Format(*m_manualOutput, ChoiceTables::OutputFormat));
-        m_editor->btnSetOut->click();
+        // The technician's way: the manual output switched on, the value set.
+        exchange.SetManualOutput(true);
+        exchange.RequestOutputValue();
     }
     if (!m_outcome)
         m_loop.exec();
-    const int status = DeviceJob::ExitStatusOf(*m_outcome);
+    const int status =
+        m_said ? CliContext::ExitStatusOf(*m_outcome) : m_context.Said(*m_outcome);
     // A recording that broke off is a failure even when the test mode ended well.
     if (status == ExitSuccess && m_csv && !m_csv->Ok()) {
-        Console::Err(LocalText(60) + QStringLiteral(": ") + m_csvName);
+        Console::Err(m_context.Text(SaveFailedText) + QStringLiteral(": ") + m_csvName);
         return ExitFileError;
     }
     return status;
@@ -67,11 +84,23 @@ void Monitor::Stop()
     if (m_stopping || m_outcome)
         return;
     m_stopping = true;
+    ModuleExchange& exchange = m_context.Exchange();
+    if (exchange.Running() != ExchangeOutcome::Job::Test)
+        return;
     // The program ends after this whatever the line does; a failure has been told.
-    if (!m_editor->EndTestBeforeClosing() && !m_outcome) {
-        m_outcome = ExchangeOutcome{ExchangeOutcome::Job::Test, ExchangeOutcome::Kind::NoAnswer};
-        m_loop.exit();
+    exchange.SetManualOutput(false);
+    const ExchangeOutcome outcome = exchange.StopTestAndWait(ClosingWait);
+    if (outcome.succeeded() || m_outcome)
+        return;
+    // The wait ran out with test mode still running.
+    m_context.Log(QStringLiteral("Test: ") + m_context.Text(NoStopText));
+    if (outcome.outputForced) {
+        m_context.Log(m_context.Text(OutputForcedText));
+        Console::Err(m_context.Text(OutputForcedText));
     }
+    m_outcome = ExchangeOutcome(ExchangeOutcome::Job::Test, ExchangeOutcome::Kind::NoAnswer);
+    m_said = true;
+    m_loop.exit();
 }
 
 void Monitor::StopFromReading()
@@ -79,7 +108,8 @@ void Monitor::StopFromReading()
     // Inside the exchange's report of a reading: its stop sequence runs on from
     // the next reply, so it is not waited for here.
     m_stopping = true;
-    m_editor->StopTest();
+    m_context.Exchange().StopTest();
+    m_context.Exchange().SetManualOutput(false);
 }
 
 void Monitor::Reading(const TestReading& reading)
@@ -89,7 +119,7 @@ void Monitor::Reading(const TestReading& reading)
         return;
     if (m_lines)
         Console::Out(Line(reading));
-    if (m_csv && !m_csv->Write(QDateTime::currentDateTime(), reading, m_editor->TestModeScale())) {
+    if (m_csv && !m_csv->Write(QDateTime::currentDateTime(), reading, m_scale)) {
         StopFromReading();
         return;
     }
@@ -99,10 +129,9 @@ void Monitor::Reading(const TestReading& reading)
 
 QString Monitor::Line(const TestReading& reading) const
 {
-    const TestScale scale = m_editor->TestModeScale();
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     return QStringLiteral("%1 %2  underflow=%3 overflow=%4 FAULT=%5 alarm=%6  output=%7 %8")
-        .arg(scale.MeasuredText(reading.measured), scale.inputUnit, flag(reading.underflow()),
+        .arg(m_scale.MeasuredText(reading.measured), m_scale.inputUnit, flag(reading.underflow()),
              flag(reading.overflow()), flag(reading.fault()), flag(reading.alarm()),
-             scale.OutputText(reading.output), scale.outputUnit);
+             m_scale.OutputText(reading.output), m_scale.outputUnit);
 }

@@ -3,14 +3,18 @@
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 namespace {
 
 bool verbose = false;
 
-// The toolkit's own diagnostics (an offscreen window's, the runtime folder's)
-// are not the program's messages: only --verbose shows them, short of errors.
+// The toolkit's own diagnostics (the runtime folder's, the offscreen
+// platform's) are not the program's messages: only --verbose shows them, short
+// of errors.
 void toolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (verbose || type == QtCriticalMsg || type == QtFatalMsg)
@@ -22,12 +26,10 @@ void toolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& te
 int main(int argc, char* argv[])
 {
     qInstallMessageHandler(toolkitMessage);
-    // The program's windows are made but never shown on a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-
-    const CliOptions::Parsed parsed = CliOptions::Parse(QApplication::arguments());
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CliOptions::Parsed parsed = CliOptions::Parse(arguments);
     switch (parsed.outcome) {
     case CliOptions::Parsed::Outcome::Help: Console::Out(parsed.text); return ExitSuccess;
     case CliOptions::Parsed::Outcome::Error:
@@ -37,5 +39,16 @@ int main(int argc, char* argv[])
     case CliOptions::Parsed::Outcome::Run: break;
     }
     verbose = parsed.options.verbose;
+
+    // Only the report paints, with fonts: it alone needs the GUI module, on a
+    // platform without a screen.
+    std::unique_ptr<QCoreApplication> application;
+    if (parsed.options.command == CliOptions::Command::Report) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     return CliProgram(parsed.options).Run();
 }

@@ -502,13 +502,7 @@ void ctlR570_2::Nuovo()
 
 void ctlR570_2::ShowDipSwitches(int mask)
 {
+    m_dipMask = mask;
     DipSwitches->setStato(mask);
     lblMessConfig->setVisible((mask & RegisterMap::ConfigurationSwitches) != 0);
-}
-
-int ctlR570_2::WiresCode() const
-{
-    // The list's own enabled state, as the input type set it.
-    const bool enabled = !cmbFili->testAttribute(Qt::WA_ForceDisabled);
-    return ChoiceTables::WiresCode(enabled, cmbFili->currentIndex());
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "exchange/ExchangeOutcome.h"
-#include "model/ConfigurationComparison.h"
+#include "model/ConfigurationCodec.h"
+#include "model/ModuleConfiguration.h"
 #include "model/RegisterMap.h"
 #include "model/TestScale.h"
 
@@ -27,9 +28,9 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
-// The module editor of the R570UNI2: the configuration of one module, held in
-// its own controls. Lists hold indexes, boxes hold formatted texts, and five
-// values also have a numeric copy.
+// The module editor of the R570UNI2: a view of one module's configuration
+// value. Lists show indexes, boxes formatted texts, and five values also have a
+// numeric copy; Configuration() is the value they show, Show() shows one.
 class ctlR570_2 : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +48,13 @@ public:
     // Shows a freshly read DIP switch mask, with the warning when any of SW2's
     // first six switches is ON.
     void ShowDipSwitches(int mask);
+    // The configuration the controls show. A box whose text is no number keeps
+    // the field's previous value; unreadKey, when given, receives the first such
+    // box's project-file key.
+    ModuleConfiguration Configuration(QString* unreadKey = nullptr) const;
+    // Shows a configuration as opening a project does: every field through its
+    // control, then the input and output rules.
+    void Show(const ModuleConfiguration& configuration);
     // Finishes the edit of the editor's box that has the focus, as leaving it
     // would (FocusRules::FinishEdit); false when the box refuses its text.
     bool FinishEdit() const;
@@ -325,6 +333,8 @@ private:
     EditorHost& m_host;
     bool m_testMode = false;
     ModuleExchange* m_exchange = nullptr;
-    // The DIP switch mask of the download under way.
+    // The module's own values of the last download: the DIP switch mask and the
+    // output offset.
     int m_dipMask = 0;
+    std::optional<int16_t> m_offset;
 };

@@ -110,7 +110,7 @@ TestScale ctlR570_2::TestModeScale() const
     scale.maximumIN = NumberFormat::Read(txtMaxINModulo->text());
     scale.inputFormat = InputFormat;
     scale.inputUnit = lblUnita12->text();
-    scale.offset = NumberFormat::Read(lblOffset->text()).value_or(0);
+    scale.offset = m_offset.value_or(0);
     const ChoiceTables::OutputMode& mode =
         ChoiceTables::OutputModes()[cmbModo->currentIndex() == 1 ? 1 : 0];
     scale.countsPerUnit = mode.countsPerUnit;
@@ -144,22 +144,16 @@ void ctlR570_2::ShowTestStatus(uint16_t status)
 
 std::optional<int16_t> ctlR570_2::ManualOutputRaw()
 {
-    const double offset = NumberFormat::Read(lblOffset->text()).value_or(0);
-    const double fullScale = cmbModo->currentIndex() == 1 ? 20 : 10;
     const std::optional<double> typed = NumberFormat::Read(txtOUT->text());
     if (!typed)
         return std::nullopt;
-    double value = *typed;
-    if (value > fullScale) {
-        value = fullScale;
-        txtOUT->setText(QString::number(fullScale));
-        emit ManualOutputClamped(value);
-    } else if (!(value >= 0)) {
-        value = 0;
-        txtOUT->setText(QStringLiteral("0"));
-        emit ManualOutputClamped(value);
+    const TestScale::ManualOutput coded =
+        TestScale::ManualOutputOf(*typed, cmbModo->currentIndex(), m_offset.value_or(0));
+    if (coded.clampedTo) {
+        txtOUT->setText(QString::number(*coded.clampedTo));
+        emit ManualOutputClamped(*coded.clampedTo);
     }
-    return RegisterCoding::ManualOutputRaw(value, fullScale, offset);
+    return coded.raw;
 }
 
 void ctlR570_2::ClearTestIndicators()

@@ -1,6 +1,6 @@
 #include "fuzz/FuzzProgram.h"
 
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "app/Program.h"
 #include "app/modMain.h"
 #include "utility/DialogSeam.h"

@@ -118,6 +118,13 @@ void ApplyAll(ModuleConfiguration& configuration)
     ApplyOutputRules(configuration, false);
 }
 
+QString SingleLine(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 std::optional<double> ClampThermistor(std::optional<double> value, int minimum, int maximum)
 {
     if (value && *value < minimum)

@@ -33,6 +33,9 @@ void ApplyOutputRules(ModuleConfiguration& configuration, bool editedUpper);
 // Both, as opening a project leaves a configuration.
 void ApplyAll(ModuleConfiguration& configuration);
 
+// A text as a one-line box takes it (the description): each line break a space.
+QString SingleLine(QString text);
+
 // R25 or B finished by hand: a value beyond its limits becomes that limit.
 std::optional<double> ClampThermistor(std::optional<double> value, int minimum, int maximum);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ModuleConfiguration.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -24,6 +26,18 @@ struct TestScale {
     std::optional<double> release;
 
     bool operator==(const TestScale&) const = default;
+
+    // The scale of a configuration as the editor shows it.
+    static TestScale Of(const ModuleConfiguration& configuration);
+
+    // The manual output value as register 10 takes it: within 0..the output's full
+    // scale (10 V, 20 mA), with the offset; clampedTo says to what a value beyond
+    // was clamped. raw is none when the value does not fit the register.
+    struct ManualOutput {
+        std::optional<int16_t> raw;
+        std::optional<double> clampedTo;
+    };
+    static ManualOutput ManualOutputOf(double value, int outputMode, double offset);
 
     // None without an input scale.
     std::optional<double> MeasuredValue(int16_t raw) const;

@@ -1,18 +1,27 @@
 #include "report/ModuleReport.h"
 
-#include "editor/ctlDIP_Integer.h"
-#include "editor/ctlR570_2.h"
 #include "model/ChoiceTables.h"
+#include "model/ConfigurationFields.h"
+#include "model/ConfigurationRules.h"
+#include "model/NumberFormat.h"
+#include "report/ReportCursor.h"
 #include "report/ReportHost.h"
-#include "report/ReportPrinter.h"
+#include "report/ReportPage.h"
+#include "report/WmfPicture.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QImage>
-#include <QLabel>
-#include <QLineEdit>
+#include <QLocale>
 
 namespace {
+
+// Layout of the header, in millimetres.
+constexpr double TemplateLeft = 5;
+constexpr double TemplateTop = 10;
+constexpr int TitleLineStep = 17;
+constexpr int TitleCentreShift = 40;
+constexpr double TitleSize = 14;
+constexpr int CaptionIndent = 2;
+constexpr int DateLineStep = 13;
 
 // Layout of the body, in millimetres.
 constexpr int RowStep = 6;
@@ -65,97 +74,103 @@ private:
     const ReportHost& m_host;
 };
 
-// The input type's rows that apply: wires (resistance thermometers) and
-// square-root extraction (Volt, mA).
-bool HasWires(int inputType)
-{
-    const ChoiceTables::InputType* type = ChoiceTables::InputTypeAt(inputType);
-    return type && type->wires;
-}
-
-bool HasSquareRoot(int inputType)
-{
-    const ChoiceTables::InputType* type = ChoiceTables::InputTypeAt(inputType);
-    return type && type->root;
-}
-
 } // namespace
 
 namespace ModuleReport {
 
-void Stampa(ReportPrinter& printer, ReportHost& host, const ctlR570_2& editor)
+bool Compose(ReportPage& page, ReportCursor& cursor, const ReportHost& host,
+             const ModuleConfiguration& c, const QDateTime& when)
 {
+    WmfPicture pageTemplate;
+    bool offsetIsNumber = false;
+    const int titleOffset = host.TitleOffset().toInt(&offsetIsNumber);
     const QImage on(host.ProgramFile(QStringLiteral("dipon.bmp")));
     const QImage off(host.ProgramFile(QStringLiteral("dipoff.bmp")));
-    if (on.isNull() || off.isNull()) {
-        printer.KillDoc();
-        printer.ReportFailure();
-        return;
-    }
+    if (!pageTemplate.Load(host.ProgramFile(host.TemplateFile())) || !offsetIsNumber ||
+        on.isNull() || off.isNull())
+        return false;
 
-    ReportPage& page = printer.Page();
-    ReportCursor& cursor = printer.Cursor();
+    page.Metafile(TemplateLeft, TemplateTop, pageTemplate);
+    // The title is centred by its width in the report font, then printed larger.
+    cursor.line += TitleLineStep;
+    const QString title = host.Text(68);
+    const double titleX =
+        cursor.column - page.TextWidth(title) / 2 + TitleCentreShift + titleOffset;
+    page.SetFontSize(TitleSize);
+    page.SetBold(true);
+    page.Text(titleX, cursor.line, title);
+    page.SetFontSize(cursor.font.pointSizeF());
+    page.SetBold(false);
+    cursor.column += CaptionIndent;
+    cursor.line += DateLineStep;
+    const QLocale locale;
+    page.Text(cursor.column, cursor.line,
+              host.Text(66) + QStringLiteral("   ") +
+                  locale.toString(when.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
+                  locale.toString(when.time(), QLocale::LongFormat));
+
     BodyRows rows(page, cursor, host);
-    const int inputType = editor.cmbTipo->currentIndex();
+    const ChoiceTables::TextLookup text = [&host](int id) { return host.Text(id); };
+    // A field as the editor shows it.
+    const auto shown = [&](const char* key) {
+        return ConfigurationFields::Find(QString::fromLatin1(key))->shown(c, text);
+    };
+    const QString pattern = ConfigurationFields::InputPattern(c);
+    const ConfigurationRules::Presentation limits = ConfigurationRules::PresentationOf(c);
     const QString sec = QStringLiteral(" sec");
 
     rows.Section(67);
     rows.Row(1101, host.ModelName());
-    rows.Row(1115, editor.lblVersFirmwareModulo->text());
-    rows.FittedRow(1114, editor.txtDescrizione->text());
+    rows.Row(1115, c.firmware);
+    rows.FittedRow(1114, c.description);
     rows.FittedRow(69, host.ProjectPath());
 
+    // Each value under the caption it carries in the editor: the scale's start
+    // and end, then the input type's own limits.
     rows.Section(1102);
-    rows.Row(1104, editor.cmbTipo->currentText());
-    rows.Row(1105, editor.lblMinRangeModulo->text());
-    rows.Row(1106, editor.lblMaxRangeModulo->text());
-    rows.Row(1107, editor.txtMinINModulo->text());
-    rows.Row(1108, editor.txtMaxINModulo->text());
-    if (HasWires(inputType))
-        rows.Row(77,
-                 host.Text(1119) + (editor.cmbFili->currentIndex() == 0 ? QStringLiteral(" 3")
-                                                                        : QStringLiteral(" 4")));
-    rows.Row(1121,
-             editor.chkReiezione->isChecked() ? editor.cmbReiezione->currentText() : host.Text(72));
-    rows.Row(1146, editor.cmbRisoluzione->currentText() + QStringLiteral(" bit"));
+    rows.Row(1104, shown("TipoIngresso"));
+    rows.Row(1105, shown("MinimoIN"));
+    rows.Row(1106, shown("MassimoIN"));
+    rows.Row(1107, NumberFormat::Format(limits.lowestInput, pattern));
+    rows.Row(1108, NumberFormat::Format(limits.highestInput, pattern));
+    if (limits.wiresEnabled)
+        rows.Row(77, host.Text(1119) + (c.wires == 0 ? QStringLiteral(" 3") : QStringLiteral(" 4")));
+    rows.Row(1121, c.rejectionOn == 1 ? shown("Reiezione") : host.Text(72));
+    rows.Row(1146, shown("Risoluzione") + QStringLiteral(" bit"));
 
     rows.Section(1103);
-    rows.Row(1109, editor.cmbModo->currentText());
-    // Each output value under the caption its box carries in the editor.
-    rows.Row(1123, editor.txtMinRangeOUTModulo->text());
-    rows.Row(1124, editor.txtMaxRangeOUTModulo->text());
-    rows.Row(1150, editor.txtMinOUTModulo->text());
-    rows.Row(1151, editor.txtMaxOUTModulo->text());
-    rows.Row(1122, editor.txtFault->text());
-    rows.Row(1110, editor.cmbFiltro->currentText() + sec);
+    rows.Row(1109, shown("ModoUscita"));
+    rows.Row(1123, shown("IS_OUT"));
+    rows.Row(1124, shown("FS_OUT"));
+    rows.Row(1150, shown("MinimoOUT"));
+    rows.Row(1151, shown("MassimoOUT"));
+    rows.Row(1122, shown("ValoreFAULT"));
+    rows.Row(1110, shown("FiltroUscita") + sec);
 
     rows.Section(1117);
-    rows.Row(1125, editor.txtSoglia->text());
-    rows.Row(1126, editor.txtIsteresi->text());
-    rows.Row(1127, editor.txtScatto->text() + sec);
-    rows.Row(1128, editor.txtRientro->text() + sec);
-    rows.Row(1129, editor.cmbTipoAll1->currentText());
-    rows.Row(1130, editor.cmbTipoAll2->currentText());
-    rows.Row(1131, editor.cmbRele->currentText());
-    if (HasSquareRoot(inputType))
-        rows.Row(1132, editor.chkLinearizzazione->isChecked() ? host.Text(71) : host.Text(72));
+    rows.Row(1125, shown("SogliaAllarme"));
+    rows.Row(1126, shown("IsteresiAllarme"));
+    rows.Row(1127, shown("ScattoAllarme") + sec);
+    rows.Row(1128, shown("RientroAllarme") + sec);
+    rows.Row(1129, shown("TipoAllarme1"));
+    rows.Row(1130, shown("TipoAllarme2"));
+    rows.Row(1131, shown("AzioneFAULT"));
+    if (limits.squareRootEnabled)
+        rows.Row(1132, c.squareRoot == 1 ? host.Text(71) : host.Text(72));
     rows.Section(1116);
     page.SetFontSize(cursor.font.pointSizeF());
     page.SetBold(false);
 
     // The switches at fixed places: SW2 as positions 1 to 8 from the left, SW1
     // as positions 4 to 1.
+    const auto isOn = [&c](int index) { return (c.dipSwitches >> index) & 1; };
     page.Text(32, 254, QStringLiteral("SW2:"));
     for (int i = 0; i < 8; ++i)
-        page.Picture(75 + 5 * i, 253,
-                     editor.DipSwitches->StatoDIP(static_cast<int16_t>(7 - i)) ? on : off);
+        page.Picture(75 + 5 * i, 253, isOn(7 - i) ? on : off);
     page.Text(32, 236, QStringLiteral("SW1:"));
     for (int i = 0; i < 4; ++i)
-        page.Picture(85 + 5 * i, 235,
-                     editor.DipSwitches->StatoDIP(static_cast<int16_t>(8 + i)) ? on : off);
-
-    if (printer.EndDoc() == ReportPrinter::Outcome::Failed)
-        printer.ReportFailure();
+        page.Picture(85 + 5 * i, 235, isOn(8 + i) ? on : off);
+    return true;
 }
 
 } // namespace ModuleReport

@@ -1,15 +1,20 @@
 #pragma once
 
-class ctlR570_2;
-class ReportHost;
-class ReportPrinter;
+#include "model/ModuleConfiguration.h"
 
-// The module's part of the configuration report.
+#include <QDateTime>
+
+struct ReportCursor;
+class ReportHost;
+class ReportPage;
+
+// The configuration report of one module, composed on a page.
 namespace ModuleReport {
 
-// The body of the page after the header that the Print command has drawn: the
-// rows of the editor's configuration and the switch positions; then sends the
-// page. A failure shows and logs text 70.
-void Stampa(ReportPrinter& printer, ReportHost& host, const ctlR570_2& editor);
+// The whole sheet: the page template, the title, the date line, then the rows
+// of the configuration and the switch positions. False when the template, a
+// picture or the title's shift is missing: the page is then not to be sent.
+bool Compose(ReportPage& page, ReportCursor& cursor, const ReportHost& host,
+             const ModuleConfiguration& configuration, const QDateTime& when);
 
 } // namespace ModuleReport

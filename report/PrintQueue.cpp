@@ -109,3 +109,67 @@ std::optional<QString> PrintQueue::Send(const QString& pdfFile, const QString& t
         return Reason(LastError());
     return std::nullopt;
 }
+
+QString PrintQueue::DefaultMedia() const
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", m_queue.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"media-default", "media-col-default"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(wanted)), nullptr, wanted);
+    const std::unique_ptr<ipp_t, IppFree> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response)
+        return {};
+    ipp_attribute_t* media = ippFindAttribute(response.get(), "media-default", IPP_TAG_KEYWORD);
+    const QString name = media ? QString::fromUtf8(ippGetString(media, 0, nullptr)) : QString();
+    if (!name.isEmpty())
+        return name;
+    // A queue described by a PPD names no media, but gives its size (in
+    // hundredths of a millimetre).
+    ipp_attribute_t* collection =
+        ippFindAttribute(response.get(), "media-col-default", IPP_TAG_BEGIN_COLLECTION);
+    ipp_t* col = collection ? ippGetCollection(collection, 0) : nullptr;
+    ipp_attribute_t* sizeAttribute =
+        col ? ippFindAttribute(col, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+    ipp_t* size = sizeAttribute ? ippGetCollection(sizeAttribute, 0) : nullptr;
+    if (!size)
+        return {};
+    ipp_attribute_t* x = ippFindAttribute(size, "x-dimension", IPP_TAG_INTEGER);
+    ipp_attribute_t* y = ippFindAttribute(size, "y-dimension", IPP_TAG_INTEGER);
+    if (!x || !y)
+        return {};
+    pwg_media_t* known = pwgMediaForSize(ippGetInteger(x, 0), ippGetInteger(y, 0));
+    return known && known->pwg ? QString::fromUtf8(known->pwg) : QString();
+}
+
+QStringList PrintQueue::Names()
+{
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        QString name = QString::fromUtf8(dests[i].name);
+        if (dests[i].instance)
+            name += QLatin1Char('/') + QString::fromUtf8(dests[i].instance);
+        names << name;
+    }
+    cupsFreeDests(count, dests);
+    return names;
+}
+
+QString PrintQueue::DefaultName()
+{
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    QString name;
+    if (const cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests)) {
+        name = QString::fromUtf8(dest->name);
+        if (dest->instance)
+            name += QLatin1Char('/') + QString::fromUtf8(dest->instance);
+    }
+    cupsFreeDests(count, dests);
+    return name;
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,6 +23,15 @@ public:
     // refused it, or none once the queue has taken it.
     std::optional<QString> Send(const QString& pdfFile, const QString& title,
                                 const QString& media) const;
+
+    // The queue's default paper, the print system's media name
+    // ("iso_a4_210x297mm", "na_letter_8.5x11in"); empty when it does not say.
+    QString DefaultMedia() const;
+
+    // The queues of the print system, as "queue" or "queue/instance", and the
+    // default one ("" for none).
+    static QStringList Names();
+    static QString DefaultName();
 
 private:
     QString Reason(const QString& text) const;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "model/ModuleConfiguration.h"
+
 #include <QString>
 
-class ctlR570_2;
+#include <optional>
 
 // What the report needs from the program that prints it, given at construction:
 // texts of the user's language, the log, the program's own files and identity,
-// the project's path and the module editor whose configuration is printed.
+// the project's path and the configuration printed.
 class ReportHost {
 public:
     virtual ~ReportHost() = default;
@@ -21,6 +23,10 @@ public:
     virtual QString TitleOffset() const = 0;
     virtual QString ModelName() const = 0;
     virtual QString ProjectPath() const = 0;
-    // The editor shown; none before the program has made it.
-    virtual const ctlR570_2* Editor() const = 0;
+    // The configuration to print; none while there is none to print (no editor
+    // made yet).
+    virtual std::optional<ModuleConfiguration> Configuration() const = 0;
+    // The edit under way is finished, so that the sheet shows what the screen
+    // shows; false when the focused box refuses its text.
+    virtual bool FinishEdit() const { return true; }
 };

@@ -254,6 +254,23 @@ row "start to a shown main window" "$(median "${starts[@]}") ms" "" "" "goal < 3
 row "peak memory, main window" "$(calc "$(median "${rsss[@]}") / 1024") MB" "" "" "goal < 60 MB"
 row "peak memory, tarnix2-cli download" "$(calc "$cli_rss / 1024") MB" "" "" "goal < 60 MB"
 
+# The command line without a device: a project shown, the version printed.
+measure_runs 0 "$cli" show "$work/project.tnx"
+row "tarnix2-cli show" "$mwall ms" "" "" "goal < 40 ms"
+row "  peak memory" "$(calc "$mrss / 1024") MB" "" "" "goal < 20 MB"
+measure_runs 0 "$cli" --version
+row "tarnix2-cli --version" "$mwall ms" "" "" "goal < 40 ms"
+row "  peak memory" "$(calc "$mrss / 1024") MB" "" "" "goal < 20 MB"
+
+# Project files read, saved and read again by the fuzz target, where it is built
+# (tools/fuzz.sh builds it; sanitized, so this is a floor of the plain code's rate).
+fuzzer=${FUZZ_BUILD:-$root/build-fuzz}/bin/fuzz_project
+if [ -x "$fuzzer" ]; then
+  rate=$(cd "$work" && "$fuzzer" -runs=3000 -print_final_stats=1 "$root/fuzz/corpus/fuzz_project" 2>&1 |
+    sed -n 's/^stat::average_exec_per_sec:[[:space:]]*//p')
+  row "fuzz_project inputs a second" "$rate" "" "" "goal > 500 (sanitized)"
+fi
+
 # 10 000 entries into the program's log list, already full.
 measure 0 "$work/tarnix2-bench" log 10000
 log_line=$(cat "$work/last.out")

@@ -10,7 +10,7 @@
 //                         entries; prints total_ms and the first and last
 //                         thousand's times (first_ms, last_ms)
 
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"

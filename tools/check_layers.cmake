@@ -4,7 +4,7 @@
 
 # Folders from the bottom up; a folder may include its own headers and those of
 # the folders before it.
-set(layers utility link model exchange editor report trend app cli)
+set(layers utility link model exchange program report editor trend app cli)
 
 set(failures "")
 set(rank 0)

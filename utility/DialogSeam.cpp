@@ -1,7 +1,10 @@
 #include "utility/DialogSeam.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+
+#include <cstdio>
 
 namespace {
 DialogSeam::Responder& responder()
@@ -36,6 +39,14 @@ QMessageBox::StandardButton DialogSeam::message(QWidget* parent, QMessageBox::Ic
         request.buttons = buttons;
         request.defaultButton = defaultButton;
         return responder()(request).button;
+    }
+    // A program without widgets (a command line) has no one to show a box to: the
+    // message goes to standard error, and a question is not answered.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+        return (buttons & QMessageBox::Cancel) ? QMessageBox::Cancel
+               : (buttons & QMessageBox::No)   ? QMessageBox::No
+                                               : QMessageBox::Ok;
     }
     QMessageBox box(icon, title, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)

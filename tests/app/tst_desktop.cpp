@@ -1,4 +1,4 @@
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "app/ToolkitTranslation.h"
 #include "app/frmAbout.h"
 #include "app/frmDialog.h"

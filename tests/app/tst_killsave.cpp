@@ -1,4 +1,4 @@
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"

@@ -1,4 +1,4 @@
-#include "app/StringTable.h"
+#include "program/StringTable.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
 #include "support/DesktopRecorder.h"

@@ -1,4 +1,4 @@
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"

@@ -1,4 +1,4 @@
-#include "app/StringTable.h"
+#include "program/StringTable.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // tarnix2-cli run as a technician runs it, in a folder of its own (its settings
 // and log beside it), against the virtual module on a fresh pty.
 
-#include "app/AppPaths.h"
-#include "app/StringTable.h"
+#include "program/AppPaths.h"
+#include "program/StringTable.h"
 #include "support/CliRunner.h"
 #include "support/OrdinaryUser.h"
 #include "support/VirtualModule.h"
@@ -528,17 +528,17 @@ void tst_Cli::uploadOfAValueThatCannotBeSent()
 {
     VirtualModule module;
     QVERIFY2(module.start(), qPrintable(module.errorString()));
+    // An NTC whose R25 does not fit its register.
     QByteArray content = configuredProject("linea 2");
-    content.replace("RientroAllarme=3", "RientroAllarme=tre");
+    content.replace("TipoIngresso=4", "TipoIngresso=18").replace("R25=n/a", "R25=40000");
     writeFile("project.tnx", content);
 
     const Run result = run({"upload", path("project.tnx"), "--port", module.path()});
     QCOMPARE(result.status, 6);
     // The field named in the message, then its project key on a line of its own.
-    QVERIFY2(result.err.contains(englishText(91).arg(QStringLiteral("Delay OFF"))),
+    QVERIFY2(result.err.contains(englishText(91).arg(QString::fromUtf8("R @ 25°C"))),
              qPrintable(result.err));
-    QVERIFY2(result.err.trimmed().endsWith(QStringLiteral("\nRientroAllarme")),
-             qPrintable(result.err));
+    QVERIFY2(result.err.trimmed().endsWith(QStringLiteral("\nR25")), qPrintable(result.err));
     QVERIFY(writesReceived(module).isEmpty());
 }
 
@@ -604,6 +604,7 @@ void tst_Cli::refusedProjects_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("named"); // the key and value said to be refused
 
     const QByteArray good = configuredProject("");
     QByteArray badList = good;
@@ -612,12 +613,18 @@ void tst_Cli::refusedProjects_data()
     otherModel.replace("NomeModulo=R570UNI2", "NomeModulo=R580");
     QByteArray badNumber = good;
     badNumber.replace("MassimoIN=250.0", "MassimoIN=hot");
+    QByteArray badDelay = good;
+    badDelay.replace("RientroAllarme=3", "RientroAllarme=tre");
 
     for (const char* command : {"show", "report", "upload"}) {
-        QTest::addRow("%s: no file", command) << command << QByteArray();
-        QTest::addRow("%s: list index out of range", command) << command << badList;
-        QTest::addRow("%s: another model", command) << command << otherModel;
-        QTest::addRow("%s: scale not a number", command) << command << badNumber;
+        QTest::addRow("%s: no file", command) << command << QByteArray() << QString();
+        QTest::addRow("%s: list index out of range", command)
+            << command << badList << "TipoIngresso=40";
+        QTest::addRow("%s: another model", command) << command << otherModel << "NomeModulo=R580";
+        QTest::addRow("%s: scale not a number", command)
+            << command << badNumber << "MassimoIN=hot";
+        QTest::addRow("%s: delay not a number", command)
+            << command << badDelay << "RientroAllarme=tre";
     }
 }
 
@@ -636,6 +643,8 @@ void tst_Cli::refusedProjects()
     QCOMPARE(result.status, 6);
     QVERIFY(result.out.isEmpty());
     QVERIFY2(result.err.contains(englishText(53)), qPrintable(result.err));
+    QFETCH(QString, named);
+    QVERIFY2(result.err.contains(named), qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(path("report.pdf")));
 }
 

@@ -1,7 +1,7 @@
 // tarnix2-cli monitor --csv against the virtual module: the readings recorded
 // as comma-separated lines, in a file or on standard output.
 
-#include "app/StringTable.h"
+#include "program/StringTable.h"
 #include "exchange/ReadingCsv.h"
 #include "support/CliRunner.h"
 #include "support/VirtualModule.h"

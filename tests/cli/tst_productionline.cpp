@@ -1,7 +1,7 @@
 // The production line at the command line: verify, upload --verify and batch,
 // against virtual modules that come and go on one device path.
 
-#include "app/StringTable.h"
+#include "program/StringTable.h"
 #include "support/CliRunner.h"
 #include "support/PeerSlave.h"
 #include "support/VirtualModule.h"

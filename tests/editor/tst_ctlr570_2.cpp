@@ -279,18 +279,21 @@ void tst_CtlR570_2::nuovoWritesTheLocalesSeparator()
     QVERIFY(ok);
 }
 
+// The wires code follows the list where the input type has wires to choose,
+// and is 0 where it has none; disabling the whole editor changes nothing.
 void tst_CtlR570_2::wiresCodeFollowsTheList()
 {
     RulesEditor e(BritishLocale);
     e->cmbTipo->setCurrentIndex(4); // Pt100: the wires list is enabled
     e->cmbFili->setCurrentIndex(1);
     QCOMPARE(e->WiresCode(), 2);
-    e->cmbFili->setEnabled(false);
-    QCOMPARE(e->WiresCode(), 0);
-    // Disabling the whole editor is not a disabled list.
-    e->cmbFili->setEnabled(true);
+    QVERIFY(e->cmbFili->isEnabled());
     e->gbR570UNI2->setEnabled(false);
     QCOMPARE(e->WiresCode(), 2);
+    e->gbR570UNI2->setEnabled(true);
+    e->cmbTipo->setCurrentIndex(7); // Tc J: no wires
+    QVERIFY(!e->cmbFili->isEnabled());
+    QCOMPARE(e->WiresCode(), 0);
 }
 
 QTEST_MAIN(tst_CtlR570_2)

@@ -2,7 +2,7 @@
 
 #include "exchange/ModuleExchange.h"
 
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "app/frmMain.h"
 #include "editor/IndicatorDot.h"
 #include "link/SerialPortControl.h"

@@ -1,6 +1,6 @@
 #include "support/ModuleBench.h"
 
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "app/frmMain.h"
 #include "exchange/ModuleExchange.h"
 #include "link/SerialPortControl.h"

@@ -3,7 +3,7 @@
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
 #include "report/ReportPage.h"
-#include "report/ReportPrinter.h"
+#include "app/ReportPrinter.h"
 #include "support/PdfText.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -104,10 +104,12 @@ QList<Row> expectedRows(const ctlR570_2* e)
         {QStringLiteral("File Name:"), GetCurrentProjectPath(), 66},
         {QStringLiteral("INPUT"), {}, 72, true},
         {QStringLiteral("Input type"), e->cmbTipo->currentText(), 78},
-        {QStringLiteral("Min Input:"), e->lblMinRangeModulo->text(), 84},
-        {QStringLiteral("Max Input:"), e->lblMaxRangeModulo->text(), 90},
-        {QStringLiteral("Min Value:"), e->txtMinINModulo->text(), 96},
-        {QStringLiteral("Max Value:"), e->txtMaxINModulo->text(), 102},
+        // Each value under the caption it carries in the editor: the scale, then
+        // the input type's limits.
+        {QStringLiteral("Min Input:"), e->txtMinINModulo->text(), 84},
+        {QStringLiteral("Max Input:"), e->txtMaxINModulo->text(), 90},
+        {QStringLiteral("Min Value:"), e->lblMinRangeModulo->text(), 96},
+        {QStringLiteral("Max Value:"), e->lblMaxRangeModulo->text(), 102},
     };
     double shift = 0;
     if (wires) {
@@ -357,7 +359,7 @@ void tst_Report::templateAndSwitchesInPlace()
     ReportProgram report;
     // SW2 positions 1..8 are bits 7..0, SW1 positions 1..4 bits 11..8.
     const int mask = 0b1010'0110'1001;
-    report.editor->DipSwitches->setStato(mask);
+    report.editor->ShowDipSwitches(mask);
     ScriptedDialogs dialogs;
     report.print(dialogs);
 

@@ -4,7 +4,7 @@
 #include "app/frmMain.h"
 #include "app/modMain.h"
 #include "editor/ctlR570_2.h"
-#include "report/ReportPrinter.h"
+#include "app/ReportPrinter.h"
 #include "support/PdfText.h"
 #include "support/PrintSystem.h"
 #include "support/ProgramFixture.h"

@@ -1,6 +1,6 @@
 #include "support/CliRunner.h"
 
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "support/CliFolder.h"
 #include "support/VirtualModule.h"
 

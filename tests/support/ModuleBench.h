@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "app/modMain.h"
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"

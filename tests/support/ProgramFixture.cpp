@@ -1,6 +1,6 @@
 #include "support/ProgramFixture.h"
 
-#include "app/AppPaths.h"
+#include "program/AppPaths.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"

@@ -1,6 +1,6 @@
 #include "support/ModuleBench.h"
 
-#include "app/StringTable.h"
+#include "program/StringTable.h"
 #include "app/frmMain.h"
 #include "exchange/ReadingCsv.h"
 #include "model/RegisterMap.h"

@@ -1,6 +1,5 @@
-#include "report/ReportPrinter.h"
+#include "app/ReportPrinter.h"
 
-#include "editor/ctlR570_2.h"
 
 #include "report/ModuleReport.h"
 #include "report/PrintQueue.h"
@@ -20,18 +19,6 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-// Layout of the header, in millimetres.
-constexpr double TemplateLeft = 5;
-constexpr double TemplateTop = 10;
-constexpr int TitleLineStep = 17;
-constexpr int TitleCentreShift = 40;
-constexpr double TitleSize = 14;
-constexpr int CaptionIndent = 2;
-constexpr int DateLineStep = 13;
-
-} // namespace
 
 ReportPrinter::ReportPrinter(QWidget* window, ReportHost& host)
     : QObject(window), m_window(window), m_host(host)
@@ -47,51 +34,23 @@ ReportPrinter::Outcome ReportPrinter::Print()
 {
     m_outcome = Outcome::Cancelled;
     // The sheet shows what the screen shows once the edit under way is done.
-    if (const ctlR570_2* editor = m_host.Editor(); editor && !editor->FinishEdit())
+    if (!m_host.FinishEdit())
         return m_outcome;
     if (DialogSeam::message(m_window, QMessageBox::Question, m_host.Caption(), m_host.Text(74),
                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return m_outcome;
-
     m_cursor = ReportCursor();
-    ReportCursor& cursor = m_cursor;
-
-    WmfPicture pageTemplate;
-    bool offsetIsNumber = false;
-    const int titleOffset = m_host.TitleOffset().toInt(&offsetIsNumber);
-    const ctlR570_2* editor = m_host.Editor();
-    if (!pageTemplate.Load(m_host.ProgramFile(m_host.TemplateFile())) || !offsetIsNumber ||
-        !editor) {
+    const std::optional<ModuleConfiguration> configuration = m_host.Configuration();
+    m_printer.setPageOrientation(QPageLayout::Portrait);
+    m_printer.setColorMode(QPrinter::GrayScale);
+    if (!configuration || !ModuleReport::Compose(BeginPage(), m_cursor, m_host, *configuration,
+                                                 QDateTime::currentDateTime())) {
+        KillDoc();
         ReportFailure();
         return m_outcome;
     }
-
-    m_printer.setPageOrientation(QPageLayout::Portrait);
-    m_printer.setColorMode(QPrinter::GrayScale);
-    ReportPage& page = BeginPage();
-    page.Metafile(TemplateLeft, TemplateTop, pageTemplate);
-
-    // The title is centred by its width in the report font, then printed larger.
-    cursor.line += TitleLineStep;
-    const QString title = m_host.Text(68);
-    const double titleX =
-        cursor.column - page.TextWidth(title) / 2 + TitleCentreShift + titleOffset;
-    page.SetFontSize(TitleSize);
-    page.SetBold(true);
-    page.Text(titleX, cursor.line, title);
-    page.SetFontSize(cursor.font.pointSizeF());
-    page.SetBold(false);
-
-    cursor.column += CaptionIndent;
-    cursor.line += DateLineStep;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
-    page.Text(cursor.column, cursor.line,
-              m_host.Text(66) + QStringLiteral("   ") +
-                  locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +
-                  locale.toString(now.time(), QLocale::LongFormat));
-
-    ModuleReport::Stampa(*this, m_host, *editor);
+    if (EndDoc() == Outcome::Failed)
+        ReportFailure();
     return m_outcome;
 }
 

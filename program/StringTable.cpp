@@ -1,4 +1,4 @@
-#include "app/StringTable.h"
+#include "program/StringTable.h"
 
 #include <algorithm>
 #include <iterator>
@@ -330,4 +330,12 @@ bool StringTable::Lookup(int entry, QString* text)
         return false;
     *text = QString::fromUtf8(it->text[block]);
     return true;
+}
+
+QString StringTable::Text(int id, int language)
+{
+    QString text;
+    if (id >= 0 && id < BlockSize)
+        Lookup(id + BlockSize * language, &text);
+    return text;
 }

@@ -13,3 +13,10 @@ constexpr int LanguageCount = 4;
 bool Lookup(int entry, QString* text);
 
 } // namespace StringTable
+
+namespace StringTable {
+
+// Text id of a language (0 Italian ... 3 French); "" when the table lacks it.
+QString Text(int id, int language);
+
+} // namespace StringTable

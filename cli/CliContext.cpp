@@ -1,0 +1,188 @@
+#include "cli/CliContext.h"
+
+#include "cli/Console.h"
+#include "cli/ExitStatus.h"
+#include "exchange/ModuleExchange.h"
+#include "exchange/ModuleSession.h"
+#include "link/PortTable.h"
+#include "link/SerialPortControl.h"
+#include "model/ProjectFile.h"
+#include "program/AppPaths.h"
+#include "program/OutcomeMessage.h"
+#include "program/StringTable.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Texts of the string table.
+constexpr int OpenedText = 51;
+constexpr int OpenFailedText = 53;
+constexpr int DipWarningText = 78;
+constexpr int DipQuestionText = 82;
+constexpr int FieldNotSentText = 91;
+constexpr int OutputForcedText = 92;
+
+// A bare carriage return would send a terminal back over the line's start.
+QString plain(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
+
+CliContext::CliContext(const CliOptions& options)
+    : m_options(options), m_settings(ProgramSettings::Read(AppPaths::SettingsFile())),
+      m_language(options.language.value_or(m_settings.language)),
+      m_log(AppPaths::LogFile(), options.verbose),
+      m_control(std::make_unique<SerialPortControl>(nullptr, ProgramSettings::PortMap())),
+      m_exchange(std::make_unique<ModuleExchange>(m_control.get())),
+      m_session(std::make_unique<ModuleSession>(*m_exchange))
+{
+    if (!m_settings.readable)
+        Console::Err(plain(Text(61)));
+    if (!options.devicePath.isEmpty())
+        PortTable::SetDevice(options.portNumber, options.devicePath);
+    m_exchange->SetPort(options.portNumber);
+    m_exchange->SetFastReplies(m_settings.fastReplies || options.fast);
+    connect(m_exchange.get(), &ModuleExchange::logEntry, this,
+            [this](const QString& text) { Log(text); });
+    // The question the window asks before writing a module whose switches keep
+    // it from using the configuration: --yes answers it.
+    connect(m_exchange.get(), &ModuleExchange::dipQuestion, this, [this] {
+        const bool yes = m_options.yes;
+        Console::Err(plain(Text(DipWarningText) + QStringLiteral("\r\n") + Text(DipQuestionText)) +
+                     (yes ? QStringLiteral(" -> Yes (--yes)") : QStringLiteral(" -> No")));
+        m_exchange->AnswerDipQuestion(yes);
+    });
+}
+
+CliContext::~CliContext() = default;
+
+QString CliContext::Text(int id) const
+{
+    return StringTable::Text(id, m_language);
+}
+
+void CliContext::ShowProgress(const QString& job, int percent)
+{
+    if (percent > 0)
+        Console::ErrOverwrite(QStringLiteral("%1 %2%").arg(job).arg(percent, 3));
+}
+
+int CliContext::ReadModule(bool progress)
+{
+    QMetaObject::Connection shown;
+    if (progress)
+        shown = connect(m_exchange.get(), &ModuleExchange::progress, this,
+                        [this](int percent) { ShowProgress(QStringLiteral("Download"), percent); });
+    const ExchangeOutcome outcome = m_session->RunDownload({});
+    disconnect(shown);
+    return Job(outcome, {});
+}
+
+std::optional<ModuleConfiguration> CliContext::OpenProject(const ModuleConfiguration& base)
+{
+    const ProjectFile::Reading reading = ProjectFile::Read(m_options.projectFile, base);
+    if (!reading.configuration) {
+        Log(Text(OpenFailedText));
+        Console::Err(Text(OpenFailedText) + QStringLiteral(": ") + m_options.projectFile);
+        // Which key of a file holds what no field takes, for the technician to mend.
+        if (QFileInfo(m_options.projectFile).isFile())
+            Console::Err(reading.key + QLatin1Char('=') + reading.value);
+        return std::nullopt;
+    }
+    Log(Text(OpenedText));
+    return reading.configuration;
+}
+
+bool CliContext::Codes(const ModuleConfiguration& configuration)
+{
+    const ConfigurationCodec::Coding coding = ConfigurationCodec::Encode(configuration);
+    if (coding.Complete())
+        return true;
+    // As an upload says it, and the key last for a script.
+    const auto text = [this](int id) { return Text(id); };
+    Console::Err(Text(FieldNotSentText).arg(OutcomeMessage::Caption(coding.key, text)));
+    Console::Err(coding.key);
+    return false;
+}
+
+int CliContext::Upload(const ModuleConfiguration& configuration, bool progress)
+{
+    QMetaObject::Connection shown;
+    if (progress)
+        shown = connect(m_exchange.get(), &ModuleExchange::progress, this,
+                        [this](int percent) { ShowProgress(QStringLiteral("Upload"), percent); });
+    const ExchangeOutcome outcome = m_session->RunUpload(configuration);
+    disconnect(shown);
+    return Job(outcome, configuration);
+}
+
+std::optional<QStringList> CliContext::Differences(const ModuleConfiguration& project,
+                                                   const ConfigurationRegisters& module)
+{
+    const std::optional<ConfigurationComparison> comparison =
+        ModuleSession::Compare(project, module, [this](int id) { return Text(id); });
+    if (!comparison) {
+        Codes(project);
+        return std::nullopt;
+    }
+    return comparison->Lines();
+}
+
+int CliContext::ShowDifferences(const ModuleConfiguration& project,
+                                const ConfigurationRegisters& module)
+{
+    const std::optional<QStringList> lines = Differences(project, module);
+    if (!lines)
+        return ExitFileError;
+    for (const QString& line : *lines)
+        Console::Out(line);
+    return lines->isEmpty() ? ExitSuccess : ExitDiffers;
+}
+
+int CliContext::Job(const ExchangeOutcome& outcome, const ModuleConfiguration& coded)
+{
+    Console::ErrEndLine();
+    return Said(outcome, coded);
+}
+
+int CliContext::Said(const ExchangeOutcome& outcome, const ModuleConfiguration& coded)
+{
+    const OutcomeMessage said =
+        OutcomeMessage::Of(outcome, [this](int id) { return Text(id); }, coded);
+    for (const QString& entry : said.log)
+        Log(entry);
+    if (!said.message.isEmpty())
+        Console::Err(plain(said.message));
+    if (said.outputForced) {
+        Log(Text(OutputForcedText));
+        Console::Err(plain(Text(OutputForcedText)));
+    }
+    // The message names the field by its caption; a script needs the key of the
+    // project file to mend.
+    if (!said.key.isEmpty() && outcome.kind == ExchangeOutcome::Kind::FieldNotCoded)
+        Console::Err(said.key);
+    return ExitStatusOf(outcome);
+}
+
+int CliContext::ExitStatusOf(const ExchangeOutcome& outcome)
+{
+    using Kind = ExchangeOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Success:
+    case Kind::Stopped: return ExitSuccess;
+    case Kind::NoAnswer:
+    case Kind::LineError:
+    case Kind::PortFailed: return ExitNoAnswer;
+    case Kind::Declined: return ExitDeclined;
+    case Kind::RejectedReply: return ExitRejectedReply;
+    // An upload's field: the project file is what cannot be sent. The manual
+    // output value of test mode is the command line's own, checked before.
+    case Kind::FieldNotCoded:
+        return outcome.job == ExchangeOutcome::Job::Upload ? ExitFileError : ExitRejectedReply;
+    }
+    return ExitRejectedReply;
+}

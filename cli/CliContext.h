@@ -1,0 +1,77 @@
+#pragma once
+
+#include "cli/CliLog.h"
+#include "cli/CliOptions.h"
+#include "exchange/ExchangeOutcome.h"
+#include "model/ConfigurationCodec.h"
+#include "model/ModuleConfiguration.h"
+#include "program/ProgramSettings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class CommControl;
+class ModuleExchange;
+class ModuleSession;
+
+// What the commands of the command line work with, made once from the options:
+// the program's settings, the texts of the language, the log, the serial-port
+// control on the port given, the exchange and its session. And what the device
+// commands share: reading the module, opening the project over what it holds,
+// writing it, setting the two side by side, and saying how a job ended.
+class CliContext : public QObject {
+    Q_OBJECT
+public:
+    explicit CliContext(const CliOptions& options);
+    ~CliContext() override;
+
+    const CliOptions& Options() const { return m_options; }
+    QString Text(int id) const;
+    void Log(const QString& text) { m_log.Add(text); }
+    CommControl& Control() const { return *m_control; }
+    ModuleExchange& Exchange() const { return *m_exchange; }
+    ModuleSession& Session() const { return *m_session; }
+
+    // Reads the module's configuration over a new one; its exit status, a
+    // failure said on standard error and in the log. progress: a percentage on
+    // standard error while it runs (on a terminal).
+    int ReadModule(bool progress);
+    // The project file opened over base, as the window's Open opens it; none
+    // when it is refused (said on standard error and in the log).
+    std::optional<ModuleConfiguration> OpenProject(const ModuleConfiguration& base);
+    // Writes the configuration; its exit status, a failure said (a value that
+    // cannot be sent by its caption, and its project key last).
+    int Upload(const ModuleConfiguration& configuration, bool progress);
+    // Whether every value of the configuration codes; when one does not, said
+    // as an upload says it.
+    bool Codes(const ModuleConfiguration& configuration);
+    // What an upload of the project would write, set against the module's
+    // registers: each difference a line on standard output; 0 when they agree, 7
+    // when not, 6 when a project value does not code.
+    int ShowDifferences(const ModuleConfiguration& project, const ConfigurationRegisters& module);
+    // The differences as lines, in English project-file notation; none when a
+    // value does not code.
+    std::optional<QStringList> Differences(const ModuleConfiguration& project,
+                                           const ConfigurationRegisters& module);
+
+    // Says how a job ended (standard error and log), as the window says it; its
+    // exit status.
+    int Said(const ExchangeOutcome& outcome, const ModuleConfiguration& coded = {});
+    // The exit status of an outcome.
+    static int ExitStatusOf(const ExchangeOutcome& outcome);
+
+private:
+    int Job(const ExchangeOutcome& outcome, const ModuleConfiguration& coded);
+    void ShowProgress(const QString& job, int percent);
+
+    CliOptions m_options;
+    ProgramSettings m_settings;
+    int m_language;
+    CliLog m_log;
+    std::unique_ptr<CommControl> m_control;
+    std::unique_ptr<ModuleExchange> m_exchange;
+    std::unique_ptr<ModuleSession> m_session;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "report/ReportHost.h"
+
+#include <QPageSize>
+
+class CliContext;
+
+// The configuration report at the command line: the page composed as the
+// window composes it, painted without a window into a PDF file, which is either
+// the file asked for or the job sent to a print queue; and the print queues.
+class CliReport : public ReportHost {
+public:
+    explicit CliReport(CliContext& context);
+
+    // Prints the project's report as the options ask; its exit status.
+    int Print(const ModuleConfiguration& project);
+    // The print queues, one a line, the default one marked; its exit status.
+    int Printers();
+
+    QString Text(int id) const override;
+    void Log(const QString& text) override;
+    QString ProgramFile(const QString& name) const override;
+    QString Caption() const override;
+    QString TemplateFile() const override;
+    QString TitleOffset() const override;
+    QString ModelName() const override;
+    QString ProjectPath() const override;
+    std::optional<ModuleConfiguration> Configuration() const override { return m_project; }
+
+private:
+    // The sheet painted into a PDF file on the paper; false when it could not be.
+    bool Paint(const QString& pdfFile, const QPageSize& paper);
+    int Failed(const QString& text);
+
+    CliContext& m_context;
+    std::optional<ModuleConfiguration> m_project;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "exchange/ExchangeOutcome.h"
+#include "model/ChoiceTables.h"
+#include "model/ConfigurationCodec.h"
+#include "model/ConfigurationComparison.h"
+#include "model/ModuleConfiguration.h"
+
+#include <QObject>
+
+#include <optional>
+
+class ModuleExchange;
+
+// The module's configuration over the line, as values: a download reads the
+// module into a ModuleConfiguration, an upload writes one, and a check sets what
+// an upload of a configuration would write against what a module holds. The
+// window and the command line both work through it; the texts they show for
+// its outcomes are their own.
+class ModuleSession : public QObject {
+    Q_OBJECT
+public:
+    explicit ModuleSession(ModuleExchange& exchange, QObject* parent = nullptr);
+
+    ModuleExchange& Exchange() const { return m_exchange; }
+
+    // Reads the module's configuration over base: what no register holds (the
+    // description, the output mode) keeps base's value. blockTaken follows each
+    // block; ended the job. False when the job has already ended.
+    bool Download(const ModuleConfiguration& base);
+    // Writes the configuration, every register coded before the first is sent:
+    // a value that does not code ends the job at once (FieldNotCoded, its step).
+    bool Upload(const ModuleConfiguration& configuration);
+
+    // The same, each run to its end on a local event loop; their outcome.
+    ExchangeOutcome RunDownload(const ModuleConfiguration& base);
+    ExchangeOutcome RunUpload(const ModuleConfiguration& configuration);
+
+    // The configuration of the last download, as far as it was read, and its
+    // configuration registers as the module holds them.
+    const ModuleConfiguration& Read() const { return m_read; }
+    const ConfigurationRegisters& ReadRegisters() const { return m_registers; }
+    // The configuration of the last upload, as it was coded.
+    const ConfigurationCodec::Coding& Written() const { return m_written; }
+
+    // What an upload of the project would write, set against a module's
+    // registers, in the editor's notation; nothing when a project value does not
+    // code (coding then says which).
+    static std::optional<ConfigurationComparison>
+    Compare(const ModuleConfiguration& project, const ConfigurationRegisters& module,
+            const ChoiceTables::TextLookup& text, ConfigurationCodec::Coding* coding = nullptr);
+
+signals:
+    void blockTaken(int step);
+    void ended(const ExchangeOutcome& outcome);
+
+private:
+    ExchangeOutcome Wait(bool started);
+
+    ModuleExchange& m_exchange;
+    ModuleConfiguration m_read;
+    ConfigurationRegisters m_registers{};
+    ConfigurationCodec::Coding m_written;
+    std::optional<ExchangeOutcome> m_outcome;
+};
