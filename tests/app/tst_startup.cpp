@@ -297,7 +297,7 @@ void tst_Startup::menuCaptions_data()
     QTest::newRow("Italian File") << QByteArray("0") << "mnuFile"
                                   << "&File";
     QTest::newRow("Italian Save As") << QByteArray("0") << "mnuFileSalvaNome"
-                                     << "&Salva con &Nome...";
+                                     << "Salva &con Nome...";
     QTest::newRow("Italian Download") << QByteArray("0") << "mnuDownload"
                                       << "&Scarica";
     QTest::newRow("French File") << QByteArray("3") << "mnuFile"
