@@ -97,7 +97,7 @@ void Stampa(ReportPrinter& printer, ReportHost& host, const ctlR570_2& editor)
     ReportCursor& cursor = printer.Cursor();
     BodyRows rows(page, cursor, host);
     const int inputType = editor.cmbTipo->currentIndex();
-    const QString sec = QStringLiteral(" sec");
+    const QString sec = QLatin1Char(' ') + host.Text(1161);
 
     rows.Section(67);
     rows.Row(1101, host.ModelName());
@@ -112,9 +112,10 @@ void Stampa(ReportPrinter& printer, ReportHost& host, const ctlR570_2& editor)
     rows.Row(1107, editor.txtMinINModulo->text());
     rows.Row(1108, editor.txtMaxINModulo->text());
     if (HasWires(inputType))
-        rows.Row(77,
-                 host.Text(1119) + (editor.cmbFili->currentIndex() == 0 ? QStringLiteral(" 3")
-                                                                        : QStringLiteral(" 4")));
+        // The editor's caption, where the row's own label already ends in a colon.
+        rows.Row(77, host.Text(1119).chopped(host.Text(1119).endsWith(QLatin1Char(':'))) +
+                         (editor.cmbFili->currentIndex() == 0 ? QStringLiteral(" 3")
+                                                              : QStringLiteral(" 4")));
     rows.Row(1121,
              editor.chkReiezione->isChecked() ? editor.cmbReiezione->currentText() : host.Text(72));
     rows.Row(1146, editor.cmbRisoluzione->currentText() + QStringLiteral(" bit"));

@@ -412,7 +412,7 @@ void tst_Startup::untitledPath_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("Italian") << "/home/tec" << 0 << "/home/tec/SenzaNome.tnx";
     QTest::newRow("English") << "/home/tec" << 1 << "/home/tec/Untitled.tnx";
-    QTest::newRow("German") << "/srv/Anlagen" << 2 << "/srv/Anlagen/Unbenannte.tnx";
+    QTest::newRow("German") << "/srv/Anlagen" << 2 << "/srv/Anlagen/Unbenannt.tnx";
     QTest::newRow("root folder") << "/" << 1 << "/Untitled.tnx";
     QTest::newRow("empty folder") << "" << 3 << "Sans titre.tnx";
 }
