@@ -327,7 +327,7 @@ void ctlR570_2::BuildOutputFrame()
     p.boxRow(gbOUT, c, 2580, &lblFault, "lblFault", 1122, &txtFault, "txtFault",
              QStringLiteral("0"), &lblUnita9, "lblUnita9", QStringLiteral("V"));
     p.listRow(gbOUT, c, 2940, &lblFiltro, "lblFiltro", 1110, &cmbFiltro, "cmbFiltro");
-    lblSecFiltro = p.unit(gbOUT, "lblSecFiltro", QStringLiteral("sec."), c.unit, 2940, c.unitWidth,
+    lblSecFiltro = p.unit(gbOUT, "lblSecFiltro", QStringLiteral("1160"), c.unit, 2940, c.unitWidth,
                           ListHeight);
 
     shWarnMaxMinRange = p.dot(gbOUT, "shWarnMaxMinRange", Red, 2220, 960);
@@ -354,9 +354,9 @@ void ctlR570_2::BuildAlarmFrame()
     p.boxRow(gbAllarmi, c, 660, &lblIsteresi, "lblIsteresi", 1126, &txtIsteresi, "txtIsteresi",
              QStringLiteral("0"), &lblUnita11, "lblUnita11", QStringLiteral("V"));
     p.boxRow(gbAllarmi, c, 1020, &lblScatto, "lblScatto", 1127, &txtScatto, "txtScatto",
-             QStringLiteral("0"), &lblSecScatto, "lblSecScatto", QStringLiteral("sec."));
+             QStringLiteral("0"), &lblSecScatto, "lblSecScatto", QStringLiteral("1160"));
     p.boxRow(gbAllarmi, c, 1380, &lblRientro, "lblRientro", 1128, &txtRientro, "txtRientro",
-             QStringLiteral("0"), &lblSecRientro, "lblSecRientro", QStringLiteral("sec."));
+             QStringLiteral("0"), &lblSecRientro, "lblSecRientro", QStringLiteral("1160"));
     p.listRow(gbAllarmi, c, 1800, &lblTipoAll1, "lblTipoAll1", 1129, &cmbTipoAll1, "cmbTipoAll1");
     p.listRow(gbAllarmi, c, 2220, &lblTipoAll2, "lblTipoAll2", 1130, &cmbTipoAll2, "cmbTipoAll2");
     p.listRow(gbAllarmi, c, 2640, &lblRele, "lblRele", 1131, &cmbRele, "cmbRele");

@@ -117,7 +117,7 @@ bool Compose(ReportPage& page, ReportCursor& cursor, const ReportHost& host,
     };
     const QString pattern = ConfigurationFields::InputPattern(c);
     const ConfigurationRules::Presentation limits = ConfigurationRules::PresentationOf(c);
-    const QString sec = QStringLiteral(" sec");
+    const QString sec = QLatin1Char(' ') + host.Text(1161);
 
     rows.Section(67);
     rows.Row(1101, host.ModelName());
@@ -134,7 +134,9 @@ bool Compose(ReportPage& page, ReportCursor& cursor, const ReportHost& host,
     rows.Row(1107, NumberFormat::Format(limits.lowestInput, pattern));
     rows.Row(1108, NumberFormat::Format(limits.highestInput, pattern));
     if (limits.wiresEnabled)
-        rows.Row(77, host.Text(1119) + (c.wires == 0 ? QStringLiteral(" 3") : QStringLiteral(" 4")));
+        // The editor's caption, where the row's own label already ends in a colon.
+        rows.Row(77, host.Text(1119).chopped(host.Text(1119).endsWith(QLatin1Char(':'))) +
+                         (c.wires == 0 ? QStringLiteral(" 3") : QStringLiteral(" 4")));
     rows.Row(1121, c.rejectionOn == 1 ? shown("Reiezione") : host.Text(72));
     rows.Row(1146, shown("Risoluzione") + QStringLiteral(" bit"));
 

@@ -1,7 +1,9 @@
 // Takes the manual's pictures of the real window, offscreen, in every language:
 //     tarnix2-manual-screens OUTPUT_FOLDER
-// writes OUTPUT_FOLDER/<it|en|de|fr>/{main,settings,testmode}.png. It runs the
-// whole program with the virtual module behind its port, as the tests do.
+// writes OUTPUT_FOLDER/<it|en|de|fr>/{main,settings,testmode,trend}.png. It runs the
+// whole program with the virtual module behind its port, as the tests do, one
+// process per language at the same time: the trend takes its readings at the
+// module's own pace.
 #include "app/frmDialog.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
@@ -12,17 +14,22 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTextStream>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done)
+bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(milliseconds);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
@@ -74,12 +81,38 @@ bool takeLanguage(int language, const QDir& folder)
                             << '\n';
         return false;
     }
-    bool saved = save(window, folder.filePath(QStringLiteral("testmode.png")));
-    // The trend of the same run, once it holds a few seconds of readings.
+    if (!save(window, folder.filePath(QStringLiteral("testmode.png"))))
+        return false;
+    editor->btnTestOFF->click();
+    if (!waitFor([&] { return !editor->IsInTestMode(); }))
+        return false;
+
+    // The trend, as its caption says: a ramp through the alarm's trip and release
+    // values. A module with a high alarm (trip 80.0, release 70.0 on its Pt100
+    // scale 0.0 ... 100.0, delays 5 s and 2 s) plays the ramp from its start; the
+    // editor downloads its configuration, so the trend draws those values. The
+    // output is clipped at 9 V, so its curve parts from the measured one.
+    const QString script = QDir(bench.program.folder()).filePath(QStringLiteral("ramp.script"));
+    QFile ramp(script);
+    if (!ramp.open(QIODevice::WriteOnly) ||
+        ramp.write("# seconds value\n0 60.0\n4 60.0\n22 95.0\n40 55.0\n") < 0)
+        return false;
+    ramp.close();
+    if (!bench.startModule(
+            {"--register", "22=0x2080", "--register", "18=7200", "--script", script}))
+        return false;
+    QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
+    editor->Download();
+    if (!finished.wait(5000) || !bench.dialogs.messages().isEmpty()) {
+        QTextStream(stderr) << "the download failed: " << bench.dialogs.messages().join(' ')
+                            << '\n';
+        return false;
+    }
+    editor->btnTestON->click();
     QWidget* trend = window->ShowTrend();
     settle.restart();
-    waitFor([&] { return settle.elapsed() > 4000; });
-    saved = saved && save(trend, folder.filePath(QStringLiteral("trend.png")));
+    waitFor([&] { return settle.elapsed() > 41000; }, 45000);
+    const bool saved = save(trend, folder.filePath(QStringLiteral("trend.png")));
     editor->btnTestOFF->click();
     waitFor([&] { return !editor->IsInTestMode(); });
     return saved;
@@ -91,16 +124,29 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    const char* folders[] = {"it", "en", "de", "fr"};
+    // The form each language's process is started with: OUTPUT_FOLDER LANGUAGE (0-3).
+    const int chosen = argc == 3 ? QByteArray(argv[2]).toInt() : -1;
+    if (argc == 3 && chosen >= 0 && chosen < 4) {
+        const QDir folder(
+            QDir(QString::fromLocal8Bit(argv[1])).filePath(QLatin1String(folders[chosen])));
+        return QDir().mkpath(folder.path()) && takeLanguage(chosen, folder) ? 0 : 1;
+    }
     if (argc != 2) {
         std::fputs("usage: tarnix2-manual-screens OUTPUT_FOLDER\n", stderr);
         return 2;
     }
-    const char* folders[] = {"it", "en", "de", "fr"};
+    // Each language in a process of its own, all at once.
+    std::vector<std::unique_ptr<QProcess>> takers;
     for (int language = 0; language < 4; ++language) {
-        const QDir folder(
-            QDir(QString::fromLocal8Bit(argv[1])).filePath(QLatin1String(folders[language])));
-        if (!QDir().mkpath(folder.path()) || !takeLanguage(language, folder))
-            return 1;
+        auto& taker = takers.emplace_back(std::make_unique<QProcess>());
+        taker->setProcessChannelMode(QProcess::ForwardedChannels);
+        taker->start(QCoreApplication::applicationFilePath(),
+                     {QString::fromLocal8Bit(argv[1]), QString::number(language)});
     }
-    return 0;
+    bool done = true;
+    for (const auto& taker : takers)
+        done = taker->waitForFinished(120000) && taker->exitStatus() == QProcess::NormalExit &&
+               taker->exitCode() == 0 && done;
+    return done ? 0 : 1;
 }

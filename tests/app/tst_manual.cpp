@@ -1,18 +1,32 @@
-#include "program/StringTable.h"
+#include "app/frmAbout.h"
+#include "app/frmDialog.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
+#include "link/SerialPortControl.h"
+#include "program/StringTable.h"
 #include "support/DesktopRecorder.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "trend/TrendWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextDocumentFragment>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +74,144 @@ QSet<int> sectionIds(const QString& page)
     return ids;
 }
 
+QString readPage(const QString& code, const QString& page)
+{
+    QFile file(sourcePage(code, page));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A piece of a page as the reader sees it: entities resolved, spaces plain.
+QString pageText(const QString& html)
+{
+    QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
+    text.replace(QChar(0x00a0), QLatin1Char(' ')).replace(QChar(0x202f), QLatin1Char(' '));
+    return text.simplified();
+}
+
+// A caption as the manual names it: no access key, no trailing "...", colon or
+// blanks ("&Salva con &Nome..." is "Salva con Nome", " Sprache " is "Sprache").
+QString plain(QString caption)
+{
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    caption.replace(QChar(0x00a0), QLatin1Char(' ')).replace(QChar(0x202f), QLatin1Char(' '));
+    caption = caption.simplified();
+    for (const QString& tail :
+         {QStringLiteral("..."), QStringLiteral("\u2026"), QStringLiteral(":")})
+        if (caption.endsWith(tail))
+            caption = caption.chopped(tail.size()).trimmed();
+    return caption;
+}
+
+// What the program shows in one language, read from its running windows.
+struct ProgramTexts {
+    struct Item {
+        QString name;
+        QString key; // the shortcut as the menu shows it
+    };
+    // The menus in menu-bar order: title, then items.
+    QList<std::pair<QString, QList<Item>>> menus;
+    // Every caption, list entry, tooltip and text of the string table, plain.
+    QSet<QString> captions;
+    QSet<QString> keys;
+    // The string table's texts by identifier.
+    QMap<int, QString> table;
+
+    const QList<Item>* menu(const QString& title) const
+    {
+        for (const auto& [name, items] : menus)
+            if (name == title)
+                return &items;
+        return nullptr;
+    }
+};
+
+void addWidgetTexts(const QWidget* window, QSet<QString>* captions)
+{
+    *captions << plain(window->windowTitle());
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        *captions << plain(label->text());
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        *captions << plain(button->text());
+    for (const QGroupBox* box : window->findChildren<QGroupBox*>())
+        *captions << plain(box->title());
+    for (const QComboBox* list : window->findChildren<QComboBox*>())
+        for (int i = 0; i < list->count(); ++i)
+            *captions << plain(list->itemText(i));
+    for (const QAction* action : window->findChildren<QAction*>())
+        *captions << plain(action->text()) << plain(action->toolTip());
+}
+
+ProgramTexts programTexts(frmMain* window, int block)
+{
+    ProgramTexts texts;
+    for (int id = 0; id < StringTable::BlockSize; ++id) {
+        QString text;
+        if (StringTable::Lookup(id + StringTable::BlockSize * block, &text)) {
+            texts.table.insert(id, text);
+            texts.captions << plain(text);
+        }
+    }
+    for (const QAction* title : window->menuBar()->actions()) {
+        QList<ProgramTexts::Item> items;
+        for (const QAction* action : title->menu()->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const QString key = action->shortcut().toString(QKeySequence::NativeText);
+            items.append({plain(action->text()), key});
+            if (!key.isEmpty())
+                texts.keys << key;
+        }
+        texts.menus.append({plain(title->text()), items});
+    }
+    // Enter sends the manual output value in test mode.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        texts.keys << QKeySequence(key).toString(QKeySequence::NativeText);
+
+    frmDialog settings(window, new SerialPortControl(nullptr, SettingsPortMap()));
+    frmAbout about(window);
+    LogText(QStringLiteral("Entry"));
+    QList<const QWidget*> windows{window, &settings, &about, window->ShowTrend()};
+    for (const QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->objectName() == QLatin1String("frmLog"))
+            windows << shown;
+    for (const QWidget* shown : windows)
+        addWidgetTexts(shown, &texts.captions);
+    return texts;
+}
+
+// A text of the manual against the string table's: "..." stands for any text
+// (the table's %1 or a path), spaces and apostrophes are compared loosely, and
+// the manual may quote the table's text up to a point.
+bool quotes(const QString& manual, const QString& table)
+{
+    const auto loose = [](QString text) {
+        text.replace(QChar(0x2019), QLatin1Char('\''));
+        text.replace(QChar(0x00a0), QLatin1Char(' ')).replace(QChar(0x202f), QLatin1Char(' '));
+        return text.simplified();
+    };
+    QStringList parts = loose(manual).split(QStringLiteral("..."));
+    for (QString& part : parts)
+        part =
+            QRegularExpression::escape(part).replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
+    const QString pattern = parts.join(QStringLiteral(".*"));
+    // Quoted within a sentence, a message may start in lower case.
+    const QRegularExpression quote(QStringLiteral("\\A") + pattern,
+                                   QRegularExpression::DotMatchesEverythingOption |
+                                       QRegularExpression::CaseInsensitiveOption);
+    return quote.match(loose(table)).hasMatch();
+}
+
+QStringList matchesOf(const QString& html, const QString& pattern)
+{
+    QStringList found;
+    auto matches = QRegularExpression(pattern).globalMatch(html);
+    while (matches.hasNext())
+        found << matches.next().captured(1);
+    return found;
+}
+
 QString listed(QSet<int> ids)
 {
     QList<int> sorted(ids.begin(), ids.end());
@@ -79,6 +231,8 @@ private slots:
     void helpFileHoldsEveryPage();
     void everyMessageHasASection_data();
     void everyMessageHasASection();
+    void pagesNameWhatTheProgramShows_data();
+    void pagesNameWhatTheProgramShows();
     void helpOpensTheManual_data();
     void helpOpensTheManual();
 };
@@ -151,6 +305,114 @@ void tst_Manual::everyMessageHasASection()
     stale.subtract(messages);
     QVERIFY2(missing.isEmpty(), qPrintable("messages without a section: " + listed(missing)));
     QVERIFY2(stale.isEmpty(), qPrintable("sections of no message: " + listed(stale)));
+}
+
+void tst_Manual::pagesNameWhatTheProgramShows_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("block");
+    int block = 0;
+    for (const Language& language : Languages)
+        QTest::newRow(language.code) << QString::fromLatin1(language.code) << block++;
+}
+
+// The pages name menus, commands, captions, keys and messages as the program
+// shows them in the page's language: the menu tables list every command of their
+// menu with its key, a path "Menu > Command" is a command of that menu, every
+// other name is a text of the program's windows or string table, and every quoted
+// message is the string table's.
+void tst_Manual::pagesNameWhatTheProgramShows()
+{
+    QFETCH(QString, code);
+    QFETCH(int, block);
+    ProgramFixture program;
+    program.writeSettings("[SETTINGS]\r\nLanguage=" + QByteArray::number(block) + "\r\n");
+    const ProgramTexts shown = programTexts(program.start(), block);
+    QVERIFY(shown.menus.size() >= 4);
+    QStringList faults;
+
+    // The menu tables: one per menu, in menu-bar order.
+    const QString window = readPage(code, QStringLiteral("window.html"));
+    const QStringList sections{"file", "options", "tools", "help"};
+    for (int menu = 0; menu < sections.size(); ++menu) {
+        const auto& [title, items] = shown.menus.at(menu);
+        const int start = window.indexOf(QStringLiteral("<h2 id=\"%1\">").arg(sections[menu]));
+        const int end = window.indexOf(QStringLiteral("</table>"), start);
+        if (start < 0 || end < 0) {
+            faults << QStringLiteral("window.html: no table of the menu %1").arg(title);
+            continue;
+        }
+        QMap<QString, QString> listed;
+        for (const QString& row :
+             matchesOf(window.mid(start, end - start), QStringLiteral("<tr>(.*?)</tr>"))) {
+            const QStringList name = matchesOf(row, QStringLiteral("<td class=\"ui\">(.*?)</td>"));
+            if (!name.isEmpty())
+                listed.insert(
+                    plain(pageText(name.first())),
+                    pageText(matchesOf(row, QStringLiteral("<kbd>(.*?)</kbd>")).join(' ')));
+        }
+        for (const ProgramTexts::Item& item : items) {
+            if (!listed.contains(item.name))
+                faults
+                    << QStringLiteral("window.html: %1 > %2 is not listed").arg(title, item.name);
+            else if (listed.take(item.name) != item.key)
+                faults << QStringLiteral("window.html: %1 > %2 has the key \"%3\"")
+                              .arg(title, item.name, item.key);
+        }
+        for (const QString& name : listed.keys())
+            faults << QStringLiteral("window.html: the menu %1 has no %2").arg(title, name);
+    }
+
+    const QStringList pages =
+        QDir(QStringLiteral(TARNIX2_SOURCE_DIR "/manual/%1").arg(code)).entryList({"*.html"});
+    for (const QString& page : pages) {
+        const QString html = readPage(code, page);
+        for (const QString& named :
+             matchesOf(html, QStringLiteral("class=\"ui\">(.*?)</(?:span|td)>"))) {
+            const QStringList path = pageText(named).split(QStringLiteral(" > "));
+            if (path.size() == 1) {
+                if (!shown.captions.contains(plain(path.first())))
+                    faults << page +
+                                  QStringLiteral(": the program shows no \"%1\"").arg(path.first());
+                continue;
+            }
+            const QList<ProgramTexts::Item>* menu = shown.menu(path.first());
+            const bool found = menu && path.size() == 2 &&
+                               std::any_of(menu->begin(), menu->end(), [&](const auto& item) {
+                                   return item.name == plain(path.last());
+                               });
+            if (!found)
+                faults << page + QStringLiteral(": the program has no menu command %1")
+                                     .arg(path.join(QStringLiteral(" > ")));
+        }
+        for (const QString& key : matchesOf(html, QStringLiteral("<kbd>(.*?)</kbd>")))
+            if (!shown.keys.contains(pageText(key)))
+                faults << page +
+                              QStringLiteral(": the program has no key \"%1\" (it has %2)")
+                                  .arg(
+                                      pageText(key),
+                                      QStringList(shown.keys.begin(), shown.keys.end()).join(", "));
+        for (const QString& message : matchesOf(html, QStringLiteral("class=\"msg\">(.*?)</span>")))
+            if (std::none_of(shown.table.begin(), shown.table.end(),
+                             [&](const QString& text) { return quotes(pageText(message), text); }))
+                faults << page + QStringLiteral(": no message reads \"%1\"").arg(pageText(message));
+        static const QRegularExpression quoted(
+            QStringLiteral("(?:href=\"(?:troubleshooting.html)?#|<h3 id=\")msg-(\\d+)\">(.*?)</"));
+        for (auto it = quoted.globalMatch(html); it.hasNext();) {
+            const auto match = it.next();
+            const int id = match.captured(1).toInt();
+            if (!quotes(pageText(match.captured(2)), shown.table.value(id)))
+                faults << page + QStringLiteral(": message %1 does not read \"%2\"")
+                                     .arg(id)
+                                     .arg(pageText(match.captured(2)));
+        }
+    }
+    for (const QString& fault : faults)
+        qWarning().noquote() << fault;
+    QVERIFY2(
+        faults.isEmpty(),
+        qPrintable(
+            QStringLiteral("%1 names differ from the program's, listed above").arg(faults.size())));
 }
 
 void tst_Manual::helpOpensTheManual_data()

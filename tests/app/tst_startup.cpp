@@ -297,7 +297,7 @@ void tst_Startup::menuCaptions_data()
     QTest::newRow("Italian File") << QByteArray("0") << "mnuFile"
                                   << "&File";
     QTest::newRow("Italian Save As") << QByteArray("0") << "mnuFileSalvaNome"
-                                     << "&Salva con &Nome...";
+                                     << "Salva &con Nome...";
     QTest::newRow("Italian Download") << QByteArray("0") << "mnuDownload"
                                       << "&Scarica";
     QTest::newRow("French File") << QByteArray("3") << "mnuFile"
@@ -412,7 +412,7 @@ void tst_Startup::untitledPath_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("Italian") << "/home/tec" << 0 << "/home/tec/SenzaNome.tnx";
     QTest::newRow("English") << "/home/tec" << 1 << "/home/tec/Untitled.tnx";
-    QTest::newRow("German") << "/srv/Anlagen" << 2 << "/srv/Anlagen/Unbenannte.tnx";
+    QTest::newRow("German") << "/srv/Anlagen" << 2 << "/srv/Anlagen/Unbenannt.tnx";
     QTest::newRow("root folder") << "/" << 1 << "/Untitled.tnx";
     QTest::newRow("empty folder") << "" << 3 << "Sans titre.tnx";
 }

@@ -12,7 +12,7 @@ const std::vector<std::pair<int, int>> identifierRanges = {
     {0, 4},       {50, 56},     {60, 72},     {74, 84},     {90, 99},
     {100, 107},   {200, 202},   {300, 304},   {400, 402},   {500, 506},
     {600, 606},   {1101, 1110}, {1114, 1119}, {1121, 1148}, {1150, 1151},
-    {1155, 1159}, {2101, 2104}, {3001, 3009}, {120, 122}};
+    {1155, 1161}, {2101, 2104}, {3001, 3009}, {120, 122}};
 
 // Texts a German or French entry may share with the Italian or English one of its
 // identifier: words these languages write alike.
@@ -128,7 +128,7 @@ void tst_StringTable::exactTexts_data()
     QTest::newRow("4 Italian") << 4 << 0 << "Français";
     QTest::newRow("54 Italian") << 54 << 0 << "SenzaNome.tnx";
     QTest::newRow("54 English") << 54 << 1 << "Untitled.tnx";
-    QTest::newRow("54 German") << 54 << 2 << "Unbenannte.tnx";
+    QTest::newRow("54 German") << 54 << 2 << "Unbenannt.tnx";
     QTest::newRow("54 French") << 54 << 3 << "Sans titre.tnx";
     QTest::newRow("55 Italian") << 55 << 0 << "Salvare prima di chiudere il progetto?";
     QTest::newRow("55 German") << 55 << 2 << "Projekt vor dem Schließen speichern?";
@@ -156,7 +156,7 @@ void tst_StringTable::exactTexts_data()
     QTest::newRow("1141 Italian") << 1141 << 0 << "di minima";
     QTest::newRow("1144 Italian") << 1144 << 0 << "Relè OFF";
     QTest::newRow("1147 English") << 1147 << 1 << "SET";
-    QTest::newRow("1155 French") << 1155 << 3 << "R @ 25°C:";
+    QTest::newRow("1155 French, no-break space") << 1155 << 3 << "R @ 25°C\u00a0:";
     QTest::newRow("2102 German") << 2102 << 2 << "&Systeminformationen...";
     QTest::newRow("2103 Italian") << 2103 << 0 << "Versione ";
 }

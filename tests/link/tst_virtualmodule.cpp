@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 // mbpoll, an independent Modbus master, against the virtual module: the stand-in
@@ -27,6 +28,7 @@ private slots:
     void behavesByItsConfiguration();
     void alarmDelays();
     void alarmMemory();
+    void scriptRampsThenHolds();
     void dipSwitchesKeepTheConfiguration();
 
 private:
@@ -283,6 +285,28 @@ void tst_VirtualModule::alarmMemory()
     QCOMPARE(alarmAt(*module, 1000), 0x20);
     QVERIFY(write(*module, 1, 0x0020));
     QCOMPARE(read(*module, 1, 1).value(1, -1), 0);
+}
+
+// A script moves the value in a straight line from one line's value to the next
+// and holds the last: 20.0 to 80.0 degrees in 3 s on the Pt100 scale is 200 counts
+// a second. A read's value lies between the ramp's values at the times the read
+// began and ended, counted from the latest the module can have started.
+void tst_VirtualModule::scriptRampsThenHolds()
+{
+    const auto module = scripted({}, "0 20.0\n3 80.0\n");
+    QVERIFY(module);
+    const double started = m_since.elapsed() / 1000.0;
+    QTest::qWait(1000);
+    const double before = m_since.elapsed() / 1000.0 - started;
+    const int value = read(*module, 9, 1).value(9, -1);
+    const double after = m_since.elapsed() / 1000.0;
+    const auto ramp = [](double seconds) { return std::min(800.0, 200 + 200 * seconds); };
+    QVERIFY2(
+        value >= ramp(before) - 1 && value <= ramp(after) + 1,
+        qPrintable(
+            QStringLiteral("%1 read between %2 s and %3 s").arg(value).arg(before).arg(after)));
+    QTest::qWait(int(std::max<qint64>(0, 3500 - m_since.elapsed())));
+    QCOMPARE(read(*module, 9, 1).value(9, -1), 800);
 }
 
 // With one of SW2's first six switches ON the apply command leaves the module's
