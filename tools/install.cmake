@@ -9,7 +9,7 @@ set(TARNIX2_LIB_DIR ${CMAKE_INSTALL_LIBDIR}/tarnix2)
 
 file(RELATIVE_PATH data_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${TARNIX2_DATA_DIR})
 file(RELATIVE_PATH prefix_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix)
-target_compile_definitions(tarnix2window PRIVATE
+target_compile_definitions(tarnix2app PRIVATE
   TARNIX2_DATA_FROM_BIN="${data_from_bin}"
   TARNIX2_PREFIX_FROM_BIN="${prefix_from_bin}"
   TARNIX2_SYSCONF_DIR="${CMAKE_INSTALL_SYSCONFDIR}")
