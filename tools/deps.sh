@@ -11,6 +11,7 @@ packages=(
   qt6-translations-l10n librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
   qt6-charts-dev libqt6opengl6-dev
   libcups2-dev cups cups-client printer-driver-cups-pdf
+  groff-base man-db appstream lintian
   clang libclang-rt-14-dev llvm-14
 )
 missing=()

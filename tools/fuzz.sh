@@ -3,9 +3,9 @@
 #
 #     bash tools/fuzz.sh SECONDS [target...]      (default: every target)
 #
-# The targets are built with clang in build-fuzz/ (FUZZ_BUILD_DIR sets another
-# folder). Each starts from its seeds in fuzz/corpus/<target>/ and the inputs it
-# found in earlier runs (build-fuzz/fuzz-runs/<target>/corpus/). For each target
+# The targets are built with clang in build-fuzz/ (the fuzz preset; FUZZ_BUILD_DIR
+# sets another folder). Each starts from its seeds in fuzz/corpus/<target>/ and the
+# inputs it found in earlier runs (build-fuzz/fuzz-runs/<target>/corpus/). For each target
 # one line gives executions, coverage and the outcome; a crash leaves its input in
 # build-fuzz/fuzz-runs/<target>/ and the sanitizer's report below the line, and
 # the script ends non-zero.
@@ -15,18 +15,16 @@ root=$PWD
 seconds=${1:?usage: tools/fuzz.sh SECONDS [target...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_ini fuzz_project fuzz_reply fuzz_numbers fuzz_template fuzz_cli)
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 bash tools/deps.sh
-if [ ! -f "$build/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTARNIX2_FUZZ=ON >/dev/null
-fi
+cmake --preset fuzz -B "$build" >/dev/null
+# fuzz/CMakeLists.txt names the targets.
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets <"$build/fuzz-targets.txt"
 cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null
 
+# The targets carry their own leak suppressions (tools/lsan.supp).
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
-export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 status=0
 printf '%-14s %12s %8s %8s  %s\n' target executions cov ft outcome
 for target in "${targets[@]}"; do
