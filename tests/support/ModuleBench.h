@@ -45,8 +45,15 @@ public:
         return true;
     }
 
-    // The texts of the program's log entries so far, each line as written.
-    QStringList log() const { return ProgramLog::Entries(program.folder()); }
+    // The texts of the program's log entries so far, each line as written but for
+    // the carriage returns an entry of several lines holds.
+    QStringList log() const
+    {
+        QStringList entries = ProgramLog::Entries(program.folder());
+        for (QString& entry : entries)
+            entry.remove(QLatin1Char('\r'));
+        return entries;
+    }
 
     // The log entries after the last one equal to `marker`.
     QStringList logAfter(const QString& marker) const
