@@ -2,6 +2,7 @@
 #include "app/modMain.h"
 #include "editor/ctlR570_2.h"
 #include "support/ProgramFixture.h"
+#include "support/ProgramLog.h"
 #include "support/ScriptedDialogs.h"
 #include "utility/Ini.h"
 
@@ -33,18 +34,6 @@ void makeReadOnly(const QString& path)
 {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser |
                                     QFileDevice::ReadGroup | QFileDevice::ReadOther);
-}
-
-// The texts of the log entries written so far, in order.
-QStringList logEntries(const ProgramFixture& program)
-{
-    QStringList entries;
-    const QList<QByteArray> lines =
-        readFile(QDir(program.folder()).filePath(QStringLiteral("Tarnix2.log"))).split('\n');
-    for (const QByteArray& line : lines)
-        if (line.size() > 21)
-            entries << QString::fromLatin1(line.mid(21)).trimmed();
-    return entries;
 }
 
 const QByteArray NewProjectFile = "[GENERALE]\r\n"
@@ -220,7 +209,8 @@ void tst_Project::saveCommandFlow()
     QCOMPARE(window->StatusPath(), existing);
     QVERIFY(!IsProjectModified());
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
-    QCOMPARE(logEntries(program).last(), QStringLiteral("Project correctly saved."));
+    QCOMPARE(ProgramLog::Entries(program.folder()).last(),
+             QStringLiteral("Project correctly saved."));
     QCOMPARE(readFile(existing), NewProjectFile);
 
     // A titled project saves at once, without dialog or question.
@@ -263,7 +253,7 @@ void tst_Project::openOtherModel()
                         .replace("Descrizione=", "Descrizione=other"));
     dialogs.answerPath(path);
     window->MenuItem("mnuFileApri")->trigger();
-    QCOMPARE(logEntries(program).last(),
+    QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("An error has occurred while opening the file!"));
     // Shown too, with the file.
     QCOMPARE(dialogs.messages(), QStringList{LocalText(53) + "\r\n" + path});
@@ -299,7 +289,7 @@ void tst_Project::openStopsAtBadKey()
     QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("9.000"));
     QCOMPARE(editor->txtFault->text(), QStringLiteral("0.000"));
     QCOMPARE(IsProjectModified(), modified);
-    QCOMPARE(logEntries(program).last(),
+    QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("An error has occurred while opening the file!"));
     QCOMPARE(window->StatusPath(), good);
 }
@@ -319,7 +309,8 @@ void tst_Project::openRoundTrip()
     QCOMPARE(editor->MassimoOUT, 10.5);
     QCOMPARE(editor->cmbRele->currentIndex(), 1);
     QCOMPARE(window->StatusPath(), path);
-    QCOMPARE(logEntries(program).last(), QStringLiteral("Project correctly opened."));
+    QCOMPARE(ProgramLog::Entries(program.folder()).last(),
+             QStringLiteral("Project correctly opened."));
 }
 
 void tst_Project::openFailures_data()
@@ -353,7 +344,7 @@ void tst_Project::openFailures()
     // Nothing of the refused file stays in the editor.
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString());
     QCOMPARE(window->StatusPath(), UntitledPath());
-    QCOMPARE(logEntries(program).last(),
+    QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("An error has occurred while opening the file!"));
 }
 
@@ -510,7 +501,7 @@ void tst_Project::badFiles()
     const QString path = QDir(program.home()).filePath("odd.tnx");
     writeFile(path, content);
     QCOMPARE(window->OpenProject(path), opens);
-    QCOMPARE(logEntries(program).last(),
+    QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              opens ? QStringLiteral("Project correctly opened.")
                    : QStringLiteral("An error has occurred while opening the file!"));
     // The program stays usable: the project saves as usual.

@@ -4,7 +4,9 @@
 #include "program/AppPaths.h"
 #include "program/StringTable.h"
 #include "support/CliRunner.h"
+#include "support/EnglishText.h"
 #include "support/OrdinaryUser.h"
+#include "support/ProgramLog.h"
 #include "support/VirtualModule.h"
 
 #include <QCoreApplication>
@@ -73,13 +75,6 @@ QByteArray configuredProject(const QByteArray& description)
            "RientroAllarme=3\r\n"
            "TipoAllarme1=0\r\n"
            "TipoAllarme2=0\r\n";
-}
-
-QString englishText(int id)
-{
-    QString text;
-    StringTable::Lookup(id + StringTable::BlockSize, &text);
-    return text;
 }
 
 // CPU time (user and system) of the children that have ended and been waited for.
@@ -152,8 +147,6 @@ private:
     QString log() const { return QString::fromLatin1(readFile(QStringLiteral("Tarnix2.log"))); }
     // A download into project.tnx, an upload of it, or a monitor of 4 lines.
     QStringList jobArguments(const QString& command, const QString& port) const;
-    // The texts of the log's entries, without their date and time.
-    QStringList logTexts() const;
     // Registers read from the module by mbpoll; empty when mbpoll failed.
     QMap<int, int> readRegisters(const VirtualModule& module, int first, int count) const;
     // Function-6 writes the module received, as "01 06 ..." frames.
@@ -195,14 +188,6 @@ QStringList tst_Cli::jobArguments(const QString& command, const QString& port) c
         arguments << "--count"
                   << "4";
     return arguments;
-}
-
-QStringList tst_Cli::logTexts() const
-{
-    QStringList texts;
-    for (const QString& line : log().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        texts << line.mid(21);
-    return texts;
 }
 
 QMap<int, int> tst_Cli::readRegisters(const VirtualModule& module, int first, int count) const
@@ -471,10 +456,10 @@ void tst_Cli::failedJobs()
     const Run result = run(jobArguments(command, port));
     QCOMPARE(result.status, status);
     // Every failure says why on standard error, a rejected reply too.
-    QVERIFY2(result.err.contains(message.isEmpty() ? englishText(63) : message),
+    QVERIFY2(result.err.contains(message.isEmpty() ? EnglishText(63) : message),
              qPrintable(result.err));
-    QVERIFY2(result.err.contains(englishText(hint)), qPrintable(result.err));
-    QVERIFY(log().contains(message.isEmpty() ? englishText(63) : message));
+    QVERIFY2(result.err.contains(EnglishText(hint)), qPrintable(result.err));
+    QVERIFY(log().contains(message.isEmpty() ? EnglishText(63) : message));
     // A port given as a device path is named by it, not by the number behind it.
     if (message == "Device not found") {
         QVERIFY2(result.err.contains("Porta Seriale: " + port + "\n"), qPrintable(result.err));
@@ -492,7 +477,7 @@ void tst_Cli::downloadToAFolderThatDoesNotExist()
     const Run result =
         run({"download", "--port", module.path(), "--out", path("missing/project.tnx")});
     QCOMPARE(result.status, 6);
-    QVERIFY(result.err.contains(englishText(60)));
+    QVERIFY(result.err.contains(EnglishText(60)));
     QVERIFY(!QFileInfo::exists(path("missing")));
 }
 
@@ -536,7 +521,7 @@ void tst_Cli::uploadOfAValueThatCannotBeSent()
     const Run result = run({"upload", path("project.tnx"), "--port", module.path()});
     QCOMPARE(result.status, 6);
     // The field named in the message, then its project key on a line of its own.
-    QVERIFY2(result.err.contains(englishText(91).arg(QString::fromUtf8("R @ 25°C"))),
+    QVERIFY2(result.err.contains(EnglishText(91).arg(QString::fromUtf8("R @ 25°C"))),
              qPrintable(result.err));
     QVERIFY2(result.err.trimmed().endsWith(QStringLiteral("\nR25")), qPrintable(result.err));
     QVERIFY(writesReceived(module).isEmpty());
@@ -584,7 +569,7 @@ void tst_Cli::dipSwitchQuestion()
     const Run result = run(arguments);
     QCOMPARE(result.status, status);
     const bool asked = dip != "0x103";
-    QCOMPARE(result.err.contains(englishText(78)), asked);
+    QCOMPARE(result.err.contains(EnglishText(78)), asked);
     if (asked)
         QVERIFY(result.err.contains(yes ? QStringLiteral("-> Yes") : QStringLiteral("-> No")));
 
@@ -642,7 +627,7 @@ void tst_Cli::refusedProjects()
     const Run result = run(arguments);
     QCOMPARE(result.status, 6);
     QVERIFY(result.out.isEmpty());
-    QVERIFY2(result.err.contains(englishText(53)), qPrintable(result.err));
+    QVERIFY2(result.err.contains(EnglishText(53)), qPrintable(result.err));
     QFETCH(QString, named);
     QVERIFY2(result.err.contains(named), qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(path("report.pdf")));
@@ -926,7 +911,7 @@ void tst_Cli::fastRepliesFailAsDesigned()
         const Run result = run(arguments);
         outcome.status = result.status;
         outcome.err = result.err;
-        outcome.log = logTexts();
+        outcome.log = ProgramLog::Entries(m_cli.folder());
         return outcome;
     };
     const Outcome designed = job(false);
@@ -991,7 +976,7 @@ void tst_Cli::reportThatCannotBeWritten()
     writeFile("project.tnx", configuredProject("linea 2"));
     const Run result = run({"report", path("project.tnx"), "--pdf", path("missing/report.pdf")});
     QCOMPARE(result.status, 6);
-    QVERIFY(result.err.contains(englishText(70)));
+    QVERIFY(result.err.contains(EnglishText(70)));
     QVERIFY(!QFileInfo::exists(path("missing")));
 }
 

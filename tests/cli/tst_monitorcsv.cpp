@@ -1,9 +1,9 @@
 // tarnix2-cli monitor --csv against the virtual module: the readings recorded
 // as comma-separated lines, in a file or on standard output.
 
-#include "program/StringTable.h"
 #include "exchange/ReadingCsv.h"
 #include "support/CliRunner.h"
+#include "support/EnglishText.h"
 #include "support/VirtualModule.h"
 
 #include <QDateTime>
@@ -20,13 +20,6 @@ const QStringList VoltModule{"--register", "21=0x0001",  "--register", "14=20000
                              "--register", "24=7000",    "--register", "25=0"};
 
 constexpr int Readings = 3;
-
-QString englishText(int id)
-{
-    QString text;
-    StringTable::Lookup(id + StringTable::BlockSize, &text);
-    return text;
-}
 
 } // namespace
 
@@ -130,7 +123,7 @@ void tst_MonitorCsv::failures_data()
 
     // Nothing half-done: the test mode is not started without its record.
     QTest::newRow("a folder that does not exist")
-        << QStringList{"--measured", "5000"} << "missing/run.csv" << 6 << englishText(60) + ": %1";
+        << QStringList{"--measured", "5000"} << "missing/run.csv" << 6 << EnglishText(60) + ": %1";
     // The file is opened only once the configuration has been read.
     QTest::newRow("no answer leaves the file as it was")
         << QStringList{"--fault", "silent@1"} << "run.csv" << 3 << "Timeout";

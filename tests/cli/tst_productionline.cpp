@@ -1,8 +1,8 @@
 // The production line at the command line: verify, upload --verify and batch,
 // against virtual modules that come and go on one device path.
 
-#include "program/StringTable.h"
 #include "support/CliRunner.h"
+#include "support/EnglishText.h"
 #include "support/PeerSlave.h"
 #include "support/VirtualModule.h"
 
@@ -23,13 +23,6 @@ const QStringList ConfiguredModule{"--register", "14=2500", "--register", "15=-2
 // A record an earlier shift left.
 const QByteArray EarlierShift = "time,firmware,dip_switches,outcome,differences,seconds\n"
                                 "2026-12-15T17:02:11+01:00,12.00,0x000,passed,,1.3\n";
-
-QString englishText(int id)
-{
-    QString text;
-    StringTable::Lookup(id + StringTable::BlockSize, &text);
-    return text;
-}
 
 // Reads a channel of a process into `seen` until it holds `line` `count` times, or
 // for 20 s.
@@ -91,8 +84,8 @@ void tst_ProductionLine::verify_data()
     QTest::newRow("list") << QStringList{"--register", "21=0x0205"} << 7
                           << QStringList{"FiltroUscita: project 2, module 1"};
     QTest::newRow("option bit") << QStringList{"--register", "22=0x2080"} << 7
-                                << QStringList{"TipoAllarme1: project " + englishText(1141) +
-                                               ", module " + englishText(1140)};
+                                << QStringList{"TipoAllarme1: project " + EnglishText(1141) +
+                                               ", module " + EnglishText(1140)};
     QTest::newRow("delay byte") << QStringList{"--register", "25=0x0A04"} << 7
                                 << QStringList{"RientroAllarme: project 3, module 4"};
 }

@@ -6,6 +6,7 @@
 #include "app/ReportPrinter.h"
 #include "support/PdfText.h"
 #include "support/ProgramFixture.h"
+#include "support/ProgramLog.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -26,19 +27,6 @@ namespace {
 
 using PdfText::Line;
 using PdfText::Word;
-
-// The log is UTF-8 text.
-QStringList logEntries(const ProgramFixture& program)
-{
-    QFile file(QDir(program.folder()).filePath(QStringLiteral("Tarnix2.log")));
-    QStringList entries;
-    if (!file.open(QIODevice::ReadOnly))
-        return entries;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.size() > 21)
-            entries << QString::fromUtf8(line.mid(21)).trimmed();
-    return entries;
-}
 
 const QStringList AllPictures = {QStringLiteral("report_Veltra.wmf"), QStringLiteral("dipon.bmp"),
                                  QStringLiteral("dipoff.bmp")};
@@ -443,7 +431,7 @@ void tst_Report::failures()
     const QString failure = QStringLiteral("Error printing data sheet!");
     QCOMPARE(dialogs.messages(), (QStringList{QStringLiteral("Continue printing?"), failure}));
     QCOMPARE(dialogs.requests().last().icon, QMessageBox::Critical);
-    QVERIFY(logEntries(report.program).contains(failure));
+    QVERIFY(ProgramLog::Entries(report.program.folder()).contains(failure));
     const bool asked = std::any_of(dialogs.requests().begin(), dialogs.requests().end(),
                                    [](const DialogSeam::Request& r) {
         return r.kind == DialogSeam::Kind::SaveFile;
@@ -477,7 +465,7 @@ void tst_Report::replacingAFileAsks()
     }
     const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(report.pdf(), mode));
-    const QStringList logBefore = logEntries(report.program);
+    const QStringList logBefore = ProgramLog::Entries(report.program.folder());
     ScriptedDialogs dialogs;
     dialogs.answer(QMessageBox::Ok);
     dialogs.answerPath(report.pdf());
@@ -488,7 +476,7 @@ void tst_Report::replacingAFileAsks()
              (QStringList{QStringLiteral("Continue printing?"),
                           QStringLiteral("The file already exists. Overwrite it?")}));
     QCOMPARE(dialogs.requests().last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
-    QCOMPARE(logEntries(report.program), logBefore);
+    QCOMPARE(ProgramLog::Entries(report.program.folder()), logBefore);
     QFile file(report.pdf());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().startsWith("%PDF"), answer == QMessageBox::Ok);
@@ -513,7 +501,7 @@ void tst_Report::nothingPrinted()
     QFETCH(QMessageBox::StandardButton, confirmation);
     QFETCH(bool, fileAsked);
     ReportProgram report;
-    const QStringList logBefore = logEntries(report.program);
+    const QStringList logBefore = ProgramLog::Entries(report.program.folder());
     ScriptedDialogs dialogs;
     dialogs.answer(confirmation);
     if (fromToolbar)
@@ -524,7 +512,7 @@ void tst_Report::nothingPrinted()
     QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Continue printing?")});
     QCOMPARE(dialogs.requests().first().buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(dialogs.requests().size(), fileAsked ? 2 : 1);
-    QCOMPARE(logEntries(report.program), logBefore);
+    QCOMPARE(ProgramLog::Entries(report.program.folder()), logBefore);
     QCOMPARE(QDir(report.program.home()).entryList(QDir::Files), QStringList());
 }
 
@@ -538,13 +526,13 @@ void tst_Report::setupWithoutPrinters()
                                         "scriverà invece il rapporto in un file PDF.");
     QCOMPARE(dialogs.messages(), QStringList{text});
     QCOMPARE(dialogs.requests().first().icon, QMessageBox::Warning);
-    QCOMPARE(logEntries(report.program).last(), text);
+    QCOMPARE(ProgramLog::Entries(report.program.folder()).last(), text);
 }
 
 void tst_Report::setupCancelledIsSilent()
 {
     ReportProgram report;
-    const QStringList logBefore = logEntries(report.program);
+    const QStringList logBefore = ProgramLog::Entries(report.program.folder());
     ScriptedDialogs dialogs;
     bool printDialog = false;
     dialogs.answerDialog([&](QDialog* dialog) {
@@ -554,7 +542,7 @@ void tst_Report::setupCancelledIsSilent()
     App().MainWindow->Printer()->Setup({QStringLiteral("Office")});
     QVERIFY(printDialog);
     QCOMPARE(dialogs.requests().size(), 1);
-    QCOMPARE(logEntries(report.program), logBefore);
+    QCOMPARE(ProgramLog::Entries(report.program.folder()), logBefore);
 }
 
 void tst_Report::landscapeSetupStillPrintsPortrait()

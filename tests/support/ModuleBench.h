@@ -5,6 +5,7 @@
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
 #include "support/ProgramFixture.h"
+#include "support/ProgramLog.h"
 #include "support/ScriptedDialogs.h"
 #include "support/VirtualModule.h"
 
@@ -44,16 +45,13 @@ public:
         return true;
     }
 
-    // The texts of the program's log entries so far, each line as written.
+    // The texts of the program's log entries so far, each line as written but for
+    // the carriage returns an entry of several lines holds.
     QStringList log() const
     {
-        QFile file(QDir(program.folder()).filePath(QStringLiteral("Tarnix2.log")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringList entries;
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (line.size() > 21)
-                entries << QString::fromLatin1(line.mid(21)).remove(QLatin1Char('\r'));
+        QStringList entries = ProgramLog::Entries(program.folder());
+        for (QString& entry : entries)
+            entry.remove(QLatin1Char('\r'));
         return entries;
     }
 
