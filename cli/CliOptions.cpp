@@ -51,6 +51,41 @@ bool parsePort(const QString& text, CliOptions& options)
     return true;
 }
 
+// The option an argument names ("--pdf", "-pdf"), or nothing when it names none
+// of the options taken (a value such as "-5" or a file name).
+const QCommandLineOption* namedOption(const QString& argument,
+                                      const QList<QCommandLineOption>& accepted)
+{
+    if (!argument.startsWith(QLatin1Char('-')) || argument.contains(QLatin1Char('=')))
+        return nullptr;
+    const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    const auto found = std::find_if(accepted.begin(), accepted.end(), [&](const auto& option) {
+        return option.names().contains(name);
+    });
+    return found == accepted.end() ? nullptr : &*found;
+}
+
+// The parser would take whatever follows an option as its value, the next option
+// too ("--pdf --verbose" writing a file named "--verbose"). A value that looks like
+// an option is refused unless attached to its option ("--pdf=--verbose").
+QString missingValue(const QStringList& arguments, const QList<QCommandLineOption>& accepted)
+{
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--"))
+            break;
+        const QCommandLineOption* option = namedOption(arguments.at(i), accepted);
+        if (!option || option->valueName().isEmpty() || i + 1 >= arguments.size())
+            continue;
+        const QString& value = arguments.at(i + 1);
+        if (value.startsWith(QLatin1String("--")) || namedOption(value, accepted))
+            return QStringLiteral("%1 needs a value before '%2' (a value that begins with a dash "
+                                  "goes as %1=VALUE)")
+                .arg(arguments.at(i), value);
+        ++i;
+    }
+    return QString();
+}
+
 CliOptions::Parsed error(const QString& text)
 {
     CliOptions::Parsed parsed;
@@ -164,24 +199,23 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
                        "on the default queue."),
         QStringLiteral("NAME"));
 
-    parser.addOption(help);
-    parser.addOption(language);
-    parser.addOption(verbose);
-    parser.addPositionalArgument(name, QString(), name);
+    QList<QCommandLineOption> accepted{help, language, verbose};
     if (usesPort)
-        parser.addOptions({port, fast});
-    if (readsProject)
-        parser.addPositionalArgument(QStringLiteral("FILE.tnx"), QStringLiteral("Project file."));
+        accepted << port << fast;
     switch (options.command) {
-    case Command::Download: parser.addOptions({out, description}); break;
-    case Command::Upload: parser.addOptions({yes, verify}); break;
-    case Command::Monitor: parser.addOptions({count, manualOutput, csv}); break;
-    case Command::Report: parser.addOptions({pdf, printer}); break;
+    case Command::Download: accepted << out << description; break;
+    case Command::Upload: accepted << yes << verify; break;
+    case Command::Monitor: accepted << count << manualOutput << csv; break;
+    case Command::Report: accepted << pdf << printer; break;
     case Command::Show:
     case Command::Printers:
     case Command::Verify: break;
-    case Command::Batch: parser.addOptions({record, yes}); break;
+    case Command::Batch: accepted << record << yes; break;
     }
+    parser.addOptions(accepted);
+    parser.addPositionalArgument(name, QString(), name);
+    if (readsProject)
+        parser.addPositionalArgument(QStringLiteral("FILE.tnx"), QStringLiteral("Project file."));
 
     // "--printer" without a name asks for the default queue.
     QStringList given = arguments;
@@ -200,6 +234,8 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
         }
     }
 
+    if (const QString missing = missingValue(given, accepted); !missing.isEmpty())
+        return error(missing);
     if (!parser.parse(given))
         return error(parser.errorText());
     if (parser.isSet(help))

@@ -107,6 +107,7 @@ private slots:
     void init();
     void badArguments_data();
     void badArguments();
+    void valueBeginningWithADash();
     void help();
     void downloadSavesTheProject_data();
     void downloadSavesTheProject();
@@ -244,6 +245,15 @@ void tst_Cli::badArguments_data()
         << QStringList{"download", "--out", "a.tnx"} << "download needs --port";
     QTest::newRow("option without its value")
         << QStringList{"download", "--out", "a.tnx", "--port"} << "port";
+    QTest::newRow("an option taken for the PDF file's name")
+        << QStringList{"report", "a.tnx", "--pdf", "--verbose"} << "--pdf needs a value";
+    QTest::newRow("an option taken for the project's name")
+        << QStringList{"download", "--port", "5", "--out", "--fast"} << "--out needs a value";
+    QTest::newRow("an option taken for the record's name")
+        << QStringList{"batch", "a.tnx", "--port", "5", "--record", "--yes"}
+        << "--record needs a value";
+    QTest::newRow("a single-dash option taken for a value")
+        << QStringList{"monitor", "--port", "5", "--csv", "-fast"} << "--csv needs a value";
     QTest::newRow("port 0") << QStringList{"monitor", "--port", "COM0"} << "'COM0'";
     QTest::newRow("port 256") << QStringList{"monitor", "--port", "256"} << "'256'";
     QTest::newRow("port name") << QStringList{"monitor", "--port", "ttyUSB0"} << "'ttyUSB0'";
@@ -313,6 +323,16 @@ void tst_Cli::badArguments()
     QVERIFY(result.out.isEmpty());
     // Nothing was started: no log entry.
     QVERIFY(!QFile::exists(path(QStringLiteral("Tarnix2.log"))));
+}
+
+void tst_Cli::valueBeginningWithADash()
+{
+    // A value that begins with a dash is taken when attached to its option: the
+    // command goes on to the project, which does not exist.
+    const Run attached = run({"report", path("missing.tnx"), "--pdf=--report.pdf"});
+    QCOMPARE(attached.status, 6);
+    const Run negative = run({"monitor", "--port", "COM0", "--manual-output", "-5"});
+    QVERIFY2(negative.err.contains(QStringLiteral("'COM0'")), qPrintable(negative.err));
 }
 
 void tst_Cli::help()
