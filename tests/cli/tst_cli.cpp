@@ -115,6 +115,8 @@ private slots:
     void progressOnATerminal();
     void failedJobs_data();
     void failedJobs();
+    void lineFailureInTheLanguage_data();
+    void lineFailureInTheLanguage();
     void downloadToAFolderThatDoesNotExist();
     void uploadThenDownloadRoundTrips();
     void uploadOfAValueThatCannotBeSent();
@@ -414,7 +416,7 @@ void tst_Cli::progressOnATerminal_data()
     // A failure after some progress: its message on lines of its own, no bare
     // carriage return within it.
     QTest::newRow("upload, line fails") << "upload --fault"
-                                        << "%\r\nData Lost\r\nThe serial device went away";
+                                        << "%\r\nSerial port: PORT\r\nThe serial device went away";
 }
 
 void tst_Cli::progressOnATerminal()
@@ -438,7 +440,8 @@ void tst_Cli::progressOnATerminal()
         run({"-qefc", line.arg(path("tarnix2-cli"), module.path(), project), "/dev/null"}, script);
     if (fault) {
         QCOMPARE(result.status, 3);
-        QVERIFY2(result.out.contains(progress), qPrintable(result.out));
+        QVERIFY2(result.out.contains(progress.replace("PORT", module.path())),
+                 qPrintable(result.out));
         return;
     }
     QCOMPARE(result.status, 0);
@@ -456,7 +459,7 @@ void tst_Cli::failedJobs_data()
     QTest::newRow("download: silence")
         << QStringList{"--fault", "silent@2"} << "download" << 3 << "Timeout" << 94;
     QTest::newRow("download: line closed")
-        << QStringList{"--fault", "close@4"} << "download" << 3 << "Data Lost" << 99;
+        << QStringList{"--fault", "close@4"} << "download" << 3 << "Serial port: " << 99;
     QTest::newRow("download: no such device")
         << QStringList{} << "download" << 3 << "Device not found" << 94;
     QTest::newRow("download: bad CRC")
@@ -497,12 +500,39 @@ void tst_Cli::failedJobs()
     QVERIFY(log().contains(message.isEmpty() ? englishText(63) : message));
     // A port given as a device path is named by it, not by the number behind it.
     if (message == "Device not found") {
-        QVERIFY2(result.err.contains("Porta Seriale: " + port + "\n"), qPrintable(result.err));
+        QVERIFY2(result.err.contains("Serial port: " + port + "\nDevice not found: " + port),
+                 qPrintable(result.err));
         QVERIFY2(!result.err.contains("255"), qPrintable(result.err));
+        QVERIFY(log().contains("Serial port: " + port + " - Device not found: " + port));
     }
+    // A device that went away is not called lost data.
+    QVERIFY2(!result.err.contains("Data Lost", Qt::CaseInsensitive), qPrintable(result.err));
     QCOMPARE(readFile("project.tnx"), earlier);
     QCOMPARE(QDir(m_cli.folder()).entryList({"*.tnx*", ".*.tnx*"}, QDir::Files | QDir::Hidden),
              QStringList{"project.tnx"});
+}
+
+void tst_Cli::lineFailureInTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("block");
+    QTest::newRow("Italian") << "it" << 0;
+    QTest::newRow("English") << "en" << 1;
+    QTest::newRow("German") << "de" << 2;
+    QTest::newRow("French") << "fr" << 3;
+}
+
+void tst_Cli::lineFailureInTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(int, block);
+    const QString port = path("no-such-tty");
+    const Run result =
+        run({"download", "--port", port, "--out", path("project.tnx"), "--language", language});
+    QCOMPARE(result.status, 3);
+    const QString expected =
+        text(130, block).arg(port) + "\n" + text(139, block).arg(port) + "\n" + text(94, block);
+    QVERIFY2(result.err.contains(expected), qPrintable(result.err));
 }
 
 void tst_Cli::downloadToAFolderThatDoesNotExist()
