@@ -286,7 +286,7 @@ void tst_TestMode::failures()
         QCOMPARE(failure, LocalText(63));
         QCOMPARE(bench.log().last(), LocalText(63));
     } else {
-        QVERIFY2(failure.startsWith(LocalText(130).arg(GetComPort()) + "\r\n"),
+        QVERIFY2(failure.section(QStringLiteral("\r\n"), 0, 0) == LocalText(130).arg(GetComPort()),
                  qPrintable(failure));
         QVERIFY(bench.log().join(QChar()).contains(
             QString(failure).replace(QStringLiteral("\r\n"), QStringLiteral(" - "))));
