@@ -8,7 +8,7 @@ using Reason = LinkFault::Reason;
 
 constexpr int DeviceGoneText = 99;
 constexpr int LineHintText = 94;
-constexpr int PortText = 130;
+constexpr int PortText = 4001;
 
 // The entry that words a reason; its %1 is the port with its device, its %2 the
 // system's own words.
@@ -17,25 +17,25 @@ int ReasonText(Reason reason)
     switch (reason) {
     // An outcome that names no reason is one that timed out waiting.
     case Reason::None:
-    case Reason::Timeout: return 131;
-    case Reason::Break: return 132;
-    case Reason::Framing: return 133;
-    case Reason::Overrun: return 134;
-    case Reason::ReceiveOverflow: return 135;
-    case Reason::Parity: return 136;
-    case Reason::TransmitFull: return 137;
-    case Reason::PortState: return 138;
+    case Reason::Timeout: return 4002;
+    case Reason::Break: return 4003;
+    case Reason::Framing: return 4004;
+    case Reason::Overrun: return 4005;
+    case Reason::ReceiveOverflow: return 4006;
+    case Reason::Parity: return 4007;
+    case Reason::TransmitFull: return 4008;
+    case Reason::PortState: return 4009;
     case Reason::DeviceGone: return DeviceGoneText;
-    case Reason::DeviceNotFound: return 139;
-    case Reason::AccessDenied: return 140;
-    case Reason::PortInUse: return 141;
-    case Reason::NoDevice: return 142;
-    case Reason::SettingsRefused: return 143;
-    case Reason::PortError: return 144;
-    case Reason::SendRefused: return 145;
-    case Reason::UnexpectedBytes: return 146;
+    case Reason::DeviceNotFound: return 4010;
+    case Reason::AccessDenied: return 4011;
+    case Reason::PortInUse: return 4012;
+    case Reason::NoDevice: return 4013;
+    case Reason::SettingsRefused: return 4014;
+    case Reason::PortError: return 4015;
+    case Reason::SendRefused: return 4016;
+    case Reason::UnexpectedBytes: return 4017;
     }
-    return 131;
+    return 4002;
 }
 
 } // namespace

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int PortText = 130;
-constexpr int OverrunText = 134;
-constexpr int NotFoundText = 139;
-constexpr int DialoutText = 140;
+constexpr int PortText = 4001;
+constexpr int OverrunText = 4005;
+constexpr int NotFoundText = 4010;
+constexpr int DialoutText = 4011;
 constexpr int LineHintText = 94;
 constexpr int DeviceGoneText = 99;
 

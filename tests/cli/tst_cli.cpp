@@ -531,7 +531,7 @@ void tst_Cli::lineFailureInTheLanguage()
         run({"download", "--port", port, "--out", path("project.tnx"), "--language", language});
     QCOMPARE(result.status, 3);
     const QString expected =
-        text(130, block).arg(port) + "\n" + text(139, block).arg(port) + "\n" + text(94, block);
+        text(4001, block).arg(port) + "\n" + text(4010, block).arg(port) + "\n" + text(94, block);
     QVERIFY2(result.err.contains(expected), qPrintable(result.err));
 }
 

@@ -383,7 +383,7 @@ void tst_Transfer::failures_data()
     QTest::newRow("bad CRC at download step 2") << QStringList{"--fault", "badcrc@3"} << "Download"
                                                 << QStringList{} << rejected << false << 94;
     QTest::newRow("silence") << QStringList{"--fault", "silent@2"} << "Download"
-                             << QStringList{"131"} << "131" << false << 94;
+                             << QStringList{"4002"} << "4002" << false << 94;
     QTest::newRow("exception reply") << QStringList{"--fault", "exception@2"} << "Download"
                                      << QStringList{} << rejected << false << 94;
     QTest::newRow("wrong address") << QStringList{"--fault", "address@1"} << "Download"
@@ -397,7 +397,7 @@ void tst_Transfer::failures_data()
     // The module closing its end of the line is the port's device going away, as an
     // unplugged USB adapter is: the message names that instead of the wiring.
     QTest::newRow("line closed mid-upload") << QStringList{"--fault", "close@4"} << "Upload"
-                                            << QStringList{"130"} << "130" << true << 99;
+                                            << QStringList{"4001"} << "4001" << true << 99;
 }
 
 void tst_Transfer::failures()
@@ -419,8 +419,8 @@ void tst_Transfer::failures()
 
     // A number: that text of the program's language, the port's with the port.
     const auto text = [](const QString& id) {
-        return id == QLatin1String("130") ? LocalText(130).arg(GetComPort())
-                                          : LocalText(id.toInt());
+        return id == QLatin1String("4001") ? LocalText(4001).arg(GetComPort())
+                                           : LocalText(id.toInt());
     };
     const QStringList log = bench.log();
     const bool rejectedReply = logged == QLatin1String("63");
@@ -518,10 +518,10 @@ void tst_Transfer::portThatDoesNotOpenThenANewPort()
     const QStringList messages = bench.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     const QString failure =
-        LocalText(130).arg(port) + "\r\n" +
-        LocalText(139).arg(QStringLiteral("COM%1 (%2)")
-                               .arg(port)
-                               .arg(QDir(bench.program.home()).filePath("missing-tty")));
+        LocalText(4001).arg(port) + "\r\n" +
+        LocalText(4010).arg(QStringLiteral("COM%1 (%2)")
+                                .arg(port)
+                                .arg(QDir(bench.program.home()).filePath("missing-tty")));
     QCOMPARE(messages.first(), failure + "\r\n" + LocalText(94));
     // Logged on one line, and no request sent.
     QCOMPARE(bench.logAfter(DownloadMark),
