@@ -86,6 +86,34 @@ QString missingValue(const QStringList& arguments, const QList<QCommandLineOptio
     return QString();
 }
 
+// Options that take a value, of every command: what follows one of them is its
+// value, not the command.
+constexpr const char* ValueOptions[] = {"port", "out",    "description", "count",   "manual-output",
+                                        "csv",  "record", "pdf",         "printer", "language"};
+
+// Options may come before the command too ("--port 5 download"): the command,
+// the first argument that names one and is no option's value, is put first.
+QStringList withCommandFirst(QStringList arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--") || !argument.startsWith(QLatin1Char('-'))) {
+            const bool command =
+                std::any_of(std::begin(Commands), std::end(Commands), [&](const CommandName& c) {
+                    return argument == QLatin1String(c.name);
+                });
+            if (command)
+                arguments.move(i, 1);
+            break;
+        }
+        const QString option = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (std::any_of(std::begin(ValueOptions), std::end(ValueOptions),
+                        [&](const char* name) { return option == QLatin1String(name); }))
+            ++i;
+    }
+    return arguments;
+}
+
 CliOptions::Parsed error(const QString& text)
 {
     CliOptions::Parsed parsed;
@@ -111,6 +139,7 @@ QString CliOptions::Usage()
                "  tarnix2-cli verify FILE.tnx --port PORT [--fast]\n"
                "  tarnix2-cli batch FILE.tnx --port PORT --record RESULTS.csv [--yes] [--fast]\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
+               "Options may come before or after the command.\n"
                "tarnix2-cli --version prints the version.\n"
                "PORT is a port number of the settings (5 or COM5) or a device path.\n"
                "'tarnix2-cli COMMAND --help' describes a command.\n") +
@@ -118,6 +147,11 @@ QString CliOptions::Usage()
 }
 
 CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
+{
+    return ParseInOrder(withCommandFirst(arguments));
+}
+
+CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
 {
     const QString name = arguments.value(1);
     if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
@@ -127,7 +161,7 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
         return {Parsed::Outcome::Help,
                 {},
                 QStringLiteral("tarnix2-cli %1").arg(frmAbout::ProgramVersion())};
-    if (name.isEmpty())
+    if (name.isEmpty() || name.startsWith(QLatin1Char('-')))
         return error(QStringLiteral("no command given"));
     const auto* known =
         std::find_if(std::begin(Commands), std::end(Commands),

@@ -100,7 +100,7 @@ int CliProgram::Run()
             csv.setFileName(m_options.csvFile);
             if (!(toStandardOutput ? csv.open(stdout, QIODevice::WriteOnly)
                                    : csv.open(QIODevice::WriteOnly | QIODevice::Truncate))) {
-                Console::Err(LocalText(60) + QStringLiteral(": ") + m_options.csvFile);
+                Console::ErrFile(m_options.csvFile, LocalText(60));
                 status = ExitFileError;
                 break;
             }
@@ -170,7 +170,7 @@ int CliProgram::SaveDownload(ctlR570_2* editor)
         editor->txtDescrizione->setText(*m_options.description);
     // Saved only now that the whole configuration has been read.
     if (!App().MainWindow->SaveProject(m_options.projectFile)) {
-        Console::Err(LocalText(60) + QStringLiteral(": ") + m_options.projectFile);
+        Console::ErrFile(m_options.projectFile, LocalText(60));
         return ExitFileError;
     }
     return ExitSuccess;
@@ -180,7 +180,7 @@ bool CliProgram::OpenProject()
 {
     if (App().MainWindow->OpenProject(m_options.projectFile))
         return true;
-    Console::Err(LocalText(53) + QStringLiteral(": ") + m_options.projectFile);
+    Console::ErrFile(m_options.projectFile, LocalText(53));
     return false;
 }
 

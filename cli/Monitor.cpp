@@ -56,7 +56,7 @@ int Monitor::Run()
     const int status = DeviceJob::ExitStatusOf(*m_outcome);
     // A recording that broke off is a failure even when the test mode ended well.
     if (status == ExitSuccess && m_csv && !m_csv->Ok()) {
-        Console::Err(LocalText(60) + QStringLiteral(": ") + m_csvName);
+        Console::ErrFile(m_csvName, LocalText(60));
         return ExitFileError;
     }
     return status;

@@ -108,6 +108,7 @@ private slots:
     void badArguments_data();
     void badArguments();
     void valueBeginningWithADash();
+    void optionsBeforeTheCommand();
     void help();
     void downloadSavesTheProject_data();
     void downloadSavesTheProject();
@@ -238,6 +239,12 @@ void tst_Cli::badArguments_data()
     QTest::addColumn<QString>("complaint");
 
     QTest::newRow("no command") << QStringList{} << "no command given";
+    QTest::newRow("options without a command")
+        << QStringList{"--port", "5", "--verbose"} << "no command given";
+    QTest::newRow("an option's value is not the command")
+        << QStringList{"--out", "show", "a.tnx"} << "no command given";
+    QTest::newRow("options before the command are its own")
+        << QStringList{"--port", "COM0", "monitor"} << "'COM0'";
     QTest::newRow("unknown command") << QStringList{"erase"} << "unknown command 'erase'";
     QTest::newRow("unknown option")
         << QStringList{"show", "a.tnx", "--force"} << "Unknown option 'force'";
@@ -335,6 +342,16 @@ void tst_Cli::valueBeginningWithADash()
     QCOMPARE(attached.status, 6);
     const Run negative = run({"monitor", "--port", "COM0", "--manual-output", "-5"});
     QVERIFY2(negative.err.contains(QStringLiteral("'COM0'")), qPrintable(negative.err));
+}
+
+void tst_Cli::optionsBeforeTheCommand()
+{
+    const Run result = run({"--language", "de", "--verbose", "show", path("missing.tnx")});
+    QCOMPARE(result.status, 6);
+    QVERIFY2(result.err.contains(path("missing.tnx") + ": " + text(53, 2)), qPrintable(result.err));
+    const Run help = run({"--port", "5", "download", "--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.contains(QStringLiteral("--description <TEXT>")));
 }
 
 void tst_Cli::help()
@@ -542,7 +559,8 @@ void tst_Cli::downloadToAFolderThatDoesNotExist()
     const Run result =
         run({"download", "--port", module.path(), "--out", path("missing/project.tnx")});
     QCOMPARE(result.status, 6);
-    QVERIFY(result.err.contains(englishText(60)));
+    QVERIFY2(result.err.contains(path("missing/project.tnx") + ": " + englishText(60)),
+             qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(path("missing")));
 }
 
@@ -685,7 +703,8 @@ void tst_Cli::refusedProjects()
     const Run result = run(arguments);
     QCOMPARE(result.status, 6);
     QVERIFY(result.out.isEmpty());
-    QVERIFY2(result.err.contains(englishText(53)), qPrintable(result.err));
+    QVERIFY2(result.err.contains(path("project.tnx") + ": " + englishText(53)),
+             qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(path("report.pdf")));
 }
 
@@ -1032,7 +1051,10 @@ void tst_Cli::reportThatCannotBeWritten()
     writeFile("project.tnx", configuredProject("linea 2"));
     const Run result = run({"report", path("project.tnx"), "--pdf", path("missing/report.pdf")});
     QCOMPARE(result.status, 6);
-    QVERIFY(result.err.contains(englishText(70)));
+    // The file and the reason, below the report's failure.
+    QVERIFY2(result.err.contains(englishText(70) + "\n" + path("missing/report.pdf") +
+                                 ": No such file or directory"),
+             qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(path("missing")));
 }
 
