@@ -112,6 +112,7 @@ private slots:
     void help();
     void downloadSavesTheProject_data();
     void downloadSavesTheProject();
+    void descriptionReadsBackAsWritten();
     void progressOnATerminal_data();
     void progressOnATerminal();
     void failedJobs_data();
@@ -418,6 +419,22 @@ void tst_Cli::downloadSavesTheProject()
     QCOMPARE(result.err.contains(firstRequest), verbose);
     // No progress indication on a standard error that is not a terminal.
     QVERIFY(!result.err.contains(QLatin1Char('%')));
+}
+
+// In the code page "ß…" is DF 85, bytes that also read as a UTF-8 character.
+void tst_Cli::descriptionReadsBackAsWritten()
+{
+    VirtualModule module(ConfiguredModule);
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    const QString description = QString::fromUtf8("Anschluß… Pt100");
+    QCOMPARE(run({"download", "--port", module.path(), "--out", path("project.tnx"),
+                  "--description", description})
+                 .status,
+             0);
+    const Run shown = run({"show", path("project.tnx")});
+    QCOMPARE(shown.status, 0);
+    QVERIFY2(shown.out.split(QLatin1Char('\n')).contains("Descrizione=" + description),
+             qPrintable(shown.out));
 }
 
 void tst_Cli::progressOnATerminal_data()
