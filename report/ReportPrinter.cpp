@@ -7,6 +7,7 @@
 #include "report/ReportHost.h"
 #include "utility/DialogSeam.h"
 #include "utility/FileSave.h"
+#include "utility/InitDLL.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -85,7 +86,7 @@ ReportPrinter::Outcome ReportPrinter::Print()
     cursor.column += CaptionIndent;
     cursor.line += DateLineStep;
     const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
+    const QLocale locale = LocaleLingua();
     page.Text(cursor.column, cursor.line,
               m_host.Text(66) + QStringLiteral("   ") +
                   locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("   ") +

@@ -263,7 +263,7 @@ void frmLog::BuildStatusBar()
 void frmLog::RefreshClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
+    const QLocale locale = LocaleLingua();
     m_datePanel->setText(locale.toString(now.date(), QLocale::ShortFormat));
     m_timePanel->setText(locale.toString(now.time(), QLocale::ShortFormat));
 }
