@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
 
@@ -30,6 +32,8 @@ private slots:
     void captions();
     void startUpState();
     void frameCaptionColours();
+    void dipDividerBelowTheFrameCaption_data();
+    void dipDividerBelowTheFrameCaption();
     void everyControlInsideItsFrame();
     void nuovoKeepsResolutionAndMarks();
     void nuovoWritesTheLocalesSeparator();
@@ -200,6 +204,39 @@ void tst_CtlR570_2::frameCaptionColours()
     QVERIFY(!e->txtMinINModulo->font().bold());
     QCOMPARE(e->txtMinINModulo->font().pointSizeF(), 9.75);
     QCOMPARE(e->lblWarning->font().pointSizeF(), 8.25);
+}
+
+void tst_CtlR570_2::dipDividerBelowTheFrameCaption_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("Italian") << 0;
+    QTest::newRow("English") << 1;
+    QTest::newRow("German") << 2;
+    QTest::newRow("French") << 3;
+}
+
+// The line between SW1 and SW2 keeps clear of the frame's caption, however long.
+void tst_CtlR570_2::dipDividerBelowTheFrameCaption()
+{
+    QFETCH(int, language);
+    RulesEditor e(BritishLocale, language);
+    QGroupBox* frame = e->gbDIPsw;
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect caption = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, frame);
+    QVERIFY(!caption.isEmpty());
+    QVERIFY2(!caption.intersects(e->Line1->geometry()),
+             qPrintable(QStringLiteral("caption %1,%2 %3x%4, line at y %5")
+                            .arg(caption.x())
+                            .arg(caption.y())
+                            .arg(caption.width())
+                            .arg(caption.height())
+                            .arg(e->Line1->y())));
+    // It still parts the switches: down to the SW1 and SW2 labels.
+    QVERIFY(e->Line1->geometry().bottom() >= e->DipSwitches->geometry().bottom());
 }
 
 // At 96 dpi a control sits at its twips divided by 15.

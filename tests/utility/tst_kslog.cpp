@@ -65,6 +65,7 @@ private slots:
     void caption_data();
     void caption();
     void windowLayout();
+    void dateColumnFollowsTheFont();
     void closeBoxHidesAndMostraShowsSameRows();
     void closeByCodeUnloadsWindow();
     void toolbarButtons();
@@ -413,6 +414,26 @@ void tst_KsLog::windowLayout()
         QImage blank(16, 16, QImage::Format_ARGB32_Premultiplied);
         blank.fill(Qt::transparent);
         QVERIFY2(image.toImage().convertToFormat(blank.format()) != blank, qPrintable(key));
+    }
+}
+
+// A larger font (the desktop's, a theme's) widens the date column with it: an
+// entry's time is never cut off.
+void tst_KsLog::dateColumnFollowsTheFont()
+{
+    start(QString());
+    frmLog* window = m_log->Window();
+    QFont large = window->font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    window->setFont(large);
+    QTreeWidget* list = window->lv();
+    const int margin =
+        2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int month = 1; month <= 12; ++month) {
+        const QString stamp =
+            KsLog::GeneralDate(QDateTime(QDate(2026, month, 17), QTime(22, 58, 58)));
+        QVERIFY2(list->fontMetrics().horizontalAdvance(stamp) + margin <= list->columnWidth(0),
+                 qPrintable(stamp));
     }
 }
 
