@@ -61,7 +61,7 @@ QString localNumber(const char* text)
 void setTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette;
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, EditorColours::Readable(colour));
     widget->setPalette(palette);
 }
 
