@@ -438,10 +438,15 @@ void tst_Report::failures()
     dialogs.answerPath(target);
     report.window->MenuItem(QStringLiteral("mnuFileStampa"))->trigger();
 
-    const QString failure = QStringLiteral("Error printing data sheet!");
+    // A file that cannot be written is named, with the system's reason.
+    const QString failure =
+        targetFolderExists
+            ? QStringLiteral("Error printing data sheet!")
+            : QStringLiteral("Error printing data sheet!\r\n%1: No such file or directory")
+                  .arg(target);
     QCOMPARE(dialogs.messages(), (QStringList{QStringLiteral("Continue printing?"), failure}));
     QCOMPARE(dialogs.requests().last().icon, QMessageBox::Critical);
-    QVERIFY(logEntries(report.program).contains(failure));
+    QVERIFY(logEntries(report.program).contains(QString(failure).replace("\r\n", " - ")));
     const bool asked = std::any_of(dialogs.requests().begin(), dialogs.requests().end(),
                                    [](const DialogSeam::Request& r) {
         return r.kind == DialogSeam::Kind::SaveFile;
