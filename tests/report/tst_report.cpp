@@ -7,6 +7,7 @@
 #include "support/PdfText.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "utility/InitDLL.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -285,7 +286,7 @@ void tst_Report::titleAndDateLine()
     QVERIFY(date != lines.end());
     QVERIFY(std::abs(date->left() - 32) < 0.05);
     QVERIFY(date->text().startsWith(QStringLiteral("Date/Time: ")));
-    QVERIFY(date->text().contains(QLocale().toString(today, QLocale::ShortFormat)));
+    QVERIFY(date->text().contains(LocaleLingua().toString(today, QLocale::ShortFormat)));
 }
 
 void tst_Report::longValuesFitted_data()
