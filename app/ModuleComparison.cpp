@@ -1,6 +1,7 @@
 #include "app/ModuleComparison.h"
 
 #include "editor/EditorHost.h"
+#include "exchange/LinkFaultText.h"
 #include "exchange/ModuleExchange.h"
 #include "exchange/ModuleSession.h"
 #include "utility/DialogSeam.h"
@@ -38,11 +39,17 @@ void ModuleComparison::Start()
 void ModuleComparison::Ended(const ExchangeOutcome& outcome)
 {
     if (!outcome.succeeded()) {
-        const QString text =
-            outcome.TextNumber() ? m_host.Text(outcome.TextNumber()) : outcome.text;
-        m_host.Log(text);
-        DialogSeam::message(m_window, QMessageBox::Critical, Title,
-                            text + QStringLiteral("\r\n") + m_host.Text(LineHintText));
+        const auto text = [this](int id) { return m_host.Text(id); };
+        if (outcome.TextNumber()) {
+            m_host.Log(text(outcome.TextNumber()));
+            DialogSeam::message(m_window, QMessageBox::Critical, Title,
+                                text(outcome.TextNumber()) + QStringLiteral("\r\n") +
+                                    text(LineHintText));
+        } else {
+            m_host.Log(LinkFaultText::LogLine(outcome.fault, text));
+            DialogSeam::message(m_window, QMessageBox::Critical, Title,
+                                LinkFaultText::Message(outcome.fault, text));
+        }
     } else {
         const ConfigurationComparison comparison = *ModuleSession::Compare(
             m_project, m_session->ReadRegisters(), [this](int id) { return m_host.Text(id); });

@@ -6,6 +6,7 @@
 #include "report/ReportHost.h"
 #include "utility/DialogSeam.h"
 #include "utility/FileSave.h"
+#include "utility/InitDLL.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -216,16 +217,24 @@ ReportPrinter::Outcome ReportPrinter::SendToPdfFile(const ReportPage& page)
     if (!scratch.seek(0))
         return Outcome::Failed;
     const QByteArray pdf = scratch.readAll();
-    if (scratch.error() != QFileDevice::NoError || !FileSave::Replace(path, pdf))
+    if (scratch.error() != QFileDevice::NoError)
         return Outcome::Failed;
+    if (!FileSave::Replace(path, pdf)) {
+        // The file chosen is the one thing the user can mend.
+        m_failure = QDir::toNativeSeparators(path) + QStringLiteral(": ") + qt_error_string(errno);
+        return Outcome::Failed;
+    }
     return Outcome::Sent;
 }
 
 void ReportPrinter::ReportFailure()
 {
     m_outcome = Outcome::Failed;
-    DialogSeam::message(m_window, QMessageBox::Critical, m_host.Caption(), m_host.Text(70));
-    m_host.Log(m_host.Text(70));
+    const QString text = m_failure.isEmpty() ? m_host.Text(70)
+                                             : m_host.Text(70) + QStringLiteral("\r\n") + m_failure;
+    m_failure.clear();
+    DialogSeam::message(m_window, QMessageBox::Critical, m_host.Caption(), text);
+    m_host.Log(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" - ")));
 }
 
 void ReportPrinter::Warn(const QString& text)

@@ -65,4 +65,7 @@ private:
     std::optional<ReportPage> m_page;
     // How the report under way has ended so far.
     Outcome m_outcome = Outcome::Cancelled;
+    // What failed, where the report's own text does not say: the file and the
+    // system's reason.
+    QString m_failure;
 };

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTreeView>
 
@@ -36,12 +37,16 @@ QString portName(int port)
 // Between a port's name and its device in the list: "COM5 — /dev/ttyUSB0".
 const QString DeviceSeparator = QStringLiteral(" \u2014 ");
 
-// The whole number after "COM", the device shown beside it left out.
+// The port's number as typed ("5", "COM5", "com 5") or chosen from the list,
+// the device shown beside it left out.
 std::optional<int> portNumber(const QString& text)
 {
+    static const QRegularExpression port(QStringLiteral("^\\s*(?:COM\\s*)?([0-9]+)\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = port.match(text.section(DeviceSeparator, 0, 0));
     bool ok = false;
-    const int port = text.mid(3).section(DeviceSeparator, 0, 0).trimmed().toInt(&ok);
-    return ok ? std::optional<int>(port) : std::nullopt;
+    const int number = match.hasMatch() ? match.captured(1).toInt(&ok) : 0;
+    return ok ? std::optional<int>(number) : std::nullopt;
 }
 
 } // namespace

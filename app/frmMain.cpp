@@ -278,8 +278,8 @@ void frmMain::BuildStatusBar()
 void frmMain::UpdateClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    m_datePanel->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
-    m_timePanel->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
+    m_datePanel->setText(LocaleLingua().toString(now.date(), QLocale::ShortFormat));
+    m_timePanel->setText(LocaleLingua().toString(now.time(), QLocale::ShortFormat));
 }
 
 void frmMain::InitMainWindow()

@@ -87,7 +87,7 @@ std::optional<ModuleConfiguration> CliContext::OpenProject(const ModuleConfigura
     const ProjectFile::Reading reading = ProjectFile::Read(m_options.projectFile, base);
     if (!reading.configuration) {
         Log(Text(OpenFailedText));
-        Console::Err(Text(OpenFailedText) + QStringLiteral(": ") + m_options.projectFile);
+        Console::ErrFile(m_options.projectFile, Text(OpenFailedText));
         // Which key of a file holds what no field takes, for the technician to mend.
         if (QFileInfo(m_options.projectFile).isFile())
             Console::Err(reading.key + QLatin1Char('=') + reading.value);

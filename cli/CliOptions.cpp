@@ -51,6 +51,69 @@ bool parsePort(const QString& text, CliOptions& options)
     return true;
 }
 
+// The option an argument names ("--pdf", "-pdf"), or nothing when it names none
+// of the options taken (a value such as "-5" or a file name).
+const QCommandLineOption* namedOption(const QString& argument,
+                                      const QList<QCommandLineOption>& accepted)
+{
+    if (!argument.startsWith(QLatin1Char('-')) || argument.contains(QLatin1Char('=')))
+        return nullptr;
+    const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    const auto found = std::find_if(accepted.begin(), accepted.end(), [&](const auto& option) {
+        return option.names().contains(name);
+    });
+    return found == accepted.end() ? nullptr : &*found;
+}
+
+// The parser would take whatever follows an option as its value, the next option
+// too ("--pdf --verbose" writing a file named "--verbose"). A value that looks like
+// an option is refused unless attached to its option ("--pdf=--verbose").
+QString missingValue(const QStringList& arguments, const QList<QCommandLineOption>& accepted)
+{
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--"))
+            break;
+        const QCommandLineOption* option = namedOption(arguments.at(i), accepted);
+        if (!option || option->valueName().isEmpty() || i + 1 >= arguments.size())
+            continue;
+        const QString& value = arguments.at(i + 1);
+        if (value.startsWith(QLatin1String("--")) || namedOption(value, accepted))
+            return QStringLiteral("%1 needs a value before '%2' (a value that begins with a dash "
+                                  "goes as %1=VALUE)")
+                .arg(arguments.at(i), value);
+        ++i;
+    }
+    return QString();
+}
+
+// Options that take a value, of every command: what follows one of them is its
+// value, not the command.
+constexpr const char* ValueOptions[] = {"port", "out",    "description", "count",   "manual-output",
+                                        "csv",  "record", "pdf",         "printer", "language"};
+
+// Options may come before the command too ("--port 5 download"): the command,
+// the first argument that names one and is no option's value, is put first.
+QStringList withCommandFirst(QStringList arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--") || !argument.startsWith(QLatin1Char('-'))) {
+            const bool command =
+                std::any_of(std::begin(Commands), std::end(Commands), [&](const CommandName& c) {
+                    return argument == QLatin1String(c.name);
+                });
+            if (command)
+                arguments.move(i, 1);
+            break;
+        }
+        const QString option = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (std::any_of(std::begin(ValueOptions), std::end(ValueOptions),
+                        [&](const char* name) { return option == QLatin1String(name); }))
+            ++i;
+    }
+    return arguments;
+}
+
 CliOptions::Parsed error(const QString& text)
 {
     CliOptions::Parsed parsed;
@@ -76,6 +139,7 @@ QString CliOptions::Usage()
                "  tarnix2-cli verify FILE.tnx --port PORT [--fast]\n"
                "  tarnix2-cli batch FILE.tnx --port PORT --record RESULTS.csv [--yes] [--fast]\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
+               "Options may come before or after the command.\n"
                "tarnix2-cli --version prints the version.\n"
                "PORT is a port number of the settings (5 or COM5) or a device path.\n"
                "'tarnix2-cli COMMAND --help' describes a command.\n") +
@@ -83,6 +147,11 @@ QString CliOptions::Usage()
 }
 
 CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
+{
+    return ParseInOrder(withCommandFirst(arguments));
+}
+
+CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
 {
     const QString name = arguments.value(1);
     if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
@@ -92,7 +161,7 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
         return {Parsed::Outcome::Help,
                 {},
                 QStringLiteral("tarnix2-cli %1").arg(ProgramVersionText())};
-    if (name.isEmpty())
+    if (name.isEmpty() || name.startsWith(QLatin1Char('-')))
         return error(QStringLiteral("no command given"));
     const auto* known =
         std::find_if(std::begin(Commands), std::end(Commands),
@@ -164,24 +233,23 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
                        "on the default queue."),
         QStringLiteral("NAME"));
 
-    parser.addOption(help);
-    parser.addOption(language);
-    parser.addOption(verbose);
-    parser.addPositionalArgument(name, QString(), name);
+    QList<QCommandLineOption> accepted{help, language, verbose};
     if (usesPort)
-        parser.addOptions({port, fast});
-    if (readsProject)
-        parser.addPositionalArgument(QStringLiteral("FILE.tnx"), QStringLiteral("Project file."));
+        accepted << port << fast;
     switch (options.command) {
-    case Command::Download: parser.addOptions({out, description}); break;
-    case Command::Upload: parser.addOptions({yes, verify}); break;
-    case Command::Monitor: parser.addOptions({count, manualOutput, csv}); break;
-    case Command::Report: parser.addOptions({pdf, printer}); break;
+    case Command::Download: accepted << out << description; break;
+    case Command::Upload: accepted << yes << verify; break;
+    case Command::Monitor: accepted << count << manualOutput << csv; break;
+    case Command::Report: accepted << pdf << printer; break;
     case Command::Show:
     case Command::Printers:
     case Command::Verify: break;
-    case Command::Batch: parser.addOptions({record, yes}); break;
+    case Command::Batch: accepted << record << yes; break;
     }
+    parser.addOptions(accepted);
+    parser.addPositionalArgument(name, QString(), name);
+    if (readsProject)
+        parser.addPositionalArgument(QStringLiteral("FILE.tnx"), QStringLiteral("Project file."));
 
     // "--printer" without a name asks for the default queue.
     QStringList given = arguments;
@@ -200,6 +268,8 @@ CliOptions::Parsed CliOptions::Parse(const QStringList& arguments)
         }
     }
 
+    if (const QString missing = missingValue(given, accepted); !missing.isEmpty())
+        return error(missing);
     if (!parser.parse(given))
         return error(parser.errorText());
     if (parser.isSet(help))

@@ -43,6 +43,10 @@ struct CliOptions {
 
     // The general usage text.
     static QString Usage();
+
+private:
+    // The arguments with the command right after the program's name.
+    static Parsed ParseInOrder(const QStringList& arguments);
 };
 
 struct CliOptions::Parsed {

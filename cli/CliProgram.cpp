@@ -62,7 +62,7 @@ int CliProgram::Download(CliContext& context)
     // Saved only now that the whole configuration has been read.
     if (!ProjectFile::Write(read, m_options.projectFile)) {
         context.Log(context.Text(SaveFailedText));
-        Console::Err(context.Text(SaveFailedText) + QStringLiteral(": ") + m_options.projectFile);
+        Console::ErrFile(m_options.projectFile, context.Text(SaveFailedText));
         return ExitFileError;
     }
     context.Log(context.Text(SavedText));
@@ -124,7 +124,7 @@ int CliProgram::Watch(CliContext& context)
         csv.setFileName(m_options.csvFile);
         if (!(toStandardOutput ? csv.open(stdout, QIODevice::WriteOnly)
                                : csv.open(QIODevice::WriteOnly | QIODevice::Truncate))) {
-            Console::Err(context.Text(SaveFailedText) + QStringLiteral(": ") + m_options.csvFile);
+            Console::ErrFile(m_options.csvFile, context.Text(SaveFailedText));
             return ExitFileError;
         }
         monitor.RecordCsv(csv, m_options.csvFile, !toStandardOutput);

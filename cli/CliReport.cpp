@@ -18,6 +18,8 @@
 #include <QPdfWriter>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
 namespace {
 
 // Texts of the string table.
@@ -117,8 +119,16 @@ int CliReport::Print(const ModuleConfiguration& project)
         if (!Paint(sheet.fileName(), QPageSize(QPageSize::A4)))
             return Failed(Text(ReportFailedText));
         const QByteArray pdf = sheet.readAll();
-        if (sheet.error() != QFileDevice::NoError || !FileSave::Replace(options.pdfFile, pdf))
+        if (sheet.error() != QFileDevice::NoError)
             return Failed(Text(ReportFailedText));
+        if (!FileSave::Replace(options.pdfFile, pdf)) {
+            // The file asked for is the one thing the user can mend.
+            const QString reason = options.pdfFile + QStringLiteral(": ") + qt_error_string(errno);
+            Console::Err(Text(ReportFailedText));
+            Console::Err(reason);
+            Log(Text(ReportFailedText) + QStringLiteral(" - ") + reason);
+            return ExitFileError;
+        }
         return ExitSuccess;
     }
 

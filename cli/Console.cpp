@@ -30,6 +30,11 @@ void Err(const QString& line)
     write(stderr, line + QLatin1Char('\n'));
 }
 
+void ErrFile(const QString& path, const QString& text)
+{
+    Err(path + QStringLiteral(": ") + text);
+}
+
 void ErrOverwrite(const QString& text)
 {
     write(stderr, QLatin1Char('\r') + text);

@@ -9,6 +9,9 @@ namespace Console {
 void Out(const QString& line);
 // One line on standard error, below a progress line left open.
 void Err(const QString& line);
+// A message about a file on standard error, the file first as tools name it:
+// "/path/a.tnx: An error has occurred while opening the file!".
+void ErrFile(const QString& path, const QString& text);
 // Overwrites the current line of standard error (a progress indication).
 void ErrOverwrite(const QString& text);
 // Ends the line ErrOverwrite left open, if any.

@@ -73,7 +73,7 @@ int Monitor::Run()
         m_said ? CliContext::ExitStatusOf(*m_outcome) : m_context.Said(*m_outcome);
     // A recording that broke off is a failure even when the test mode ended well.
     if (status == ExitSuccess && m_csv && !m_csv->Ok()) {
-        Console::Err(m_context.Text(SaveFailedText) + QStringLiteral(": ") + m_csvName);
+        Console::ErrFile(m_csvName, m_context.Text(SaveFailedText));
         return ExitFileError;
     }
     return status;

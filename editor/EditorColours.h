@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 
 // The editor's colours: captions, warnings, indicator dots and the manual
 // output lamp.
@@ -12,5 +14,11 @@ inline const QColor DarkRed(192, 0, 0);
 inline const QColor Grey(128, 128, 128);
 inline const QColor Green(0, 255, 0);
 inline const QColor White(255, 255, 255);
+
+// A text colour of the design as shown on the background: itself on a light
+// background; on a dark one (a dark desktop theme) lightened, its hue kept,
+// until it reads as well as body text should (a contrast of 4.5 to 1).
+QColor Readable(const QColor& design,
+                const QColor& background = QGuiApplication::palette().color(QPalette::Window));
 
 } // namespace EditorColours

@@ -72,7 +72,8 @@ bool ctlR570_2::MarkNumberCaption(const QLineEdit* box, QLabel* caption)
 {
     const bool number = NumberFormat::Read(box->text()).has_value();
     QPalette palette = caption->palette();
-    palette.setColor(QPalette::WindowText, number ? EditorColours::Black : EditorColours::Red);
+    palette.setColor(QPalette::WindowText,
+                     EditorColours::Readable(number ? EditorColours::Black : EditorColours::Red));
     caption->setPalette(palette);
     return number;
 }

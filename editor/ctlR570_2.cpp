@@ -22,6 +22,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 
 namespace {
@@ -59,7 +61,7 @@ QString localNumber(const char* text)
 void setTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette;
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, EditorColours::Readable(colour));
     widget->setPalette(palette);
 }
 
@@ -414,8 +416,22 @@ void ctlR570_2::BuildDipFrame()
                       QColor(255, 0, 255));
     DipSwitches = p.add<ctlDIP_Integer>(gbDIPsw, "DipSwitches", 300, 240, 3855, 495);
     DipSwitches->setShownCount(NumeroDipSwitches());
-    // Between switch 8 (SW1's last) and switch 7 (SW2's first).
+    // Between switch 8 (SW1's last) and switch 7 (SW2's first), from below the
+    // frame's caption, which in some languages reaches past switch 8.
     Line1 = p.add<QFrame>(gbDIPsw, "Line1", 2220, 180, 15, 720);
+    gbDIPsw->ensurePolished();
+    QStyleOptionGroupBox caption;
+    caption.initFrom(gbDIPsw);
+    caption.text = gbDIPsw->title();
+    caption.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const int below =
+        gbDIPsw->style()
+            ->subControlRect(QStyle::CC_GroupBox, &caption, QStyle::SC_GroupBoxLabel, gbDIPsw)
+            .bottom() +
+        1;
+    if (Line1->y() < below)
+        Line1->setGeometry(Line1->x(), below, Line1->width(),
+                           Line1->geometry().bottom() + 1 - below);
     Line1->setFrameStyle(QFrame::VLine | QFrame::Plain);
     Line1->setLineWidth(1);
     setTextColour(Line1, Qt::black);

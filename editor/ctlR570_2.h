@@ -132,8 +132,7 @@ public:
     bool EndTestBeforeClosing();
     static constexpr int ClosingWait = 2000;
     // A failure the channel reported: the text logged and shown, then AbortJob.
-    void Comm_Errore(int32_t TipoErrore, const QString& str);
-    void DeviceGone(const QString& str);
+    void Comm_Errore(const LinkFault& fault);
 
     // Numeric copies of five boxes.
     double MassimoIN = 20.0;

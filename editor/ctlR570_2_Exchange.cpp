@@ -6,6 +6,7 @@
 
 #include "editor/EditorHost.h"
 
+#include "exchange/LinkFaultText.h"
 #include "exchange/ModuleExchange.h"
 #include "model/RegisterMap.h"
 #include "utility/DialogSeam.h"
@@ -22,7 +23,6 @@ constexpr int FieldNotSentText = 91;
 constexpr int OutputForcedText = 92;
 constexpr int NoStopText = 93;
 constexpr int LineHintText = 94;
-constexpr int DeviceGoneText = 99;
 constexpr int DownloadDoneText = 95;
 constexpr int UploadDoneText = 96;
 
@@ -133,13 +133,8 @@ void ctlR570_2::JobEnded(const ExchangeOutcome& outcome)
         emit LavoroFinito();
         break;
     case Kind::Stopped: SetTestMode(false); break;
-    case Kind::NoAnswer: Comm_Errore(outcome.number, outcome.text); break;
-    case Kind::LineError:
-        if (outcome.deviceGone)
-            DeviceGone(outcome.text);
-        else
-            Comm_Errore(outcome.number, outcome.text);
-        break;
+    case Kind::NoAnswer:
+    case Kind::LineError: Comm_Errore(outcome.fault); break;
     case Kind::PortFailed:
         if (outcome.job != ExchangeOutcome::Job::Test) {
             FailedStart();
@@ -207,21 +202,11 @@ void ctlR570_2::FailedStart()
     AbortJob();
 }
 
-void ctlR570_2::Comm_Errore(int32_t, const QString& str)
+void ctlR570_2::Comm_Errore(const LinkFault& fault)
 {
-    m_host.Log(str);
-    DialogSeam::message(this, QMessageBox::NoIcon, Title, WithLineHint(str));
-    AbortJob();
-}
-
-void ctlR570_2::DeviceGone(const QString& str)
-{
-    // The general line hint would send the technician to the wiring; the port's
-    // device itself is what vanished.
-    const QString gone = m_host.Text(DeviceGoneText);
-    m_host.Log(str);
-    m_host.Log(gone);
-    DialogSeam::message(this, QMessageBox::NoIcon, Title, str + QStringLiteral("\r\n") + gone);
+    const auto text = [this](int id) { return m_host.Text(id); };
+    m_host.Log(LinkFaultText::LogLine(fault, text));
+    DialogSeam::message(this, QMessageBox::NoIcon, Title, LinkFaultText::Message(fault, text));
     AbortJob();
 }
 

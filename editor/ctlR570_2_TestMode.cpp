@@ -34,7 +34,7 @@ void setBackground(QWidget* widget, const QColor& colour)
 void setCaptionColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, Readable(colour));
     widget->setPalette(palette);
 }
 
@@ -74,7 +74,8 @@ void ctlR570_2::SetTestMode(bool on)
 
 void ctlR570_2::BlinkTestCaption()
 {
-    setCaptionColour(gbTest, gbTest->palette().color(QPalette::WindowText) == Black ? Red : Black);
+    setCaptionColour(
+        gbTest, gbTest->palette().color(QPalette::WindowText) == Readable(Black) ? Red : Black);
 }
 
 void ctlR570_2::StartTest()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/LinkFault.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -38,8 +40,8 @@ struct ExchangeOutcome {
     // Test mode: the module may still drive its output with the manual value (manual
     // control was written and its release was not answered).
     bool outputForced = false;
-    // LineError: the port's device went away during the job (an unplugged adapter).
-    bool deviceGone = false;
+    // NoAnswer, LineError: why the channel failed, for the message.
+    LinkFault fault;
 
     bool succeeded() const { return kind == Kind::Success || kind == Kind::Stopped; }
     // The design's message text of the outcome, 0 where the channel's own text is shown.

@@ -310,6 +310,7 @@ ExchangeOutcome ModuleExchange::StopTestAndWait(int milliseconds)
     if (end)
         return *end;
     ExchangeOutcome timeout{Job::Test, Kind::NoAnswer, ComByte::ErroreTimeout};
+    timeout.fault.reason = LinkFault::Reason::Timeout;
     timeout.outputForced = m_outputForced;
     return timeout;
 }
@@ -461,7 +462,8 @@ void ModuleExchange::Errore(int32_t TipoErrore, const QString& str)
     ExchangeOutcome outcome(m_job,
                             TipoErrore == ComByte::ErroreTimeout ? Kind::NoAnswer : Kind::LineError,
                             TipoErrore, str);
-    outcome.deviceGone = outcome.kind == Kind::LineError && m_channel && m_channel->DeviceGone();
+    if (m_channel)
+        outcome.fault = m_channel->Fault();
     Fail(outcome);
 }
 

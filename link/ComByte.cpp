@@ -5,20 +5,37 @@
 #include "utility/objTimer.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-QString lineErrorText(int16_t event)
+struct LineEvent {
+    int16_t event;
+    LinkFault::Reason reason;
+    const char* text;
+};
+constexpr LineEvent LineEvents[] = {
+    {CommControl::EventBreak, LinkFault::Reason::Break, "A Break was received"},
+    {CommControl::EventFrame, LinkFault::Reason::Framing, "Framing Error"},
+    {CommControl::EventOverrun, LinkFault::Reason::Overrun, "Data Lost"},
+    {CommControl::EventRxOver, LinkFault::Reason::ReceiveOverflow, "Receive buffer overflow"},
+    {CommControl::EventRxParity, LinkFault::Reason::Parity, "Parity Error"},
+    {CommControl::EventTxFull, LinkFault::Reason::TransmitFull, "Transmit buffer full"},
+    {CommControl::EventDCB, LinkFault::Reason::PortState, "Unexpected error retrieving DCB"},
+};
+
+LinkFault::Reason portFailureReason(const CommError& error)
 {
-    switch (event) {
-    case CommControl::EventBreak: return QStringLiteral("A Break was received");
-    case CommControl::EventFrame: return QStringLiteral("Framing Error");
-    case CommControl::EventOverrun: return QStringLiteral("Data Lost");
-    case CommControl::EventRxOver: return QStringLiteral("Receive buffer overflow");
-    case CommControl::EventRxParity: return QStringLiteral("Parity Error");
-    case CommControl::EventTxFull: return QStringLiteral("Transmit buffer full");
-    case CommControl::EventDCB: return QStringLiteral("Unexpected error retrieving DCB");
-    default: return QString();
+    switch (error.Number()) {
+    case CommControl::InvalidPortNumber: return LinkFault::Reason::NoDevice;
+    case CommControl::PortAlreadyOpen: return LinkFault::Reason::PortInUse;
+    case CommControl::AccessDenied: return LinkFault::Reason::AccessDenied;
+    case CommControl::SettingsRefused: return LinkFault::Reason::SettingsRefused;
+    case CommControl::DeviceNotAvailable:
+        // Without the system's own words the device simply is not there.
+        return error.Detail().isEmpty() ? LinkFault::Reason::DeviceNotFound
+                                        : LinkFault::Reason::PortError;
+    default: return LinkFault::Reason::PortError;
     }
 }
 
@@ -78,8 +95,11 @@ void ComByte::PortOpen(bool Stato)
         if (m_com->PortOpen() != Stato)
             m_com->setPortOpen(Stato);
     } catch (const CommError& error) {
-        emit Errore(ErroreLinea, QStringLiteral("Porta Seriale: ") +
-                                     PortTable::Name(m_com->CommPort()) + QLatin1Char('\r') +
+        const QString port = PortTable::Name(m_com->CommPort());
+        m_fault = {portFailureReason(error), port, error.Device(),
+                   error.Detail().isEmpty() && error.Device().isEmpty() ? error.Description()
+                                                                        : error.Detail()};
+        emit Errore(ErroreLinea, QStringLiteral("Porta Seriale: ") + port + QLatin1Char('\r') +
                                      QStringLiteral("Errore n. ") +
                                      QString::number(error.Number()) + QStringLiteral(": ") +
                                      error.Description());
@@ -118,6 +138,7 @@ void ComByte::Invia(const QByteArray& bbyte, bool Risposta, AnswerCheck complete
     if (!PortIsOpen())
         return;
     if (m_window) {
+        m_fault = {LinkFault::Reason::SendRefused};
         emit Errore(ErroreSequenza, QStringLiteral("Invio non abilitato, in attesa di ricezione"));
         return;
     }
@@ -190,19 +211,30 @@ void ComByte::m_com_OnComm()
         try {
             receive();
         } catch (const CommError& error) {
+            m_fault = {LinkFault::Reason::PortError,
+                       PortTable::Name(m_com->CommPort()),
+                       {},
+                       error.Description()};
             emit Errore(ErroreLinea, error.Description());
         }
         return;
     }
-    const QString text = lineErrorText(event);
-    if (!text.isEmpty())
-        emit Errore(ErroreLinea, text);
+    const auto* line = std::find_if(std::begin(LineEvents), std::end(LineEvents),
+                                    [event](const LineEvent& e) { return e.event == event; });
+    if (line == std::end(LineEvents))
+        return;
+    // The control reports a device that went away as a lost-data event; the
+    // technician is told what happened.
+    m_fault = {m_com->DeviceGone() ? LinkFault::Reason::DeviceGone : line->reason,
+               PortTable::Name(m_com->CommPort())};
+    emit Errore(ErroreLinea, QString::fromLatin1(line->text));
 }
 
 void ComByte::receive()
 {
     if (!m_window) {
         m_com->setInBufferCount(0);
+        m_fault = {LinkFault::Reason::UnexpectedBytes};
         emit Errore(ErroreSequenza, QStringLiteral("Ricevuti caratteri non in Ricezione"));
         return;
     }
@@ -234,5 +266,6 @@ void ComByte::tmrTimeout_Timer()
 {
     tmrTimeout->setEnabled(false);
     setRicezione(false);
+    m_fault = {LinkFault::Reason::Timeout, CommPort() ? PortTable::Name(CommPort()) : QString()};
     emit Errore(ErroreTimeout, QStringLiteral("Timeout"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/LinkFault.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -61,6 +63,8 @@ public:
     bool PortIsOpen() const;
     // The device of the open port went away (see CommControl::DeviceGone).
     bool DeviceGone() const;
+    // Why the last Errore was raised, for a message in the user's language.
+    const LinkFault& Fault() const { return m_fault; }
 
     bool Ricezione() const { return m_window; }
     void setRicezione(bool bNewValue);
@@ -91,4 +95,5 @@ private:
     bool m_window = false;
     bool m_fastReplies = false;
     AnswerCheck m_answerComplete;
+    LinkFault m_fault;
 };

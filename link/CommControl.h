@@ -7,20 +7,26 @@
 #include <cstdint>
 #include <stdexcept>
 
-// A failure of the serial-port control: a number and a description.
+// A failure of the serial-port control: a number and a description, and for a
+// port that does not open the port with its device and the system's own words,
+// for messages in the user's language.
 class CommError : public std::runtime_error {
 public:
-    CommError(int32_t number, const QString& description)
+    CommError(int32_t number, const QString& description, QString device = {}, QString detail = {})
         : std::runtime_error(description.toStdString()), m_number(number),
-          m_description(description)
+          m_description(description), m_device(std::move(device)), m_detail(std::move(detail))
     {
     }
     int32_t Number() const { return m_number; }
     QString Description() const { return m_description; }
+    QString Device() const { return m_device; }
+    QString Detail() const { return m_detail; }
 
 private:
     int32_t m_number;
     QString m_description;
+    QString m_device;
+    QString m_detail;
 };
 
 // The serial-port control a ComByte drives. Members that fail throw CommError;

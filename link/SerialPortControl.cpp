@@ -117,7 +117,8 @@ void SerialPortControl::open()
     const QString device = Device();
     if (device.isEmpty())
         throw CommError(InvalidPortNumber,
-                        QStringLiteral("Invalid port number: COM%1 names no device").arg(m_port));
+                        QStringLiteral("Invalid port number: COM%1 names no device").arg(m_port),
+                        QStringLiteral("COM%1").arg(m_port));
     m_serial.setPortName(device);
     m_deviceGone = false;
     if (!m_serial.open(QIODevice::ReadWrite)) {
@@ -130,7 +131,8 @@ void SerialPortControl::open()
         m_serial.close();
         m_serial.clearError();
         throw CommError(SettingsRefused,
-                        QStringLiteral("Could not set comm state on %1: %2").arg(device, reason));
+                        QStringLiteral("Could not set comm state on %1: %2").arg(device, reason),
+                        device, reason);
     }
 }
 
@@ -141,7 +143,8 @@ CommError SerialPortControl::openError(const QString& device) const
         name == device ? device : QStringLiteral("COM%1 (%2)").arg(m_port).arg(device);
     switch (m_serial.error()) {
     case QSerialPort::DeviceNotFoundError:
-        return CommError(DeviceNotAvailable, QStringLiteral("Device not found: %1").arg(port));
+        return CommError(DeviceNotAvailable, QStringLiteral("Device not found: %1").arg(port),
+                         port);
     case QSerialPort::PermissionError: {
         const QByteArray path = QFileInfo(device).canonicalFilePath().toLocal8Bit();
         if (!path.isEmpty() && ::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES)
@@ -149,14 +152,16 @@ CommError SerialPortControl::openError(const QString& device) const
                              QStringLiteral("Permission denied on %1: add your user to the "
                                             "dialout group (sudo usermod -aG dialout $USER), "
                                             "then log in again")
-                                 .arg(port));
+                                 .arg(port),
+                             port);
         return CommError(
             PortAlreadyOpen,
-            QStringLiteral("Port already open: %1 is in use by another program").arg(port));
+            QStringLiteral("Port already open: %1 is in use by another program").arg(port), port);
     }
     default:
         return CommError(DeviceNotAvailable,
-                         QStringLiteral("%1: %2").arg(port, m_serial.errorString()));
+                         QStringLiteral("%1: %2").arg(port, m_serial.errorString()), port,
+                         m_serial.errorString());
     }
 }
 

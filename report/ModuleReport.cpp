@@ -8,6 +8,7 @@
 #include "report/ReportHost.h"
 #include "report/ReportPage.h"
 #include "report/WmfPicture.h"
+#include "utility/InitDLL.h"
 
 #include <QImage>
 #include <QLocale>
@@ -103,7 +104,7 @@ bool Compose(ReportPage& page, ReportCursor& cursor, const ReportHost& host,
     page.SetBold(false);
     cursor.column += CaptionIndent;
     cursor.line += DateLineStep;
-    const QLocale locale;
+    const QLocale locale = LocaleLingua();
     page.Text(cursor.column, cursor.line,
               host.Text(66) + QStringLiteral("   ") +
                   locale.toString(when.date(), QLocale::ShortFormat) + QStringLiteral("   ") +

@@ -1,10 +1,18 @@
 #include "utility/DesktopSeam.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
+// How long an opener may run before its viewer counts as opened.
+constexpr int OpenerWait = 3000;
+
 DesktopSeam::Handler& handler()
 {
     static DesktopSeam::Handler current;
@@ -43,6 +51,35 @@ bool DesktopSeam::openUrl(const QUrl& url)
 {
     if (handler())
         return handler()(url);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The toolkit counts an opener that started as success, though xdg-open then
+    // fails (no viewer, no browser) and says so on standard error only. Its exit
+    // status tells; an opener still running after a while keeps a viewer in its
+    // foreground, which has opened.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()) {
+        // Left to end on its own when it outlives the wait.
+        auto* process = new QProcess;
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        QEventLoop loop;
+        std::optional<bool> succeeded;
+        QObject::connect(process, &QProcess::finished, &loop,
+                         [&](int code, QProcess::ExitStatus status) {
+            succeeded = status == QProcess::NormalExit && code == 0;
+            loop.quit();
+        });
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        process->start(opener, {url.toString(QUrl::FullyEncoded)});
+        if (!process->waitForStarted()) {
+            delete process;
+            return false;
+        }
+        QTimer::singleShot(OpenerWait, &loop, &QEventLoop::quit);
+        if (!succeeded)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return succeeded.value_or(true);
+    }
+#endif
     return QDesktopServices::openUrl(url);
 }
 

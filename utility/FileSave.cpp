@@ -203,15 +203,21 @@ namespace FileSave {
 
 bool Replace(const QString& path, const QByteArray& content)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        errno = ENOENT;
         return false;
+    }
     const std::optional<QString> target = linkTarget(path);
-    if (!target)
+    if (!target) {
+        errno = ELOOP;
         return false;
+    }
     const QFileInfo info(*target);
     const QByteArray name = QFile::encodeName(info.fileName());
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        errno = EISDIR;
         return false;
+    }
 
     const QByteArray targetPath = QFile::encodeName(*target);
     std::optional<struct stat> old;
@@ -219,8 +225,11 @@ bool Replace(const QString& path, const QByteArray& content)
     if (::stat(targetPath.constData(), &status) == 0) {
         // A file the user may not write is not replaced, even where the folder
         // would let a copy take its place.
-        if (!S_ISREG(status.st_mode) ||
-            ::faccessat(AT_FDCWD, targetPath.constData(), W_OK, AT_EACCESS) != 0)
+        if (!S_ISREG(status.st_mode)) {
+            errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
+        if (::faccessat(AT_FDCWD, targetPath.constData(), W_OK, AT_EACCESS) != 0)
             return false;
         old = status;
     } else if (errno != ENOENT) {

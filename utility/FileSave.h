@@ -21,8 +21,9 @@
 // writable file is written in place instead.
 namespace FileSave {
 
-// False when the content could not be saved. The file then holds its old content,
-// unless the write in place itself failed (a full disk) and left it part-written.
+// False when the content could not be saved, errno then saying why. The file then
+// holds its old content, unless the write in place itself failed (a full disk) and
+// left it part-written.
 KSUTILITY_EXPORT bool Replace(const QString& path, const QByteArray& content);
 
 } // namespace FileSave

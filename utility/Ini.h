@@ -11,10 +11,10 @@
 
 class QWidget;
 
-// Keys of a Windows-style INI file (Windows-1252 text, CRLF line ends; UTF-8 where
-// the file already is or a value needs it). Every call goes to the file at once; the
-// object holds only the file name and the section. Each write replaces the file
-// as a whole (see FileSave).
+// Keys of a Windows-style INI file (Windows-1252 text, CRLF line ends; UTF-8, with
+// its byte-order mark, where the file already is or a text needs it). Every call
+// goes to the file at once; the object holds only the file name and the section.
+// Each write replaces the file as a whole (see FileSave).
 class KSUTILITY_EXPORT Ini : public QObject {
     Q_OBJECT
 public:

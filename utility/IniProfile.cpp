@@ -58,8 +58,12 @@ Line lineAt(const QByteArray& content, qsizetype start)
 
 enum class Encoding { Windows1252, Utf8 };
 
-// Valid UTF-8 holding something beyond ASCII is taken as UTF-8: Windows-1252 text
-// beyond ASCII almost never forms valid UTF-8 sequences.
+// The mark that makes a file's UTF-8 certain.
+constexpr QByteArrayView ByteOrderMark("\xEF\xBB\xBF");
+
+// A file without the mark: valid UTF-8 holding something beyond ASCII is taken as
+// UTF-8 (a file edited in a UTF-8 editor), as Windows-1252 text beyond ASCII
+// seldom forms valid UTF-8 sequences.
 Encoding detect(QByteArrayView content)
 {
     const bool ascii = std::all_of(content.begin(), content.end(),
@@ -163,10 +167,11 @@ bool hasLineBreak(const QString& text)
 
 } // namespace
 
-std::optional<QString> readValue(const QByteArray& content, const QString& section,
-                                 const QString& key)
+std::optional<QString> readValue(const QByteArray& file, const QString& section, const QString& key)
 {
-    const Encoding encoding = detect(content);
+    const bool marked = file.startsWith(ByteOrderMark);
+    const QByteArray content = marked ? file.sliced(ByteOrderMark.size()) : file;
+    const Encoding encoding = marked ? Encoding::Utf8 : detect(content);
     const Name keyName(key, encoding);
     if (keyName.text.isEmpty())
         return std::nullopt;
@@ -189,16 +194,11 @@ bool canWrite(const QString& section, const QString& key, const QString& value)
            !hasLineBreak(value);
 }
 
-QByteArray writeValue(const QByteArray& original, const QString& section, const QString& key,
-                      const QString& value)
+namespace {
+
+QByteArray withValue(const QByteArray& content, Encoding encoding, const QString& section,
+                     const QString& key, const QString& value)
 {
-    Encoding encoding = detect(original);
-    QByteArray content = original;
-    if (encoding == Encoding::Windows1252 &&
-        !(fitsCodePage(section) && fitsCodePage(key) && fitsCodePage(value))) {
-        content = decode(original, encoding).toUtf8();
-        encoding = Encoding::Utf8;
-    }
     const Name sectionName(section, encoding);
     const Name keyName(key, encoding);
     const Location location = locate(content, sectionName, keyName);
@@ -220,6 +220,28 @@ QByteArray writeValue(const QByteArray& original, const QString& section, const 
         lines += '[' + sectionName.bytes + ']' + LineEnd;
     lines += keyName.bytes + '=' + encodedValue + LineEnd;
     return result.insert(insertAt, lines);
+}
+
+} // namespace
+
+QByteArray writeValue(const QByteArray& file, const QString& section, const QString& key,
+                      const QString& value)
+{
+    const bool marked = file.startsWith(ByteOrderMark);
+    const QByteArray original = marked ? file.sliced(ByteOrderMark.size()) : file;
+    const Encoding read = marked ? Encoding::Utf8 : detect(original);
+    if (read == Encoding::Windows1252 && fitsCodePage(section) && fitsCodePage(key) &&
+        fitsCodePage(value)) {
+        const QByteArray written = withValue(original, read, section, key, value);
+        // Code-page bytes that happen to form valid UTF-8 would read back as other
+        // text: such a file is written in UTF-8 instead.
+        if (detect(written) == Encoding::Windows1252)
+            return written;
+    }
+    // Whatever this library writes in UTF-8 carries the mark, so it never reads
+    // back as code-page text or the other way round.
+    const QByteArray content = read == Encoding::Utf8 ? original : decode(original, read).toUtf8();
+    return ByteOrderMark.toByteArray() + withValue(content, Encoding::Utf8, section, key, value);
 }
 
 } // namespace IniProfile

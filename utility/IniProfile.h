@@ -6,9 +6,9 @@
 #include <optional>
 
 // The profile-string rules of a Windows-style INI file, applied to the file's bytes
-// (CRLF or LF line ends). A file is read as UTF-8 when its bytes are valid UTF-8
-// and hold a character beyond ASCII, otherwise as Windows-1252, and written back in
-// the encoding it was read in. A line whose first non-blank character
+// (CRLF or LF line ends). A file is read as UTF-8 when it starts with the UTF-8
+// byte-order mark, or when its bytes are valid UTF-8 and hold a character beyond
+// ASCII; otherwise as Windows-1252. A line whose first non-blank character
 // is "[" and that holds a "]" is a section header; a line holding "=" that does not
 // start with ";" is a key; every other line is kept as it stands. Section and key
 // names match without regard to case; the first section of a name is the one used.
@@ -31,8 +31,10 @@ bool canWrite(const QString& section, const QString& key, const QString& value);
 // The content with the key set to the value: an existing key is replaced where it
 // stands, a new key goes after the last non-blank line of its section, a new section
 // at the end of the file. Every other byte is kept; the lines written end in CRLF.
-// A Windows-1252 file that is to hold a character the code page lacks becomes a
-// UTF-8 file as a whole, so that nothing is lost.
+// A file stays in Windows-1252 while it can hold the text and reads back as
+// Windows-1252; otherwise it becomes a UTF-8 file as a whole, byte-order mark
+// first, so that nothing is lost or read back as other text. A UTF-8 file is
+// written with the mark.
 QByteArray writeValue(const QByteArray& content, const QString& section, const QString& key,
                       const QString& value);
 

@@ -53,3 +53,15 @@ QString TestoLibreria(int numero)
         return QString();
     return QString::fromUtf8(texts[numero][language]);
 }
+
+QLocale LocaleLingua()
+{
+    // Columns in the order of EnumLingue.
+    static constexpr QLocale::Language languages[] = {QLocale::Italian, QLocale::English,
+                                                      QLocale::German, QLocale::French};
+    const int language = libraryLanguage;
+    if (language < 0 || language >= LibraryLanguageCount)
+        return QLocale();
+    const QLocale standing;
+    return standing.language() == languages[language] ? standing : QLocale(languages[language]);
+}

@@ -3,6 +3,7 @@
 #include "utility/KsExport.h"
 #include "utility/KsTypes.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 
@@ -38,3 +39,9 @@ enum TestoLibreriaNumero {
     TestoEsempi = 9,         // the rejected-number box's examples heading
 };
 KSUTILITY_EXPORT QString TestoLibreria(int numero);
+
+// Where dates and times are written in the current thread's library language:
+// the default locale (the system's) when it speaks that language, so its own
+// formats stay, otherwise the language's usual locale. Numbers keep the
+// default locale.
+KSUTILITY_EXPORT QLocale LocaleLingua();

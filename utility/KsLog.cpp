@@ -1,5 +1,7 @@
 #include "utility/KsLog.h"
 
+#include "utility/InitDLL.h"
+
 #include "utility/DialogSeam.h"
 #include "utility/KsLibrary.h"
 #include "utility/frmLog.h"
@@ -46,7 +48,7 @@ KsLog::~KsLog()
 
 QString KsLog::GeneralDate(const QDateTime& when)
 {
-    const QLocale locale;
+    const QLocale locale = LocaleLingua();
     const QString date = locale.toString(when.date(), QLocale::ShortFormat);
     const QTime time = when.time();
     if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)

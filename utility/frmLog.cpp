@@ -188,17 +188,7 @@ frmLog::frmLog()
     m_lv->setColumnWidth(1, TwipsScale::ToPixelsX(LogColumnWidth, this));
     // The header's sections are flat already (not clickable): only the font changes.
     KsLV::Default().SetHeaderFontStyle(m_lv, true);
-    // The date column is as wide as designed, or wider where this locale's date
-    // and time need more room in this font: the time is never cut off.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_lv) + 1);
-    const QString widest = KsLog::GeneralDate(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58)));
-    m_lv->setColumnWidth(
-        0,
-        std::max(
-            {TwipsScale::ToPixelsX(DateColumnWidth, this),
-             m_lv->fontMetrics().horizontalAdvance(widest) + margin,
-             QFontMetrics(m_lv->header()->font()).horizontalAdvance(m_lv->headerItem()->text(0)) +
-                 margin}));
+    FitDateColumn();
 
     BuildStatusBar();
 
@@ -208,6 +198,29 @@ frmLog::frmLog()
         TwipsScale::ToPixels(WindowLeft, WindowTop, WindowWidth, WindowHeight, this);
     move(place.topLeft());
     resize(place.size());
+}
+
+void frmLog::FitDateColumn()
+{
+    // As wide as designed, or wider where the date and time need more room: the
+    // time is never cut off, whichever month's name or half of the day it shows.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_lv) + 1);
+    const QFontMetrics metrics(m_lv->font());
+    int widest =
+        QFontMetrics(m_lv->header()->font()).horizontalAdvance(m_lv->headerItem()->text(0));
+    for (int month = 1; month <= 12; ++month)
+        for (const QTime time : {QTime(10, 58, 58), QTime(22, 58, 58)})
+            widest = std::max(widest, metrics.horizontalAdvance(KsLog::GeneralDate(
+                                          QDateTime(QDate(2026, month, 28), time))));
+    m_lv->setColumnWidth(0,
+                         std::max(TwipsScale::ToPixelsX(DateColumnWidth, this), widest + margin));
+}
+
+void frmLog::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (m_lv && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        FitDateColumn();
 }
 
 QAction* frmLog::Button(const QString& key) const
@@ -263,7 +276,7 @@ void frmLog::BuildStatusBar()
 void frmLog::RefreshClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
+    const QLocale locale = LocaleLingua();
     m_datePanel->setText(locale.toString(now.date(), QLocale::ShortFormat));
     m_timePanel->setText(locale.toString(now.time(), QLocale::ShortFormat));
 }

@@ -29,7 +29,13 @@ public:
     // The 16 x 16 images by key.
     const QMap<QString, QPixmap>& ilIcone() const { return m_images; }
 
+    // Fits the date column to the dates of the library language in the list's
+    // present font: done at the start and whenever the font, the style or the
+    // language changes.
+    void FitDateColumn();
+
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

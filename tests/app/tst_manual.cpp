@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -235,6 +236,7 @@ private slots:
     void pagesNameWhatTheProgramShows();
     void helpOpensTheManual_data();
     void helpOpensTheManual();
+    void helpWhereTheDesktopOpensNothing();
 };
 
 void tst_Manual::helpFileHoldsEveryPage_data()
@@ -470,6 +472,37 @@ void tst_Manual::helpOpensTheManual()
     const QStringList where{
         LocalText(97).arg(QDir::toNativeSeparators(helpFile), QDir::toNativeSeparators(startPage))};
     QCOMPARE(dialogs.messages(), message ? where : QStringList{});
+}
+
+// No help viewer and no browser: the desktop's opener fails, and says so only on
+// its standard error.
+void tst_Manual::helpWhereTheDesktopOpensNothing()
+{
+    ScriptedDialogs dialogs;
+    QTemporaryDir bin;
+    QFile opener(QDir(bin.path()).filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
+    ProgramFixture program;
+    program.writeSettings("[SETTINGS]\r\nLanguage=1\r\n");
+    const QDir folder(program.folder());
+    const QString helpFile = folder.filePath(QString::fromUtf8(Languages[1].helpFile));
+    const QString startPage = folder.filePath(QStringLiteral("manual/en/index.html"));
+    QVERIFY(folder.mkpath(QFileInfo(startPage).path()));
+    for (const QString& path : {helpFile, startPage}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    frmMain* window = program.start();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    window->MenuItem("mnuManuale")->trigger();
+    qputenv("PATH", path);
+    QCOMPARE(dialogs.messages(),
+             QStringList{LocalText(97).arg(QDir::toNativeSeparators(helpFile),
+                                           QDir::toNativeSeparators(startPage))});
 }
 
 QTEST_MAIN(tst_Manual)

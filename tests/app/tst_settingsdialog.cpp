@@ -109,8 +109,12 @@ void tst_SettingsDialog::ok_data()
                QString::fromUtf8("Starten Sie das Programm neu, um die Änderungen zu übernehmen.")};
     QTest::newRow("port without a number keeps the old one")
         << 1 << "COMx" << 2 << QStringList{"Invalid port: the previous port stays in use."};
-    QTest::newRow("bare number keeps the old one")
-        << 1 << "3" << 2 << QStringList{"Invalid port: the previous port stays in use."};
+    QTest::newRow("bare number") << 1 << "3" << 3 << QStringList{};
+    QTest::newRow("number in lower case with a space") << 1 << " com 7 " << 7 << QStringList{};
+    QTest::newRow("port beyond the last keeps the old one")
+        << 1 << "256" << 2 << QStringList{"Invalid port: the previous port stays in use."};
+    QTest::newRow("number and more keeps the old one")
+        << 1 << "COM5x" << 2 << QStringList{"Invalid port: the previous port stays in use."};
 }
 
 void tst_SettingsDialog::ok()

@@ -150,8 +150,8 @@ void tst_Startup::utf8WorkingFolderSurvivesARestart()
     const QString folder = program.home() + QString::fromUtf8("/Проекты/工程 €");
     App().WorkDir = folder;
     QVERIFY(program.close());
-    QCOMPARE(program.settings(),
-             "[SETTINGS]\r\nLanguage=0\r\nComPort=2\r\nWorkDir=" + folder.toUtf8() + "\r\n");
+    QCOMPARE(program.settings(), "\xEF\xBB\xBF[SETTINGS]\r\nLanguage=0\r\nComPort=2\r\nWorkDir=" +
+                                     folder.toUtf8() + "\r\n");
 
     frmMain* window = program.start();
     QCOMPARE(App().WorkDir, folder);

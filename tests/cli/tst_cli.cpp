@@ -102,13 +102,18 @@ private slots:
     void init();
     void badArguments_data();
     void badArguments();
+    void valueBeginningWithADash();
+    void optionsBeforeTheCommand();
     void help();
     void downloadSavesTheProject_data();
     void downloadSavesTheProject();
+    void descriptionReadsBackAsWritten();
     void progressOnATerminal_data();
     void progressOnATerminal();
     void failedJobs_data();
     void failedJobs();
+    void lineFailureInTheLanguage_data();
+    void lineFailureInTheLanguage();
     void downloadToAFolderThatDoesNotExist();
     void uploadThenDownloadRoundTrips();
     void uploadOfAValueThatCannotBeSent();
@@ -220,6 +225,12 @@ void tst_Cli::badArguments_data()
     QTest::addColumn<QString>("complaint");
 
     QTest::newRow("no command") << QStringList{} << "no command given";
+    QTest::newRow("options without a command")
+        << QStringList{"--port", "5", "--verbose"} << "no command given";
+    QTest::newRow("an option's value is not the command")
+        << QStringList{"--out", "show", "a.tnx"} << "no command given";
+    QTest::newRow("options before the command are its own")
+        << QStringList{"--port", "COM0", "monitor"} << "'COM0'";
     QTest::newRow("unknown command") << QStringList{"erase"} << "unknown command 'erase'";
     QTest::newRow("unknown option")
         << QStringList{"show", "a.tnx", "--force"} << "Unknown option 'force'";
@@ -229,6 +240,15 @@ void tst_Cli::badArguments_data()
         << QStringList{"download", "--out", "a.tnx"} << "download needs --port";
     QTest::newRow("option without its value")
         << QStringList{"download", "--out", "a.tnx", "--port"} << "port";
+    QTest::newRow("an option taken for the PDF file's name")
+        << QStringList{"report", "a.tnx", "--pdf", "--verbose"} << "--pdf needs a value";
+    QTest::newRow("an option taken for the project's name")
+        << QStringList{"download", "--port", "5", "--out", "--fast"} << "--out needs a value";
+    QTest::newRow("an option taken for the record's name")
+        << QStringList{"batch", "a.tnx", "--port", "5", "--record", "--yes"}
+        << "--record needs a value";
+    QTest::newRow("a single-dash option taken for a value")
+        << QStringList{"monitor", "--port", "5", "--csv", "-fast"} << "--csv needs a value";
     QTest::newRow("port 0") << QStringList{"monitor", "--port", "COM0"} << "'COM0'";
     QTest::newRow("port 256") << QStringList{"monitor", "--port", "256"} << "'256'";
     QTest::newRow("port name") << QStringList{"monitor", "--port", "ttyUSB0"} << "'ttyUSB0'";
@@ -300,6 +320,26 @@ void tst_Cli::badArguments()
     QVERIFY(!QFile::exists(path(QStringLiteral("Tarnix2.log"))));
 }
 
+void tst_Cli::valueBeginningWithADash()
+{
+    // A value that begins with a dash is taken when attached to its option: the
+    // command goes on to the project, which does not exist.
+    const Run attached = run({"report", path("missing.tnx"), "--pdf=--report.pdf"});
+    QCOMPARE(attached.status, 6);
+    const Run negative = run({"monitor", "--port", "COM0", "--manual-output", "-5"});
+    QVERIFY2(negative.err.contains(QStringLiteral("'COM0'")), qPrintable(negative.err));
+}
+
+void tst_Cli::optionsBeforeTheCommand()
+{
+    const Run result = run({"--language", "de", "--verbose", "show", path("missing.tnx")});
+    QCOMPARE(result.status, 6);
+    QVERIFY2(result.err.contains(path("missing.tnx") + ": " + text(53, 2)), qPrintable(result.err));
+    const Run help = run({"--port", "5", "download", "--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.contains(QStringLiteral("--description <TEXT>")));
+}
+
 void tst_Cli::help()
 {
     const Run general = run({"--help"});
@@ -366,6 +406,22 @@ void tst_Cli::downloadSavesTheProject()
     QVERIFY(!result.err.contains(QLatin1Char('%')));
 }
 
+// In the code page "ß…" is DF 85, bytes that also read as a UTF-8 character.
+void tst_Cli::descriptionReadsBackAsWritten()
+{
+    VirtualModule module(ConfiguredModule);
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    const QString description = QString::fromUtf8("Anschluß… Pt100");
+    QCOMPARE(run({"download", "--port", module.path(), "--out", path("project.tnx"),
+                  "--description", description})
+                 .status,
+             0);
+    const Run shown = run({"show", path("project.tnx")});
+    QCOMPARE(shown.status, 0);
+    QVERIFY2(shown.out.split(QLatin1Char('\n')).contains("Descrizione=" + description),
+             qPrintable(shown.out));
+}
+
 void tst_Cli::progressOnATerminal_data()
 {
     QTest::addColumn<QString>("command");
@@ -379,7 +435,7 @@ void tst_Cli::progressOnATerminal_data()
     // A failure after some progress: its message on lines of its own, no bare
     // carriage return within it.
     QTest::newRow("upload, line fails") << "upload --fault"
-                                        << "%\r\nData Lost\r\nThe serial device went away";
+                                        << "%\r\nSerial port: PORT\r\nThe serial device went away";
 }
 
 void tst_Cli::progressOnATerminal()
@@ -403,7 +459,8 @@ void tst_Cli::progressOnATerminal()
         run({"-qefc", line.arg(path("tarnix2-cli"), module.path(), project), "/dev/null"}, script);
     if (fault) {
         QCOMPARE(result.status, 3);
-        QVERIFY2(result.out.contains(progress), qPrintable(result.out));
+        QVERIFY2(result.out.contains(progress.replace("PORT", module.path())),
+                 qPrintable(result.out));
         return;
     }
     QCOMPARE(result.status, 0);
@@ -421,7 +478,7 @@ void tst_Cli::failedJobs_data()
     QTest::newRow("download: silence")
         << QStringList{"--fault", "silent@2"} << "download" << 3 << "Timeout" << 94;
     QTest::newRow("download: line closed")
-        << QStringList{"--fault", "close@4"} << "download" << 3 << "Data Lost" << 99;
+        << QStringList{"--fault", "close@4"} << "download" << 3 << "Serial port: " << 99;
     QTest::newRow("download: no such device")
         << QStringList{} << "download" << 3 << "Device not found" << 94;
     QTest::newRow("download: bad CRC")
@@ -462,12 +519,39 @@ void tst_Cli::failedJobs()
     QVERIFY(log().contains(message.isEmpty() ? EnglishText(63) : message));
     // A port given as a device path is named by it, not by the number behind it.
     if (message == "Device not found") {
-        QVERIFY2(result.err.contains("Porta Seriale: " + port + "\n"), qPrintable(result.err));
+        QVERIFY2(result.err.contains("Serial port: " + port + "\nDevice not found: " + port),
+                 qPrintable(result.err));
         QVERIFY2(!result.err.contains("255"), qPrintable(result.err));
+        QVERIFY(log().contains("Serial port: " + port + " - Device not found: " + port));
     }
+    // A device that went away is not called lost data.
+    QVERIFY2(!result.err.contains("Data Lost", Qt::CaseInsensitive), qPrintable(result.err));
     QCOMPARE(readFile("project.tnx"), earlier);
     QCOMPARE(QDir(m_cli.folder()).entryList({"*.tnx*", ".*.tnx*"}, QDir::Files | QDir::Hidden),
              QStringList{"project.tnx"});
+}
+
+void tst_Cli::lineFailureInTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("block");
+    QTest::newRow("Italian") << "it" << 0;
+    QTest::newRow("English") << "en" << 1;
+    QTest::newRow("German") << "de" << 2;
+    QTest::newRow("French") << "fr" << 3;
+}
+
+void tst_Cli::lineFailureInTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(int, block);
+    const QString port = path("no-such-tty");
+    const Run result =
+        run({"download", "--port", port, "--out", path("project.tnx"), "--language", language});
+    QCOMPARE(result.status, 3);
+    const QString expected =
+        text(4001, block).arg(port) + "\n" + text(4010, block).arg(port) + "\n" + text(94, block);
+    QVERIFY2(result.err.contains(expected), qPrintable(result.err));
 }
 
 void tst_Cli::downloadToAFolderThatDoesNotExist()
@@ -477,7 +561,8 @@ void tst_Cli::downloadToAFolderThatDoesNotExist()
     const Run result =
         run({"download", "--port", module.path(), "--out", path("missing/project.tnx")});
     QCOMPARE(result.status, 6);
-    QVERIFY(result.err.contains(EnglishText(60)));
+    QVERIFY2(result.err.contains(path("missing/project.tnx") + ": " + EnglishText(60)),
+             qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(path("missing")));
 }
 
@@ -627,7 +712,8 @@ void tst_Cli::refusedProjects()
     const Run result = run(arguments);
     QCOMPARE(result.status, 6);
     QVERIFY(result.out.isEmpty());
-    QVERIFY2(result.err.contains(EnglishText(53)), qPrintable(result.err));
+    QVERIFY2(result.err.contains(path("project.tnx") + ": " + EnglishText(53)),
+             qPrintable(result.err));
     QFETCH(QString, named);
     QVERIFY2(result.err.contains(named), qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(path("report.pdf")));
@@ -976,7 +1062,10 @@ void tst_Cli::reportThatCannotBeWritten()
     writeFile("project.tnx", configuredProject("linea 2"));
     const Run result = run({"report", path("project.tnx"), "--pdf", path("missing/report.pdf")});
     QCOMPARE(result.status, 6);
-    QVERIFY(result.err.contains(EnglishText(70)));
+    // The file and the reason, below the report's failure.
+    QVERIFY2(result.err.contains(EnglishText(70) + "\n" + path("missing/report.pdf") +
+                                 ": No such file or directory"),
+             qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(path("missing")));
 }
 

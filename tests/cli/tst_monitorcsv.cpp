@@ -123,7 +123,7 @@ void tst_MonitorCsv::failures_data()
 
     // Nothing half-done: the test mode is not started without its record.
     QTest::newRow("a folder that does not exist")
-        << QStringList{"--measured", "5000"} << "missing/run.csv" << 6 << EnglishText(60) + ": %1";
+        << QStringList{"--measured", "5000"} << "missing/run.csv" << 6 << "%1: " + EnglishText(60);
     // The file is opened only once the configuration has been read.
     QTest::newRow("no answer leaves the file as it was")
         << QStringList{"--fault", "silent@1"} << "run.csv" << 3 << "Timeout";

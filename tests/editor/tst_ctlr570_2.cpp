@@ -4,6 +4,7 @@
 #include "editor/ctlR570_2.h"
 #include "support/RulesEditor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,9 +14,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 const QLocale BritishLocale{QLocale::English, QLocale::UnitedKingdom};
@@ -30,6 +34,9 @@ private slots:
     void captions();
     void startUpState();
     void frameCaptionColours();
+    void coloursReadableOnADarkPalette();
+    void dipDividerBelowTheFrameCaption_data();
+    void dipDividerBelowTheFrameCaption();
     void everyControlInsideItsFrame();
     void nuovoKeepsResolutionAndMarks();
     void nuovoWritesTheLocalesSeparator();
@@ -200,6 +207,85 @@ void tst_CtlR570_2::frameCaptionColours()
     QVERIFY(!e->txtMinINModulo->font().bold());
     QCOMPARE(e->txtMinINModulo->font().pointSizeF(), 9.75);
     QCOMPARE(e->lblWarning->font().pointSizeF(), 8.25);
+}
+
+namespace {
+
+// The web's contrast ratio of two colours, from their relative luminance.
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// A dark desktop theme: every caption, the frames' coloured ones and the
+// warnings included, stands out from the dark background.
+void tst_CtlR570_2::coloursReadableOnADarkPalette()
+{
+    const QPalette light = QGuiApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    QStringList unreadable;
+    {
+        RulesEditor e(BritishLocale);
+        // A caption marked as not holding a number, and the test frame's blink.
+        e.type(e->txtMaxINModulo, QStringLiteral("abc"));
+        for (QWidget* w : e->findChildren<QWidget*>()) {
+            const bool text = qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w) ||
+                              qobject_cast<QCheckBox*>(w) || w == e->Line1;
+            const QColor shown = w->palette().color(QPalette::WindowText);
+            if (text && contrastRatio(shown, dark.color(QPalette::Window)) < 4.5)
+                unreadable << w->objectName() + ' ' + shown.name();
+        }
+    }
+    QApplication::setPalette(light);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+}
+
+void tst_CtlR570_2::dipDividerBelowTheFrameCaption_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("Italian") << 0;
+    QTest::newRow("English") << 1;
+    QTest::newRow("German") << 2;
+    QTest::newRow("French") << 3;
+}
+
+// The line between SW1 and SW2 keeps clear of the frame's caption, however long.
+void tst_CtlR570_2::dipDividerBelowTheFrameCaption()
+{
+    QFETCH(int, language);
+    RulesEditor e(BritishLocale, language);
+    QGroupBox* frame = e->gbDIPsw;
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect caption = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, frame);
+    QVERIFY(!caption.isEmpty());
+    QVERIFY2(!caption.intersects(e->Line1->geometry()),
+             qPrintable(QStringLiteral("caption %1,%2 %3x%4, line at y %5")
+                            .arg(caption.x())
+                            .arg(caption.y())
+                            .arg(caption.width())
+                            .arg(caption.height())
+                            .arg(e->Line1->y())));
+    // It still parts the switches: down to the SW1 and SW2 labels.
+    QVERIFY(e->Line1->geometry().bottom() >= e->DipSwitches->geometry().bottom());
 }
 
 // At 96 dpi a control sits at its twips divided by 15.

@@ -237,7 +237,7 @@ void tst_TestMode::failures_data()
 {
     QTest::addColumn<QStringList>("module");
     QTest::addColumn<bool>("brokenPort");
-    // The start of the channel's message; "" for a rejected reply, text 63.
+    // "4001" for the port's failure, "" for a rejected reply, text 63.
     QTest::addColumn<QString>("message");
     // What the message then says to check: the line (94), or the device that went away (99).
     QTest::addColumn<int>("hint");
@@ -246,8 +246,8 @@ void tst_TestMode::failures_data()
         << QStringList{"--fault", "badcrc@r1"} << false << "" << 94;
     QTest::newRow("values reply from an exception")
         << QStringList{"--fault", "exception@3"} << false << "" << 94;
-    QTest::newRow("line closed") << QStringList{"--fault", "close@2"} << false << "Data Lost" << 99;
-    QTest::newRow("port that does not open") << QStringList{} << true << "Porta Seriale: " << 94;
+    QTest::newRow("line closed") << QStringList{"--fault", "close@2"} << false << "4001" << 99;
+    QTest::newRow("port that does not open") << QStringList{} << true << "4001" << 94;
 }
 
 void tst_TestMode::failures()
@@ -285,8 +285,10 @@ void tst_TestMode::failures()
         QCOMPARE(failure, LocalText(63));
         QCOMPARE(bench.log().last(), LocalText(63));
     } else {
-        QVERIFY2(failure.startsWith(message), qPrintable(failure));
-        QVERIFY(bench.log().join(QChar()).contains(QString(failure).remove('\r')));
+        QVERIFY2(failure.section(QStringLiteral("\r\n"), 0, 0) == LocalText(4001).arg(GetComPort()),
+                 qPrintable(failure));
+        QVERIFY(bench.log().join(QChar()).contains(
+            QString(failure).replace(QStringLiteral("\r\n"), QStringLiteral(" - "))));
     }
     if (brokenPort) {
         QVERIFY(!bench.log().contains(StartMark));

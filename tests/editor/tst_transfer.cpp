@@ -383,7 +383,7 @@ void tst_Transfer::failures_data()
     QTest::newRow("bad CRC at download step 2") << QStringList{"--fault", "badcrc@3"} << "Download"
                                                 << QStringList{} << rejected << false << 94;
     QTest::newRow("silence") << QStringList{"--fault", "silent@2"} << "Download"
-                             << QStringList{"Timeout"} << "Timeout" << false << 94;
+                             << QStringList{"4002"} << "4002" << false << 94;
     QTest::newRow("exception reply") << QStringList{"--fault", "exception@2"} << "Download"
                                      << QStringList{} << rejected << false << 94;
     QTest::newRow("wrong address") << QStringList{"--fault", "address@1"} << "Download"
@@ -396,9 +396,8 @@ void tst_Transfer::failures_data()
         << 94;
     // The module closing its end of the line is the port's device going away, as an
     // unplugged USB adapter is: the message names that instead of the wiring.
-    QTest::newRow("line closed mid-upload")
-        << QStringList{"--fault", "close@4"} << "Upload" << QStringList{"Data Lost"} << "Data Lost"
-        << true << 99;
+    QTest::newRow("line closed mid-upload") << QStringList{"--fault", "close@4"} << "Upload"
+                                            << QStringList{"4001"} << "4001" << true << 99;
 }
 
 void tst_Transfer::failures()
@@ -418,14 +417,19 @@ void tst_Transfer::failures()
     window->ToolbarClick(job);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
 
-    QStringList log = bench.log();
+    // A number: that text of the program's language, the port's with the port.
+    const auto text = [](const QString& id) {
+        return id == QLatin1String("4001") ? LocalText(4001).arg(GetComPort())
+                                           : LocalText(id.toInt());
+    };
+    const QStringList log = bench.log();
     const bool rejectedReply = logged == QLatin1String("63");
-    if (hint != 94)
-        QCOMPARE(log.takeLast(), LocalText(hint));
-    QCOMPARE(log.last(), rejectedReply ? LocalText(63) : logged);
+    // The device that went away is part of the failure's entry; the line's
+    // advice is not logged.
+    QCOMPARE(log.last(),
+             hint == 94 ? text(logged) : text(logged) + QStringLiteral(" - ") + LocalText(hint));
     // Every failure is shown, with what to check on the line.
-    if (rejectedReply)
-        messages = QStringList{LocalText(63)};
+    messages = QStringList{text(rejectedReply ? QStringLiteral("63") : messages.first())};
     const QStringList shown = bench.dialogs.messages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first(), messages.first() + QStringLiteral("\r\n") + LocalText(hint));
@@ -513,11 +517,15 @@ void tst_Transfer::portThatDoesNotOpenThenANewPort()
     QCOMPARE(finished.count(), 1);
     const QStringList messages = bench.dialogs.messages();
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().startsWith(QStringLiteral("Porta Seriale: %1\rErrore n. ").arg(port)),
-             qPrintable(messages.first()));
-    // Logged, and no request sent; the message adds what to check.
-    QCOMPARE(QString(messages.first()).remove(QLatin1Char('\r')),
-             bench.logAfter(DownloadMark).join(QString()) + "\n" + LocalText(94));
+    const QString failure =
+        LocalText(4001).arg(port) + "\r\n" +
+        LocalText(4010).arg(QStringLiteral("COM%1 (%2)")
+                                .arg(port)
+                                .arg(QDir(bench.program.home()).filePath("missing-tty")));
+    QCOMPARE(messages.first(), failure + "\r\n" + LocalText(94));
+    // Logged on one line, and no request sent.
+    QCOMPARE(bench.logAfter(DownloadMark),
+             QStringList{QString(failure).replace(QStringLiteral("\r\n"), QStringLiteral(" - "))});
     QVERIFY(App().MainWindow->ToolbarButton(QStringLiteral("Download"))->isEnabled());
     QVERIFY(editor->btnTestON->isEnabled());
     QVERIFY(editor->Exchange()->Channel());

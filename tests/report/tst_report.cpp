@@ -8,6 +8,7 @@
 #include "support/ProgramFixture.h"
 #include "support/ProgramLog.h"
 #include "support/ScriptedDialogs.h"
+#include "utility/InitDLL.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -275,7 +276,7 @@ void tst_Report::titleAndDateLine()
     QVERIFY(date != lines.end());
     QVERIFY(std::abs(date->left() - 32) < 0.05);
     QVERIFY(date->text().startsWith(QStringLiteral("Date/Time: ")));
-    QVERIFY(date->text().contains(QLocale().toString(today, QLocale::ShortFormat)));
+    QVERIFY(date->text().contains(LocaleLingua().toString(today, QLocale::ShortFormat)));
 }
 
 void tst_Report::longValuesFitted_data()
@@ -428,10 +429,16 @@ void tst_Report::failures()
     dialogs.answerPath(target);
     report.window->MenuItem(QStringLiteral("mnuFileStampa"))->trigger();
 
-    const QString failure = QStringLiteral("Error printing data sheet!");
+    // A file that cannot be written is named, with the system's reason.
+    const QString failure =
+        targetFolderExists
+            ? QStringLiteral("Error printing data sheet!")
+            : QStringLiteral("Error printing data sheet!\r\n%1: No such file or directory")
+                  .arg(target);
     QCOMPARE(dialogs.messages(), (QStringList{QStringLiteral("Continue printing?"), failure}));
     QCOMPARE(dialogs.requests().last().icon, QMessageBox::Critical);
-    QVERIFY(ProgramLog::Entries(report.program.folder()).contains(failure));
+    QVERIFY(ProgramLog::Entries(report.program.folder())
+                .contains(QString(failure).replace("\r\n", " - ")));
     const bool asked = std::any_of(dialogs.requests().begin(), dialogs.requests().end(),
                                    [](const DialogSeam::Request& r) {
         return r.kind == DialogSeam::Kind::SaveFile;

@@ -13,6 +13,8 @@ private slots:
     void initTestCase();
     void hasViewer_data();
     void hasViewer();
+    void openerExitStatus_data();
+    void openerExitStatus();
 
 private:
     QTemporaryDir m_system;
@@ -75,6 +77,38 @@ void tst_DesktopSeam::hasViewer()
     entry.close();
 
     QCOMPARE(DesktopSeam::hasViewer(QStringLiteral("application/vnd.ms-htmlhelp")), expected);
+}
+
+void tst_DesktopSeam::openerExitStatus_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("no viewer, no browser") << 3;
+    QTest::newRow("opened") << 0;
+}
+
+// The desktop's opener, xdg-open, found on the PATH as the system's would be.
+void tst_DesktopSeam::openerExitStatus()
+{
+    QFETCH(int, status);
+    QTemporaryDir bin;
+    const QString received = QDir(bin.path()).filePath(QStringLiteral("received"));
+    QFile opener(QDir(bin.path()).filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\nprintf %s \"$1\" > '%1'\nexit %2\n")
+                     .arg(received)
+                     .arg(status)
+                     .toLocal8Bit());
+    opener.close();
+    QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    const QUrl page = QUrl::fromLocalFile(QStringLiteral("/usr/share/doc/tarnix2/index.html"));
+    const bool opened = DesktopSeam::openUrl(page);
+    qputenv("PATH", path);
+    QCOMPARE(opened, status == 0);
+    QFile url(received);
+    QVERIFY(url.open(QIODevice::ReadOnly));
+    QCOMPARE(url.readAll(), page.toEncoded());
 }
 
 QTEST_MAIN(tst_DesktopSeam)

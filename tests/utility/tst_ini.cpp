@@ -156,6 +156,11 @@ private slots:
             << "S"
             << "k"
             << "" << QString(253, u'x');
+        QTest::newRow("marked UTF-8, its first section found")
+            << QByteArray("\xef\xbb\xbf[GENERALE]\r\nDescrizione=Anschlu\xc3\x9f\xe2\x80\xa6\r\n")
+            << "GENERALE"
+            << "Descrizione"
+            << "" << QString::fromUtf8("Anschluß…");
         QTest::newRow("invalid UTF-8 read as Windows-1252")
             << QByteArray("[S]\r\nk=\xc3\xa9 \xe9\r\n") << "S"
             << "k"
@@ -303,15 +308,27 @@ private slots:
         QTest::newRow("character outside the code page makes the file UTF-8")
             << QByteArray("[S]\r\nold=\xe0\r\n") << "S"
             << "k" << QString::fromUtf8("a✓Ω")
-            << QByteArray("[S]\r\nold=\xc3\xa0\r\nk=a\xe2\x9c\x93\xce\xa9\r\n");
-        QTest::newRow("UTF-8 file stays UTF-8")
+            << QByteArray("\xef\xbb\xbf[S]\r\nold=\xc3\xa0\r\nk=a\xe2\x9c\x93\xce\xa9\r\n");
+        // "ß…" in the code page, DF 85, is also a valid UTF-8 sequence.
+        QTest::newRow("code-page bytes that read as UTF-8 make the file UTF-8")
+            << QByteArray("[S]\r\nold=1\r\n") << "S"
+            << "k" << QString::fromUtf8("Anschluß… Pt100")
+            << QByteArray("\xef\xbb\xbf[S]\r\nold=1\r\nk=Anschlu\xc3\x9f\xe2\x80\xa6 Pt100\r\n");
+        QTest::newRow("name in code-page bytes that read as UTF-8")
+            << Absent << QString::fromUtf8("Anschluß…") << "k"
+            << "1" << QByteArray("\xef\xbb\xbf[Anschlu\xc3\x9f\xe2\x80\xa6]\r\nk=1\r\n");
+        QTest::newRow("UTF-8 file stays UTF-8, marked")
             << QByteArray("[S]\r\nk=\xce\xa9\r\n") << "S"
-            << "k" << QString::fromUtf8("più") << QByteArray("[S]\r\nk=pi\xc3\xb9\r\n");
+            << "k" << QString::fromUtf8("più") << QByteArray("\xef\xbb\xbf[S]\r\nk=pi\xc3\xb9\r\n");
+        QTest::newRow("marked file stays marked, even in ASCII")
+            << QByteArray("\xef\xbb\xbf[S]\r\nk=\xce\xa9\r\n") << "S"
+            << "k"
+            << "1" << QByteArray("\xef\xbb\xbf[S]\r\nk=1\r\n");
         QTest::newRow("UTF-8 names found in any case")
             << QByteArray("[\xc3\x9c"
                           "BER]\r\n\xce\xa9=1\r\n")
             << QString::fromUtf8("über") << QString::fromUtf8("ω") << "2"
-            << QByteArray("[\xc3\x9c"
+            << QByteArray("\xef\xbb\xbf[\xc3\x9c"
                           "BER]\r\n\xce\xa9=2\r\n");
         QTest::newRow("Windows-1252 file stays byte for byte")
             << QByteArray("; Gr\xf6\xdf"

@@ -65,6 +65,7 @@ private slots:
     void caption_data();
     void caption();
     void windowLayout();
+    void dateColumnFollowsTheFont();
     void closeBoxHidesAndMostraShowsSameRows();
     void closeByCodeUnloadsWindow();
     void toolbarButtons();
@@ -181,27 +182,47 @@ void tst_KsLog::fileIsAppendedAndCreated()
 void tst_KsLog::generalDate_data()
 {
     QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("language"); // the library's
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<QString>("expected");
 
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
     const QDate day(2024, 12, 31);
-    QTest::newRow("it") << italian << QDateTime(day, QTime(13, 5, 7)) << "31/12/24 13:05:07";
-    QTest::newRow("en") << english << QDateTime(day, QTime(13, 5, 7)) << "12/31/24 1:05:07 PM";
-    QTest::newRow("it midnight") << italian << QDateTime(day, QTime(0, 0)) << "31/12/24";
+    const QDateTime afternoon(day, QTime(13, 5, 7));
+    QTest::newRow("it") << italian << int(Italiano) << afternoon << "31/12/24 13:05:07";
+    QTest::newRow("en") << english << int(English) << afternoon << "12/31/24 1:05:07 PM";
+    QTest::newRow("it midnight") << italian << int(Italiano) << QDateTime(day, QTime(0, 0))
+                                 << "31/12/24";
     QTest::newRow("it one second past")
-        << italian << QDateTime(day, QTime(0, 0, 1)) << "31/12/24 00:00:01";
+        << italian << int(Italiano) << QDateTime(day, QTime(0, 0, 1)) << "31/12/24 00:00:01";
+    // The system's locale speaks another language: the library's language decides.
+    QTest::newRow("C locale, Italian")
+        << QLocale::c() << int(Italiano) << afternoon << "31/12/24 13:05:07";
+    QTest::newRow("C locale, German")
+        << QLocale::c() << int(Deutsch) << afternoon << "31.12.24 13:05:07";
+    QTest::newRow("C locale, French")
+        << QLocale::c() << int(Francais) << afternoon << "31/12/2024 13:05:07";
+    QTest::newRow("English locale, Italian")
+        << english << int(Italiano) << afternoon << "31/12/24 13:05:07";
+    // A locale of the language keeps its own formats.
+    QTest::newRow("British English")
+        << british << int(English) << afternoon << "31/12/2024 13:05:07";
 }
 
 void tst_KsLog::generalDate()
 {
     QFETCH(QLocale, locale);
+    QFETCH(int, language);
     QFETCH(QDateTime, when);
     QFETCH(QString, expected);
 
     QLocale::setDefault(locale);
+    const EnumLingue before = InitDLL::Default().Lingua();
+    InitDLL::Default().setLingua(EnumLingue(language));
     const QString text = KsLog::GeneralDate(when);
+    InitDLL::Default().setLingua(before);
     QLocale::setDefault(QLocale::system());
     QCOMPARE(text, expected);
 }
@@ -374,7 +395,7 @@ void tst_KsLog::windowLayout()
 
     // The status bar shows the date and the time.
     const QList<QLabel*> panels = window->sb()->findChildren<QLabel*>();
-    const QLocale locale;
+    const QLocale locale = LocaleLingua();
     QTRY_VERIFY(std::any_of(panels.begin(), panels.end(), [&](QLabel* l) {
         return l->text() == locale.toString(QDate::currentDate(), QLocale::ShortFormat);
     }));
@@ -393,6 +414,26 @@ void tst_KsLog::windowLayout()
         QImage blank(16, 16, QImage::Format_ARGB32_Premultiplied);
         blank.fill(Qt::transparent);
         QVERIFY2(image.toImage().convertToFormat(blank.format()) != blank, qPrintable(key));
+    }
+}
+
+// A larger font (the desktop's, a theme's) widens the date column with it: an
+// entry's time is never cut off.
+void tst_KsLog::dateColumnFollowsTheFont()
+{
+    start(QString());
+    frmLog* window = m_log->Window();
+    QFont large = window->font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    window->setFont(large);
+    QTreeWidget* list = window->lv();
+    const int margin =
+        2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int month = 1; month <= 12; ++month) {
+        const QString stamp =
+            KsLog::GeneralDate(QDateTime(QDate(2026, month, 17), QTime(22, 58, 58)));
+        QVERIFY2(list->fontMetrics().horizontalAdvance(stamp) + margin <= list->columnWidth(0),
+                 qPrintable(stamp));
     }
 }
 

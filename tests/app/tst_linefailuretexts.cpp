@@ -1,0 +1,126 @@
+// What a technician reads when the line fails, from the control's real failures
+// up to the message, in each of the program's languages.
+
+#include "app/StringTable.h"
+#include "exchange/LinkFaultText.h"
+#include "link/ComByte.h"
+#include "link/SerialPortControl.h"
+#include "support/OrdinaryUser.h"
+#include "support/VirtualModule.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+constexpr int PortText = 4001;
+constexpr int OverrunText = 4005;
+constexpr int NotFoundText = 4010;
+constexpr int DialoutText = 4011;
+constexpr int LineHintText = 94;
+constexpr int DeviceGoneText = 99;
+
+LinkFaultText::Lookup language(int block)
+{
+    return [block](int id) {
+        QString text;
+        StringTable::Lookup(id + StringTable::BlockSize * block, &text);
+        return text;
+    };
+}
+
+// The channel's fault after opening a port whose device is `device`.
+LinkFault openFault(const QString& device)
+{
+    SerialPortControl control(nullptr, [device](int16_t) { return device; });
+    ComByte comm;
+    comm.Init(&control, QStringLiteral("9600,N,8,1"), 9, 5000);
+    return comm.PortIsOpen() ? LinkFault{} : comm.Fault();
+}
+
+} // namespace
+
+class tst_LineFailureTexts : public QObject {
+    Q_OBJECT
+private slots:
+    void missingDevice_data();
+    void missingDevice();
+    void permissionDeniedGivesTheDialoutAdviceAlone();
+    void deviceGoingAwayIsNotALostData();
+};
+
+void tst_LineFailureTexts::missingDevice_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::newRow("Italian") << 0;
+    QTest::newRow("English") << 1;
+    QTest::newRow("German") << 2;
+    QTest::newRow("French") << 3;
+}
+
+void tst_LineFailureTexts::missingDevice()
+{
+    QFETCH(int, block);
+    const auto text = language(block);
+    const LinkFault fault = openFault(QStringLiteral("/nonexistent/ttyUSB9"));
+    QCOMPARE(fault.reason, LinkFault::Reason::DeviceNotFound);
+    const QString port = text(PortText).arg(9);
+    const QString reason = text(NotFoundText).arg(QStringLiteral("COM9 (/nonexistent/ttyUSB9)"));
+    QCOMPARE(LinkFaultText::Message(fault, text),
+             port + "\r\n" + reason + "\r\n" + text(LineHintText));
+    // One log line, its parts apart.
+    QCOMPARE(LinkFaultText::LogLine(fault, text), port + " - " + reason);
+}
+
+void tst_LineFailureTexts::permissionDeniedGivesTheDialoutAdviceAlone()
+{
+    if (!VirtualModule::isAvailable())
+        QSKIP("the virtual module is not built");
+    VirtualModule module;
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    const QString device = QFileInfo(module.path()).canonicalFilePath();
+    QVERIFY(QFile::setPermissions(device, QFileDevice::Permissions()));
+    // Root opens any device: the open runs as an ordinary user.
+    QVERIFY(OrdinaryUser::Run([&] {
+        const LinkFault fault = openFault(device);
+        bool right = fault.reason == LinkFault::Reason::AccessDenied;
+        for (int block = 0; block < StringTable::LanguageCount; ++block) {
+            const auto text = language(block);
+            const QString message = LinkFaultText::Message(fault, text);
+            const QString expected = text(PortText).arg(9) + "\r\n" +
+                                     text(DialoutText).arg(QStringLiteral("COM9 (%1)").arg(device));
+            if (message != expected) {
+                qWarning() << message << "instead of" << expected;
+                right = false;
+            }
+        }
+        return right;
+    }));
+}
+
+void tst_LineFailureTexts::deviceGoingAwayIsNotALostData()
+{
+    if (!VirtualModule::isAvailable())
+        QSKIP("the virtual module is not built");
+    VirtualModule module;
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    const QString device = module.path();
+    SerialPortControl control(nullptr, [device](int16_t) { return device; });
+    ComByte comm;
+    QSignalSpy errors(&comm, &ComByte::Errore);
+    comm.Init(&control, QStringLiteral("9600,N,8,1"), 9, 5000);
+    QVERIFY(comm.PortIsOpen());
+    module.stop(); // the adapter is pulled
+    QVERIFY(errors.wait(3000));
+    QCOMPARE(comm.Fault().reason, LinkFault::Reason::DeviceGone);
+    for (int block = 0; block < StringTable::LanguageCount; ++block) {
+        const auto text = language(block);
+        QCOMPARE(LinkFaultText::Message(comm.Fault(), text),
+                 text(PortText).arg(9) + "\r\n" + text(DeviceGoneText));
+        QVERIFY(!LinkFaultText::Message(comm.Fault(), text).contains(text(OverrunText)));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_LineFailureTexts)
+#include "tst_linefailuretexts.moc"
