@@ -1,5 +1,6 @@
 #include "program/OutcomeMessage.h"
 
+#include "exchange/LinkFaultText.h"
 #include "model/ConfigurationCodec.h"
 #include "model/ConfigurationFields.h"
 
@@ -11,7 +12,6 @@ constexpr int TestPortLostText = 75;
 constexpr int FieldNotSentText = 91;
 constexpr int OutputForcedText = 92;
 constexpr int LineHintText = 94;
-constexpr int DeviceGoneText = 99;
 
 QString lines(const QString& first, const QString& second)
 {
@@ -42,19 +42,9 @@ OutcomeMessage OutcomeMessage::Of(const ExchangeOutcome& outcome, const TextLook
     case Kind::Stopped:
     case Kind::Declined: break;
     case Kind::NoAnswer:
-        said.log << outcome.text;
-        said.message = lines(outcome.text, text(LineHintText));
-        break;
     case Kind::LineError:
-        // The general line hint would send the technician to the wiring; the
-        // port's device itself is what vanished.
-        said.log << outcome.text;
-        if (outcome.deviceGone) {
-            said.log << text(DeviceGoneText);
-            said.message = lines(outcome.text, text(DeviceGoneText));
-        } else {
-            said.message = lines(outcome.text, text(LineHintText));
-        }
+        said.log << LinkFaultText::LogLine(outcome.fault, text);
+        said.message = LinkFaultText::Message(outcome.fault, text);
         break;
     case Kind::PortFailed:
         if (outcome.job != ExchangeOutcome::Job::Test) {
