@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/CommControl.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -28,8 +30,10 @@ struct ExchangeOutcome {
 
     Job job = Job::None;
     Kind kind = Kind::Success;
-    int32_t number = 0; // LineError/NoAnswer: the channel's error type; PortFailed: the control's
-    QString text;       // the channel's or the control's description
+    // LineError/NoAnswer: the channel's error type; PortFailed: the control's;
+    // RejectedReply: the Modbus exception code of an exception reply, else 0.
+    int32_t number = 0;
+    QString text; // the channel's or the control's description
     // FieldNotCoded: the upload step (0 = register 14 ... 13 = register 27), or -1
     // for test mode's manual output value.
     int field = -1;
@@ -40,6 +44,15 @@ struct ExchangeOutcome {
     bool outputForced = false;
     // LineError: the port's device went away during the job (an unplugged adapter).
     bool deviceGone = false;
+    // LineError: the other side closed the network port's connection during the job.
+    bool connectionClosed = false;
+    // LineError: the control's error number when the port did not open (the
+    // channel reports that as a line error), else 0.
+    int32_t openError = 0;
+
+    // Exception codes of a gateway that cannot reach the module behind it.
+    static constexpr int32_t GatewayPathUnavailable = 0x0A;
+    static constexpr int32_t GatewayNoResponse = 0x0B;
 
     bool succeeded() const { return kind == Kind::Success || kind == Kind::Stopped; }
     // The design's message text of the outcome, 0 where the channel's own text is shown.
@@ -49,6 +62,25 @@ struct ExchangeOutcome {
         case Kind::RejectedReply:
         case Kind::FieldNotCoded: return 63;
         case Kind::PortFailed: return 56;
+        default: return 0;
+        }
+    }
+    // The string-table text that says plainly what failed on a network port or its
+    // gateway, shown beside the control's or the channel's own text; 0 for none.
+    // The gateway's text takes the exception code as %1.
+    int NetworkTextNumber() const
+    {
+        switch (kind == Kind::PortFailed ? number : openError) {
+        case CommControl::AddressInvalid: return 4001;
+        case CommControl::HostNotFound: return 4002;
+        case CommControl::ConnectionRefused: return 4003;
+        case CommControl::HostNotAnswering: return 4004;
+        default: break;
+        }
+        switch (kind) {
+        case Kind::LineError: return connectionClosed ? 4005 : 0;
+        case Kind::RejectedReply:
+            return number == GatewayPathUnavailable || number == GatewayNoResponse ? 4006 : 0;
         default: return 0;
         }
     }
