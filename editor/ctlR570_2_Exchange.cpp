@@ -126,6 +126,23 @@ void ctlR570_2::Upload()
 void ctlR570_2::JobEnded(const ExchangeOutcome& outcome)
 {
     using Kind = ExchangeOutcome::Kind;
+    // A network port's failure is said plainly, over the port's own message.
+    if (const int network = outcome.NetworkTextNumber()) {
+        QString plain = m_host.Text(network);
+        QString detail = outcome.text;
+        if (outcome.kind == Kind::RejectedReply) {
+            plain = plain.arg(QStringLiteral("0x") +
+                              QString::number(outcome.number, 16).toUpper().rightJustified(2, '0'));
+            detail.clear();
+        }
+        m_host.Log(detail.isEmpty() ? plain : detail + QStringLiteral(": ") + plain);
+        DialogSeam::message(this, QMessageBox::Critical, Title,
+                            detail.isEmpty() ? plain : plain + QStringLiteral("\r\n") + detail);
+        AbortJob();
+        if (outcome.outputForced)
+            ShowOutputMayBeForced();
+        return;
+    }
     switch (outcome.kind) {
     case Kind::Success:
         emit JobNotice(m_host.Text(outcome.job == ExchangeOutcome::Job::Download ? DownloadDoneText
