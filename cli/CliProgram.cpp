@@ -12,6 +12,7 @@
 #include "cli/InterruptNotifier.h"
 #include "cli/ModuleRead.h"
 #include "cli/Monitor.h"
+#include "cli/PortList.h"
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
 #include "link/PortTable.h"
@@ -116,6 +117,9 @@ int CliProgram::Run()
         status = OpenProject() ? Show(editor) : int(ExitFileError);
         break;
     case CliOptions::Command::Printers: status = Printers(); break;
+    case CliOptions::Command::Ports:
+        status = PortList::Run(SettingsPortMap(), m_options.probe);
+        break;
     }
 
     return status;

@@ -53,6 +53,7 @@ private slots:
     void gateway();
     void gatewayThatCannotReachTheModule_data();
     void gatewayThatCannotReachTheModule();
+    void portsListsAndProbes();
 
 private:
     Run run(const QStringList& arguments) const { return m_cli.run(arguments); }
@@ -318,6 +319,44 @@ void tst_CliNetwork::gatewayThatCannotReachTheModule()
     const QString code = QStringLiteral("0x0") + QString::number(exception, 16).toUpper();
     QVERIFY2(result.err.contains(englishText(4006).arg(code)), qPrintable(result.err));
     QVERIFY(!QFile::exists(path("project.tnx")));
+}
+
+void tst_CliNetwork::portsListsAndProbes()
+{
+    VirtualModule first({"--firmware", "9"});
+    VirtualModule silent({"--fault", "silent"});
+    VirtualModule networked({"--firmware", "21"});
+    for (VirtualModule* module : {&first, &silent, &networked})
+        QVERIFY2(module->start(), qPrintable(module->errorString()));
+    Ser2Net server(networked.path());
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    m_cli.writeFile("Tarnix2.ini", "[PORTS]\r\nCOM7=" + first.path().toUtf8() +
+                                       "\r\nCOM8=" + silent.path().toUtf8() +
+                                       "\r\nCOM21=" + server.address().toUtf8() + "\r\n");
+
+    // The settings' ports, each with its number, the name for --port and the device.
+    const QString seven = "COM7\t" + first.path() + "\t" + first.path() + "\t";
+    const QString eight = "COM8\t" + silent.path() + "\t" + silent.path() + "\t";
+    const QString network = "COM21\t" + server.address() + "\t" + server.address() + "\t";
+    const Run listed = run({"ports"});
+    QCOMPARE(listed.status, 0);
+    QStringList lines = listed.out.split('\n', Qt::SkipEmptyParts);
+    for (const QString& entry : {seven, eight, network})
+        QVERIFY2(lines.contains(entry), qPrintable(listed.out));
+
+    // Asked all at once: the firmware of each module that answers.
+    const Run probed = run({"ports", "--probe"});
+    QCOMPARE(probed.status, 0);
+    lines = probed.out.split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.contains(seven + "\tmodule, firmware 9.00"), qPrintable(probed.out));
+    QVERIFY2(lines.contains(eight + "\tno answer"), qPrintable(probed.out));
+    QVERIFY2(lines.contains(network + "\tmodule, firmware 21.00"), qPrintable(probed.out));
+
+    // No module anywhere: exit status 3, for a script looking for one.
+    m_cli.writeFile("Tarnix2.ini", "[PORTS]\r\nCOM8=" + silent.path().toUtf8() + "\r\n");
+    const Run none = run({"ports", "--probe"});
+    QCOMPARE(none.status, 3);
+    QVERIFY2(none.out.split('\n').contains(eight + "\tno answer"), qPrintable(none.out));
 }
 
 QTEST_GUILESS_MAIN(tst_CliNetwork)
