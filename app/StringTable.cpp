@@ -225,7 +225,7 @@ const Row rows[] = {
     {504, {"&Annulla", "&Cancel", "&Abbrechen", "&Annuler"}},
     {505, {" Porte COM ", " COM Ports ", " Schnittstelle ", " Ports série "}},
     {506, {"Risposte rapide", "Fast replies", "Schnelle Antworten", "Réponses rapides"}},
-    {507, {"&Cerca modulo", "&Find module", "Modul &suchen", "&Chercher le module"}},
+    {507, {"&Cerca modulo", "&Find module", "Modul &suchen", "&Rechercher"}},
     // Toolbar tooltips: New, Open, Save, Print, Download, Upload, Exit.
     {600, {"Nuovo", "New", "Neu", "Nouveau"}},
     {601, {"Apri", "Open", "Öffnen", "Ouvrir"}},
