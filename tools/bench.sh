@@ -220,6 +220,9 @@ row "project file, fast vs designed" "same" "" "" "byte for byte"
 
 # Download and upload through a real ser2net in front of the paced module (RTU
 # over TCP on 127.0.0.1), against the serial line's floors and fast goals.
+# ser2net keeps its default gathering of a reply's bytes (chardelay, two
+# character times after the last): without it each byte travels alone and waits
+# on the network's acknowledgements, which costs far more.
 ser2net=/usr/sbin/ser2net
 [ -x "$ser2net" ] || fail "ser2net is missing: install it (bash tools/deps.sh)"
 ser2net_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
