@@ -1,13 +1,18 @@
 #include "app/frmDialog.h"
 
+#include "program/AppPaths.h"
 #include "app/ToolkitTranslation.h"
 #include "app/frmIcona.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
 #include "exchange/ModuleExchange.h"
+#include "exchange/PortProbe.h"
 #include "link/CommControl.h"
+#include "link/NetworkAddress.h"
 #include "link/PortTable.h"
+#include "link/SerialPortList.h"
 #include "utility/DialogSeam.h"
+#include "utility/Ini.h"
 #include "utility/InitDLL.h"
 #include "utility/TwipsScale.h"
 
@@ -19,6 +24,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -113,6 +119,11 @@ frmDialog::frmDialog(QWidget* owner, CommControl* control) : QDialog(owner), m_c
     chkFastReplies->setObjectName(QStringLiteral("chkFastReplies"));
     chkFastReplies->setGeometry(TwipsScale::ToPixels(120, 4260, 4155, 315, this));
 
+    cmdFindModule = new QPushButton(QStringLiteral("507"), this);
+    cmdFindModule->setObjectName(QStringLiteral("cmdFindModule"));
+    cmdFindModule->setGeometry(TwipsScale::ToPixels(120, 4590, 1515, 375, this));
+    connect(cmdFindModule, &QPushButton::clicked, this, &frmDialog::FindModule);
+
     OKButton = new QPushButton(QStringLiteral("503"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
@@ -138,24 +149,69 @@ void frmDialog::FillSettingsDialog()
     cmbLingua->clear();
     for (int id = 1; id <= languages; ++id)
         cmbLingua->addItem(BlockZeroText(id));
+    // What the adapters say of themselves, by device.
+    QHash<QString, QString> descriptions;
+    const QList<SerialPortEntry> available = SerialPortList::Available(SettingsPortMap());
+    for (const SerialPortEntry& entry : available)
+        if (entry.port)
+            descriptions.insert(PortTable::Device(entry.port, SettingsPortMap()),
+                                entry.Description());
     for (int16_t port : ports) {
         const QString device = PortTable::Device(port, SettingsPortMap());
-        cmbCOMs->addItem(portName(port) + DeviceSeparator + device);
-        cmbCOMs->setItemData(cmbCOMs->count() - 1, device, Qt::ToolTipRole);
+        AddPort(port, device, descriptions.value(device));
     }
+    // The settings' network ports, which are not tried: a host away would hold the
+    // dialog up.
+    for (const SerialPortEntry& entry : available)
+        if (entry.port > PortTable::LastFixedPort && NetworkAddress::IsNetwork(entry.device))
+            AddPort(entry.port, entry.device, QString());
     // The drop-down list is as wide as its entries need; the box keeps the port's
     // name alone (its device is in the tooltip), so nothing is cut off.
     QAbstractItemView* list = cmbCOMs->view();
     list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
     cmbLingua->setCurrentIndex(App().LanguageIndex);
-    cmbCOMs->setEditText(portName(GetComPort()));
+    // A network port shows its address, as it was typed.
+    const QString current = PortTable::Device(GetComPort(), SettingsPortMap());
+    cmbCOMs->setEditText(NetworkAddress::IsNetwork(current) ? current : portName(GetComPort()));
     chkFastReplies->setChecked(App().FastReplies);
     ShowPortDevice();
     if (!App().WorkDir.isEmpty() && QFileInfo(App().WorkDir).isDir())
         SelectFolder(App().WorkDir);
     else
         SelectFolder(QDir::currentPath());
+}
+
+void frmDialog::AddPort(int16_t port, const QString& device, const QString& description)
+{
+    QString text = portName(port) + DeviceSeparator + device;
+    if (!description.isEmpty())
+        text += DeviceSeparator + description;
+    cmbCOMs->addItem(text, int(port));
+    cmbCOMs->setItemData(cmbCOMs->count() - 1, device, Qt::ToolTipRole);
+}
+
+void frmDialog::FindModule()
+{
+    QList<SerialPortEntry> entries;
+    for (int index = 0; index < cmbCOMs->count(); ++index) {
+        SerialPortEntry entry;
+        entry.port = int16_t(cmbCOMs->itemData(index).toInt());
+        entry.device = PortTable::Device(entry.port, SettingsPortMap());
+        entries << entry;
+    }
+    cmdFindModule->setEnabled(false);
+    PortProbe probe;
+    const QList<PortProbe::Result> results = probe.Run(entries);
+    cmdFindModule->setEnabled(true);
+    for (int index = 0; index < results.size(); ++index) {
+        if (results.at(index).answer == PortProbe::Result::Answer::Module) {
+            cmbCOMs->setCurrentIndex(index);
+            cmbCOMs->setEditText(portName(results.at(index).entry.port));
+            return;
+        }
+    }
+    DialogSeam::message(this, QMessageBox::Information, windowTitle(), LocalText(4107));
 }
 
 QList<int16_t> frmDialog::FindSerialPorts()
@@ -223,13 +279,42 @@ bool frmDialog::eventFilter(QObject* watched, QEvent* event)
 
 void frmDialog::ShowPortDevice()
 {
+    if (NetworkAddress::IsNetwork(cmbCOMs->currentText())) {
+        cmbCOMs->setToolTip(cmbCOMs->currentText().trimmed());
+        return;
+    }
     const std::optional<int> port = portNumber(cmbCOMs->currentText());
     cmbCOMs->setToolTip(port ? PortTable::Device(int16_t(*port), SettingsPortMap()) : QString());
 }
 
+int16_t frmDialog::NetworkPort(const QString& address)
+{
+    const PortTable::PortMap ports = SettingsPortMap();
+    for (int16_t port = PortTable::FirstPort; port <= PortTable::LastPort; ++port)
+        if (ports(port).trimmed() == address)
+            return port;
+    for (int16_t port = PortTable::LastFixedPort + 1; port <= PortTable::LastPort; ++port) {
+        if (!ports(port).trimmed().isEmpty())
+            continue;
+        // The user's first settings file starts from the preset, as SaveSettings does.
+        Ini settings;
+        settings.setFile(AppPaths::UserSettingsFile());
+        if (!settings.WriteKeys({{QStringLiteral("PORTS"), portName(port), address}},
+                                AppPaths::SettingsFile()))
+            return 0;
+        return port;
+    }
+    return 0;
+}
+
 void frmDialog::Ok()
 {
-    const std::optional<int> number = portNumber(cmbCOMs->currentText());
+    const QString typed = cmbCOMs->currentText().trimmed();
+    const bool network = NetworkAddress::IsNetwork(typed);
+    const std::optional<int> number =
+        network
+            ? (NetworkAddress::Parse(typed) ? std::optional<int>(NetworkPort(typed)) : std::nullopt)
+            : portNumber(typed);
     const int port = number.value_or(0);
     const bool portValid = number && port >= PortTable::FirstPort && port <= PortTable::LastPort;
 
@@ -248,7 +333,9 @@ void frmDialog::Ok()
     if (!folder.isEmpty())
         App().WorkDir = folder;
     if (!portValid)
-        DialogSeam::message(this, QMessageBox::Warning, windowTitle(), LocalText(90));
+        DialogSeam::message(this, QMessageBox::Warning, windowTitle(),
+                            network ? LocalText(4101) + QStringLiteral("\r\n") + LocalText(90)
+                                    : LocalText(90));
     if (restart)
         DialogSeam::message(this, QMessageBox::Information, windowTitle(), LocalText(50));
     accept();

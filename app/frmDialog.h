@@ -14,7 +14,9 @@ class QPushButton;
 class QTreeView;
 class CommControl;
 
-// The settings dialog: working folder, language and serial port.
+// The settings dialog: working folder, language and serial port. The port box
+// takes a COM number or a network address (tcp://, modbus-tcp://); the list shows
+// each port's device and what its adapter says of itself.
 class frmDialog : public QDialog {
     Q_OBJECT
 public:
@@ -30,6 +32,8 @@ public:
     QComboBox* cmbLingua = nullptr;
     QComboBox* cmbCOMs = nullptr;
     QCheckBox* chkFastReplies = nullptr;
+    // Asks the listed ports whether a module answers and selects the first that does.
+    QPushButton* cmdFindModule = nullptr;
     QPushButton* OKButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
@@ -42,6 +46,12 @@ protected:
 
 private:
     void FillSettingsDialog();
+    void AddPort(int16_t port, const QString& device, const QString& description);
+    void FindModule();
+    // The port number a network address typed in the port box takes: the one the
+    // settings already map to it, else the first free one above the fixed table,
+    // mapped to it in the settings ([PORTS]); 0 when none can be.
+    int16_t NetworkPort(const QString& address);
     void Ok();
     void ShowPortDevice();
     void KeepSelectedFolderInView();

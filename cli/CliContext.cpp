@@ -151,8 +151,9 @@ int CliContext::Job(const ExchangeOutcome& outcome, const ModuleConfiguration& c
 
 int CliContext::Said(const ExchangeOutcome& outcome, const ModuleConfiguration& coded)
 {
-    const OutcomeMessage said =
-        OutcomeMessage::Of(outcome, [this](int id) { return Text(id); }, coded);
+    const QString key = outcome.field >= 0 ? ConfigurationCodec::KeyOfStep(coded, outcome.field)
+                                           : QString();
+    const OutcomeMessage said = OutcomeMessage::Of(outcome, [this](int id) { return Text(id); }, key);
     for (const QString& entry : said.log)
         Log(entry);
     if (!said.message.isEmpty())

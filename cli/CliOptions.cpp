@@ -28,11 +28,12 @@ constexpr CommandName Commands[] = {
     {"monitor", CliOptions::Command::Monitor},   {"report", CliOptions::Command::Report},
     {"show", CliOptions::Command::Show},         {"printers", CliOptions::Command::Printers},
     {"verify", CliOptions::Command::Verify},     {"batch", CliOptions::Command::Batch},
+    {"ports", CliOptions::Command::Ports},
 };
 
 constexpr const char* Languages[] = {"it", "en", "de", "fr"};
 
-// A port number (5, COM5) or a device path.
+// A port number (5, COM5), a device path or a network address (tcp://, modbus-tcp://).
 bool parsePort(const QString& text, CliOptions& options)
 {
     if (text.contains(QLatin1Char('/'))) {
@@ -138,10 +139,13 @@ QString CliOptions::Usage()
                "  tarnix2-cli printers\n"
                "  tarnix2-cli verify FILE.tnx --port PORT [--fast]\n"
                "  tarnix2-cli batch FILE.tnx --port PORT --record RESULTS.csv [--yes] [--fast]\n"
+               "  tarnix2-cli ports [--probe]\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
                "Options may come before or after the command.\n"
                "tarnix2-cli --version prints the version.\n"
-               "PORT is a port number of the settings (5 or COM5) or a device path.\n"
+               "PORT is a port number of the settings (5 or COM5), a device path, or a network\n"
+               "address: tcp://HOST:PORT (RTU over TCP, a serial device server) or\n"
+               "modbus-tcp://HOST[:PORT] (a Modbus TCP gateway, port 502 by default).\n"
                "'tarnix2-cli COMMAND --help' describes a command.\n") +
            ExitStatusText;
 }
@@ -190,9 +194,15 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     const QCommandLineOption verbose(
         QStringLiteral("verbose"),
         QStringLiteral("Log entries (frames included) also on standard error."));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Port number (5, COM5) or device path."),
-                                  QStringLiteral("PORT"));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Port number (5, COM5), device path, tcp://HOST:PORT or "
+                       "modbus-tcp://HOST[:PORT]."),
+        QStringLiteral("PORT"));
+    const QCommandLineOption probe(
+        QStringLiteral("probe"),
+        QStringLiteral("Ask each port, all at once, whether a module answers at address 1 at "
+                       "9600 8N1, and show its firmware."));
     const QCommandLineOption out(QStringLiteral("out"),
                                  QStringLiteral("Project file to save the configuration in."),
                                  QStringLiteral("FILE.tnx"));
@@ -245,6 +255,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     case Command::Printers:
     case Command::Verify: break;
     case Command::Batch: accepted << record << yes; break;
+    case Command::Ports: accepted << probe; break;
     }
     parser.addOptions(accepted);
     parser.addPositionalArgument(name, QString(), name);
@@ -308,7 +319,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
             return error(QStringLiteral("%1 needs --port").arg(name));
         if (!parsePort(parser.value(port), options))
             return error(QStringLiteral("'%1' is neither a port number from %2 to %3 nor a device "
-                                        "path")
+                                        "path or network address")
                              .arg(parser.value(port))
                              .arg(PortTable::FirstPort)
                              .arg(PortTable::LastPort));
@@ -360,6 +371,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
             return error(QStringLiteral("report needs --pdf or --printer"));
         options.pdfFile = QFileInfo(parser.value(pdf)).absoluteFilePath();
         break;
+    case Command::Ports: options.probe = parser.isSet(probe); break;
     case Command::Show:
     case Command::Printers:
     case Command::Verify: break;

@@ -8,11 +8,11 @@
 
 // The command line of tarnix2-cli: one command and its options.
 struct CliOptions {
-    enum class Command { Download, Upload, Monitor, Report, Show, Printers, Verify, Batch };
+    enum class Command { Download, Upload, Monitor, Report, Show, Printers, Verify, Batch, Ports };
 
     Command command = Command::Show;
-    // The serial port: a port number of the settings, or a device path
-    // (then devicePath is set and portNumber is the number it is given).
+    // The serial port: a port number of the settings, or a device path or network
+    // address (then devicePath is set and portNumber is the number it is given).
     int16_t portNumber = 0;
     QString devicePath;
     // The project file read (upload, report, show) or written (download).
@@ -36,6 +36,8 @@ struct CliOptions {
     bool verbose = false;
     // Device commands: replies end as soon as they are complete.
     bool fast = false;
+    // Ports: ask each port whether a module answers.
+    bool probe = false;
 
     // What parsing the arguments (the program's name first) came to.
     struct Parsed;

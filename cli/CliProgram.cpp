@@ -7,10 +7,12 @@
 #include "cli/ExitStatus.h"
 #include "cli/InterruptNotifier.h"
 #include "cli/Monitor.h"
+#include "cli/PortList.h"
 #include "exchange/ModuleSession.h"
 #include "model/ConfigurationRules.h"
 #include "model/ProjectFile.h"
 #include "program/AppPaths.h"
+#include "program/ProgramSettings.h"
 
 #include <QFile>
 
@@ -47,6 +49,7 @@ int CliProgram::Run()
     }
     case CliOptions::Command::Show: return Show(context);
     case CliOptions::Command::Printers: return CliReport(context).Printers();
+    case CliOptions::Command::Ports: return PortList::Run(ProgramSettings::PortMap(), m_options.probe);
     }
     return ExitUsage;
 }

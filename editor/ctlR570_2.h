@@ -307,10 +307,8 @@ private:
     void JobEnded(const ExchangeOutcome& outcome);
     // The editing rules' limits applied to the fields an upload codes.
     void ApplyUploadClamps();
-    // Text 56 shown and logged, then AbortJob.
-    void FailedStart();
-    // A failure's message and, on a line of its own, what to check.
-    QString WithLineHint(const QString& text) const;
+    // A failed job said (log and message, in the user's language), then AbortJob.
+    void SayFailure(const ExchangeOutcome& outcome);
     // The note that the module's output may still be forced, logged and shown.
     void ShowOutputMayBeForced();
     void AbortJob();

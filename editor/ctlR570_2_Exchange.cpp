@@ -6,9 +6,9 @@
 
 #include "editor/EditorHost.h"
 
-#include "exchange/LinkFaultText.h"
 #include "exchange/ModuleExchange.h"
 #include "model/RegisterMap.h"
+#include "program/OutcomeMessage.h"
 #include "utility/DialogSeam.h"
 
 #include <QLabel>
@@ -19,10 +19,8 @@ namespace {
 
 const QString Title = QStringLiteral("Tarnix2");
 // Texts of the string table beyond the module's original ones.
-constexpr int FieldNotSentText = 91;
 constexpr int OutputForcedText = 92;
 constexpr int NoStopText = 93;
-constexpr int LineHintText = 94;
 constexpr int DownloadDoneText = 95;
 constexpr int UploadDoneText = 96;
 
@@ -126,42 +124,18 @@ void ctlR570_2::Upload()
 void ctlR570_2::JobEnded(const ExchangeOutcome& outcome)
 {
     using Kind = ExchangeOutcome::Kind;
-    switch (outcome.kind) {
-    case Kind::Success:
+    if (outcome.kind == Kind::Success) {
         emit JobNotice(m_host.Text(outcome.job == ExchangeOutcome::Job::Download ? DownloadDoneText
                                                                                  : UploadDoneText));
         emit LavoroFinito();
-        break;
-    case Kind::Stopped: SetTestMode(false); break;
-    case Kind::NoAnswer:
-    case Kind::LineError: Comm_Errore(outcome.fault); break;
-    case Kind::PortFailed:
-        if (outcome.job != ExchangeOutcome::Job::Test) {
-            FailedStart();
-        } else {
-            if (outcome.started) {
-                ClearTestIndicators();
-                m_host.Log(QStringLiteral("Test: ") + m_host.Text(75));
-            }
-            AbortJob();
-        }
-        break;
-    case Kind::RejectedReply:
-    case Kind::FieldNotCoded: {
-        const UploadField field = outcome.job == ExchangeOutcome::Job::Upload && outcome.field >= 0
-                                      ? UploadFieldOf(outcome.field)
-                                      : UploadField{};
-        // A field named is the technician's to mend; the line is not at fault.
-        const QString text = field.caption.isEmpty()
-                                 ? m_host.Text(outcome.TextNumber())
-                                 : m_host.Text(FieldNotSentText).arg(field.caption);
-        m_host.Log(field.key.isEmpty() ? text : text + QStringLiteral(" (") + field.key + ')');
-        DialogSeam::message(this, QMessageBox::Critical, Title,
-                            field.key.isEmpty() ? WithLineHint(text) : text);
-        AbortJob();
-        break;
-    }
-    case Kind::Declined: AbortJob(); break;
+    } else if (outcome.kind == Kind::Stopped) {
+        SetTestMode(false);
+    } else {
+        // Test mode's channel lost between polls: its readings are no more.
+        if (outcome.kind == Kind::PortFailed && outcome.job == ExchangeOutcome::Job::Test &&
+            outcome.started)
+            ClearTestIndicators();
+        SayFailure(outcome);
     }
     if (outcome.outputForced)
         ShowOutputMayBeForced();
@@ -184,29 +158,34 @@ bool ctlR570_2::EndTestBeforeClosing()
     return false;
 }
 
-QString ctlR570_2::WithLineHint(const QString& text) const
-{
-    return text + QStringLiteral("\r\n") + m_host.Text(LineHintText);
-}
-
 void ctlR570_2::ShowOutputMayBeForced()
 {
     m_host.Log(m_host.Text(OutputForcedText));
     DialogSeam::message(this, QMessageBox::Warning, Title, m_host.Text(OutputForcedText));
 }
 
-void ctlR570_2::FailedStart()
-{
-    DialogSeam::message(this, QMessageBox::Critical, Title, WithLineHint(m_host.Text(56)));
-    m_host.Log(m_host.Text(56));
-    AbortJob();
-}
-
 void ctlR570_2::Comm_Errore(const LinkFault& fault)
 {
-    const auto text = [this](int id) { return m_host.Text(id); };
-    m_host.Log(LinkFaultText::LogLine(fault, text));
-    DialogSeam::message(this, QMessageBox::NoIcon, Title, LinkFaultText::Message(fault, text));
+    ExchangeOutcome failed(m_exchange ? m_exchange->Running() : ExchangeOutcome::Job::None,
+                           fault.reason == LinkFault::Reason::Timeout
+                               ? ExchangeOutcome::Kind::NoAnswer
+                               : ExchangeOutcome::Kind::LineError);
+    failed.fault = fault;
+    SayFailure(failed);
+}
+
+void ctlR570_2::SayFailure(const ExchangeOutcome& outcome)
+{
+    const QString key = outcome.job == ExchangeOutcome::Job::Upload && outcome.field >= 0
+                            ? UploadFieldOf(outcome.field).key
+                            : QString();
+    const OutcomeMessage said =
+        OutcomeMessage::Of(outcome, [this](int id) { return m_host.Text(id); }, key);
+    for (const QString& entry : said.log)
+        m_host.Log(entry);
+    if (!said.message.isEmpty())
+        DialogSeam::message(this, said.critical ? QMessageBox::Critical : QMessageBox::NoIcon,
+                            Title, said.message);
     AbortJob();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/CommControl.h"
 #include "link/LinkFault.h"
 
 #include <QMetaType>
@@ -30,8 +31,10 @@ struct ExchangeOutcome {
 
     Job job = Job::None;
     Kind kind = Kind::Success;
-    int32_t number = 0; // LineError/NoAnswer: the channel's error type; PortFailed: the control's
-    QString text;       // the channel's or the control's description
+    // LineError/NoAnswer: the channel's error type; PortFailed: the control's;
+    // RejectedReply: the Modbus exception code of an exception reply, else 0.
+    int32_t number = 0;
+    QString text; // the channel's or the control's description
     // FieldNotCoded: the upload step (0 = register 14 ... 13 = register 27), or -1
     // for test mode's manual output value.
     int field = -1;
@@ -42,6 +45,15 @@ struct ExchangeOutcome {
     bool outputForced = false;
     // NoAnswer, LineError: why the channel failed, for the message.
     LinkFault fault;
+    // LineError: the other side closed the network port's connection during the job.
+    bool connectionClosed = false;
+    // LineError: the control's error number when the port did not open (the
+    // channel reports that as a line error), else 0.
+    int32_t openError = 0;
+
+    // Exception codes of a gateway that cannot reach the module behind it.
+    static constexpr int32_t GatewayPathUnavailable = 0x0A;
+    static constexpr int32_t GatewayNoResponse = 0x0B;
 
     bool succeeded() const { return kind == Kind::Success || kind == Kind::Stopped; }
     // The design's message text of the outcome, 0 where the channel's own text is shown.
@@ -51,6 +63,25 @@ struct ExchangeOutcome {
         case Kind::RejectedReply:
         case Kind::FieldNotCoded: return 63;
         case Kind::PortFailed: return 56;
+        default: return 0;
+        }
+    }
+    // The string-table text that says plainly what failed on a network port or its
+    // gateway, shown beside the control's or the channel's own text; 0 for none.
+    // The gateway's text takes the exception code as %1.
+    int NetworkTextNumber() const
+    {
+        switch (kind == Kind::PortFailed ? number : openError) {
+        case CommControl::AddressInvalid: return 4101;
+        case CommControl::HostNotFound: return 4102;
+        case CommControl::ConnectionRefused: return 4103;
+        case CommControl::HostNotAnswering: return 4104;
+        default: break;
+        }
+        switch (kind) {
+        case Kind::LineError: return connectionClosed ? 4105 : 0;
+        case Kind::RejectedReply:
+            return number == GatewayPathUnavailable || number == GatewayNoResponse ? 4106 : 0;
         default: return 0;
         }
     }

@@ -221,7 +221,7 @@ void ModuleExchange::CheckDipSwitches(const QByteArray& bbyte, int16_t dimension
     // An exception or a short reply would otherwise be read as a switch mask,
     // from bytes of an earlier answer.
     if (!ModbusFrame::AcceptReply(bbyte, dimensione, false) || dimensione < replyLength(1)) {
-        emit logEntry(ModbusFrame::ReceivedLogLine(bbyte, dimensione));
+        m_master.LogReply(m_channel.get(), bbyte, dimensione);
         Fail({Job::Upload, Kind::RejectedReply});
         return;
     }
@@ -437,12 +437,13 @@ void ModuleExchange::TestReply(const QByteArray& bbyte, int16_t dimensione)
 
 void ModuleExchange::Ricezione(const QByteArray& bbyte, int16_t dimensione)
 {
+    m_replyException = ModbusFrame::ExceptionCode(bbyte, dimensione);
     if (m_dipCheckPending) {
         CheckDipSwitches(bbyte, dimensione);
         return;
     }
     m_busy = false;
-    emit logEntry(ModbusFrame::ReceivedLogLine(bbyte, dimensione));
+    m_master.LogReply(m_channel.get(), bbyte, dimensione);
     switch (m_job) {
     case Job::Test: TestReply(bbyte, dimensione); break;
     case Job::Upload: UploadReply(bbyte, dimensione); break;
@@ -464,6 +465,11 @@ void ModuleExchange::Errore(int32_t TipoErrore, const QString& str)
                             TipoErrore, str);
     if (m_channel)
         outcome.fault = m_channel->Fault();
+    outcome.connectionClosed =
+        outcome.kind == Kind::LineError && m_channel && m_channel->ConnectionClosed();
+    // A port that did not open is reported by the channel as a line error.
+    if (outcome.kind == Kind::LineError && m_control)
+        outcome.openError = m_control->OpenError();
     Fail(outcome);
 }
 
@@ -507,6 +513,10 @@ void ModuleExchange::Reset()
 
 void ModuleExchange::Fail(ExchangeOutcome outcome)
 {
+    // An exception reply says why it was rejected (a gateway that cannot reach the module).
+    if (outcome.kind == Kind::RejectedReply)
+        outcome.number = m_replyException;
+    m_replyException = 0;
     if (outcome.job == Job::Test)
         outcome.outputForced = m_outputForced;
     m_outputForced = false;

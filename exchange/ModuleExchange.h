@@ -159,4 +159,6 @@ private:
     bool m_outputWriteOut = false;
     bool m_outputForced = false;
     bool m_releaseWriteOut = false;
+    // The exception code of the last reply when it was an exception reply.
+    int32_t m_replyException = 0;
 };

@@ -158,6 +158,21 @@ bool ComByte::DeviceGone() const
     return m_com && m_com->DeviceGone();
 }
 
+bool ComByte::ConnectionClosed() const
+{
+    return m_com && m_com->ConnectionClosed();
+}
+
+QByteArray ComByte::RequestOnLine(const QByteArray& frame) const
+{
+    return m_com ? m_com->RequestOnLine(frame) : frame;
+}
+
+QByteArray ComByte::ReplyOnLine(const QByteArray& reply) const
+{
+    return m_com ? m_com->ReplyOnLine(reply) : reply;
+}
+
 bool ComByte::PortIsOpen() const
 {
     return m_com && m_com->PortOpen();
@@ -246,9 +261,11 @@ void ComByte::receive()
     const int taken = std::min<int>(room, bytes.size());
     RxBuffer.replace(m_rxCount, taken, bytes.constData(), taken);
     m_rxCount = static_cast<int16_t>(m_rxCount + taken);
+    // A line that delimits replies itself has handed over a whole one.
+    const bool whole = m_com->WholeReplies();
     const bool complete =
         m_fastReplies && m_answerComplete && m_answerComplete(RxBuffer.left(m_rxCount));
-    tmrRicezione->setInterval(complete ? CompleteAnswerPause : EndOfAnswerPause);
+    tmrRicezione->setInterval(whole ? 0 : complete ? CompleteAnswerPause : EndOfAnswerPause);
     tmrRicezione->setEnabled(true);
 }
 

@@ -14,7 +14,8 @@ class CommControl;
 class objTimer;
 
 // The serial channel: sends one frame at a time over a serial-port control and
-// collects the answer, which ends when no byte has come for 100 ms.
+// collects the answer, which ends when no byte has come for 100 ms (at once on a
+// line that delimits replies itself, CommControl::WholeReplies).
 //
 // Fast reply mode (off by default): a send may say how its answer is known to be
 // complete. Once the bytes received pass that check, the answer ends after a
@@ -65,6 +66,11 @@ public:
     bool DeviceGone() const;
     // Why the last Errore was raised, for a message in the user's language.
     const LinkFault& Fault() const { return m_fault; }
+    // The other side closed the network port's connection (see CommControl).
+    bool ConnectionClosed() const;
+    // For the log: a request and a reply as they travel (see CommControl).
+    QByteArray RequestOnLine(const QByteArray& frame) const;
+    QByteArray ReplyOnLine(const QByteArray& reply) const;
 
     bool Ricezione() const { return m_window; }
     void setRicezione(bool bNewValue);

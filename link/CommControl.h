@@ -64,6 +64,11 @@ public:
         PortNotOpen = 8012,
         SettingsRefused = 8015,
         AccessDenied = 8016,
+        // A network port (tcp://, modbus-tcp://).
+        AddressInvalid = 8030,
+        HostNotFound = 8031,
+        ConnectionRefused = 8032,
+        HostNotAnswering = 8033,
     };
 
     using QObject::QObject;
@@ -89,6 +94,19 @@ public:
     // True once the device of an open port went away (an unplugged USB adapter),
     // until the port is opened again.
     virtual bool DeviceGone() const { return false; }
+    // True once the other side of a network port closed the connection during use,
+    // until the port is opened again.
+    virtual bool ConnectionClosed() const { return false; }
+    // For the log: the bytes a request travels as, and those its reply came as
+    // (the reply as handed over is given). The same bytes on a serial line; a
+    // Modbus TCP line shows its own frames.
+    virtual QByteArray RequestOnLine(const QByteArray& frame) const { return frame; }
+    virtual QByteArray ReplyOnLine(const QByteArray& reply) const { return reply; }
+    // The error number of the last opening that failed, 0 once one succeeded.
+    virtual int32_t OpenError() const { return 0; }
+    // True where each receive event carries whole replies, the line itself telling
+    // where a reply ends (Modbus TCP's length field): no pause to wait for.
+    virtual bool WholeReplies() const { return false; }
 
 signals:
     void OnComm();

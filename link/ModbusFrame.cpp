@@ -83,15 +83,26 @@ bool AcceptReply(const QByteArray& bbyte, int dimensione, bool expectWriteReply)
     return crcMatches(bbyte, dimensione - 2);
 }
 
+namespace {
+constexpr int ExceptionLength = 5;
+constexpr uint8_t ExceptionBit = 0x80;
+} // namespace
+
 bool CompleteReply(const QByteArray& received, int length)
 {
-    constexpr int ExceptionLength = 5;
-    constexpr uint8_t ExceptionBit = 0x80;
     const bool exception =
         received.size() == ExceptionLength && (byteAt(received, 1) & ExceptionBit) != 0;
     if (received.size() != length && !exception)
         return false;
     return crcMatches(received, int(received.size()) - 2);
+}
+
+int ExceptionCode(const QByteArray& bbyte, int dimensione)
+{
+    if (dimensione != ExceptionLength || dimensione > bbyte.size() ||
+        (byteAt(bbyte, 1) & ExceptionBit) == 0 || !crcMatches(bbyte, dimensione - 2))
+        return 0;
+    return byteAt(bbyte, 2);
 }
 
 std::function<bool(const QByteArray&)> ReplyCheck(int length)

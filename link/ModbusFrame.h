@@ -41,6 +41,10 @@ bool CompleteReply(const QByteArray& received, int length);
 // The complete-reply check of a request, for ComByte::Invia in fast reply mode.
 std::function<bool(const QByteArray&)> ReplyCheck(int length);
 
+// The exception code of an exception reply (function with bit 7 set, 5 bytes, a CRC
+// that checks), else 0.
+int ExceptionCode(const QByteArray& bbyte, int dimensione);
+
 // Reply check of test mode, which does not look at the address: function 6 is
 // accepted without a CRC check; function 3 is checked over the length of the read
 // just sent (a status read of 1 register or a values read of 2), whatever

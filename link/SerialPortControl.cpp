@@ -1,5 +1,7 @@
 #include "link/SerialPortControl.h"
 
+#include "link/NetworkAddress.h"
+#include "link/NetworkLine.h"
 #include "link/PortTable.h"
 
 #include <QFileInfo>
@@ -32,7 +34,7 @@ SerialPortControl::~SerialPortControl()
 
 void SerialPortControl::setCommPort(int16_t port)
 {
-    if (m_serial.isOpen())
+    if (PortOpen())
         throw CommError(PortAlreadyOpen, QStringLiteral("Port already open"));
     if (port < PortTable::FirstPort || port > PortTable::LastPort)
         throw CommError(InvalidPortNumber, QStringLiteral("Invalid port number"));
@@ -99,22 +101,57 @@ bool SerialPortControl::applySettings()
 
 bool SerialPortControl::PortOpen() const
 {
-    return m_serial.isOpen();
+    return m_network ? m_network->isOpen() : m_serial.isOpen();
+}
+
+bool SerialPortControl::ConnectionClosed() const
+{
+    return m_network && m_network->closedByPeer();
+}
+
+bool SerialPortControl::WholeReplies() const
+{
+    return m_network && m_network->Address().framing == NetworkAddress::Framing::ModbusTcp;
+}
+
+QByteArray SerialPortControl::RequestOnLine(const QByteArray& frame) const
+{
+    return m_network ? m_network->RequestOnLine(frame) : frame;
+}
+
+QByteArray SerialPortControl::ReplyOnLine(const QByteArray& reply) const
+{
+    return m_network ? m_network->ReplyOnLine(reply) : reply;
 }
 
 void SerialPortControl::setPortOpen(bool open)
 {
-    if (open == m_serial.isOpen())
+    if (open == PortOpen())
         return;
-    if (open)
-        this->open();
+    if (open) {
+        try {
+            this->open();
+        } catch (const CommError& error) {
+            m_openError = error.Number();
+            throw;
+        }
+        m_openError = 0;
+    } else if (m_network)
+        m_network->close();
     else
         m_serial.close();
 }
 
 void SerialPortControl::open()
 {
+    // A line left from an earlier opening may still be raising its end.
+    if (m_network)
+        m_network.release()->deleteLater();
     const QString device = Device();
+    if (NetworkAddress::IsNetwork(device)) {
+        openNetwork(device);
+        return;
+    }
     if (device.isEmpty())
         throw CommError(InvalidPortNumber,
                         QStringLiteral("Invalid port number: COM%1 names no device").arg(m_port),
@@ -134,6 +171,29 @@ void SerialPortControl::open()
                         QStringLiteral("Could not set comm state on %1: %2").arg(device, reason),
                         device, reason);
     }
+}
+
+void SerialPortControl::openNetwork(const QString& address)
+{
+    const std::optional<NetworkAddress> parsed = NetworkAddress::Parse(address);
+    if (!parsed)
+        throw CommError(AddressInvalid,
+                        QStringLiteral("Invalid network address: %1 (tcp://HOST:PORT or "
+                                       "modbus-tcp://HOST[:PORT])")
+                            .arg(address));
+    auto line = std::make_unique<NetworkLine>(*parsed);
+    connect(line.get(), &NetworkLine::readyRead, this, [this] {
+        if (m_rThreshold > 0 && m_network->bytesAvailable() >= m_rThreshold)
+            raise(EvReceive);
+    });
+    connect(line.get(), &NetworkLine::lost, this, &SerialPortControl::onNetworkLost);
+    line->open(address);
+    m_network = std::move(line);
+}
+
+void SerialPortControl::onNetworkLost()
+{
+    raise(EventOverrun);
 }
 
 CommError SerialPortControl::openError(const QString& device) const
@@ -194,7 +254,7 @@ void SerialPortControl::setInputMode(int16_t mode)
 
 void SerialPortControl::requireOpen() const
 {
-    if (!m_serial.isOpen())
+    if (!PortOpen())
         throw CommError(PortNotOpen, QStringLiteral("Port not open"));
 }
 
@@ -203,7 +263,10 @@ void SerialPortControl::setInBufferCount(int16_t count)
     requireOpen();
     if (count != 0)
         throw invalidValue();
-    m_serial.clear(QSerialPort::Input);
+    if (m_network)
+        m_network->clearInput();
+    else
+        m_serial.clear(QSerialPort::Input);
 }
 
 void SerialPortControl::setOutput(const QByteArray& bytes)
@@ -211,6 +274,10 @@ void SerialPortControl::setOutput(const QByteArray& bytes)
     requireOpen();
     // Handed to the line at once rather than from the event loop, after whatever
     // else the caller does next; a failing write still comes back as a line event.
+    if (m_network) {
+        m_network->write(bytes);
+        return;
+    }
     m_serial.write(bytes);
     m_serial.flush();
 }
@@ -218,6 +285,8 @@ void SerialPortControl::setOutput(const QByteArray& bytes)
 QByteArray SerialPortControl::Input()
 {
     requireOpen();
+    if (m_network)
+        return m_network->readAll();
     return m_inputLen > 0 ? m_serial.read(m_inputLen) : m_serial.readAll();
 }
 

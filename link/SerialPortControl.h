@@ -5,8 +5,16 @@
 
 #include <QSerialPort>
 
+#include <memory>
+
+class NetworkLine;
+
 // The program's serial-port control over a QSerialPort. The port number names a
-// device through PortTable, with the port map its creator gives it. Received bytes raise OnComm()
+// device through PortTable, with the port map its creator gives it; a port that
+// names a network address (tcp://, modbus-tcp://, see NetworkAddress) opens a
+// NetworkLine instead, the line settings then being the device server's. A
+// connection the other side closes is lost like a device that goes away (EventOverrun,
+// the port closed), with ConnectionClosed() true. Received bytes raise OnComm()
 // with EvReceive while RThreshold is above 0; a failing line raises it with a line event:
 //   device gone (adapter pulled, pty closed) -> EventOverrun ("Data Lost"), and the
 //                                               port is closed
@@ -25,6 +33,11 @@ public:
     void setSettings(const QString& settings) override;
     bool PortOpen() const override;
     bool DeviceGone() const override { return m_deviceGone; }
+    bool ConnectionClosed() const override;
+    bool WholeReplies() const override;
+    int32_t OpenError() const override { return m_openError; }
+    QByteArray RequestOnLine(const QByteArray& frame) const override;
+    QByteArray ReplyOnLine(const QByteArray& reply) const override;
     void setPortOpen(bool open) override;
     void setInputLen(int16_t length) override;
     void setRThreshold(int16_t threshold) override;
@@ -50,6 +63,8 @@ private:
     bool applySettings();
     void requireOpen() const;
     void open();
+    void openNetwork(const QString& address);
+    void onNetworkLost();
     CommError openError(const QString& device) const;
     void raise(int16_t event);
     void onReadyRead();
@@ -57,6 +72,8 @@ private:
     bool hungUp();
 
     QSerialPort m_serial;
+    // The line of a network port while one is open.
+    std::unique_ptr<NetworkLine> m_network;
     int16_t m_port = 1;
     PortTable::PortMap m_ports;
     LineSettings m_settings;
@@ -64,4 +81,5 @@ private:
     int16_t m_rThreshold = 0;
     int16_t m_event = 0;
     bool m_deviceGone = false;
+    int32_t m_openError = 0;
 };

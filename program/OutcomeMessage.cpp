@@ -1,7 +1,6 @@
 #include "program/OutcomeMessage.h"
 
 #include "exchange/LinkFaultText.h"
-#include "model/ConfigurationCodec.h"
 #include "model/ConfigurationFields.h"
 
 namespace {
@@ -32,11 +31,27 @@ QString OutcomeMessage::Caption(const QString& key, const TextLookup& text)
 }
 
 OutcomeMessage OutcomeMessage::Of(const ExchangeOutcome& outcome, const TextLookup& text,
-                                  const ModuleConfiguration& configuration)
+                                  const QString& fieldKey)
 {
     using Kind = ExchangeOutcome::Kind;
     OutcomeMessage said;
     said.outputForced = outcome.outputForced;
+    // A network port's failure is said plainly, over the port's own message.
+    if (const int network = outcome.NetworkTextNumber()) {
+        QString plain = text(network);
+        QString detail = outcome.fault.reason != LinkFault::Reason::None
+                             ? LinkFaultText::Lines(outcome.fault, text).join(QStringLiteral("\r\n"))
+                             : outcome.text;
+        if (outcome.kind == Kind::RejectedReply) {
+            plain = plain.arg(QStringLiteral("0x") +
+                              QString::number(outcome.number, 16).toUpper().rightJustified(2, '0'));
+            detail.clear();
+        }
+        said.log << (detail.isEmpty() ? plain : QString(detail).replace(QStringLiteral("\r\n"), QStringLiteral(" - ")) + QStringLiteral(": ") + plain);
+        said.message = detail.isEmpty() ? plain : lines(plain, detail);
+        said.critical = true;
+        return said;
+    }
     switch (outcome.kind) {
     case Kind::Success:
     case Kind::Stopped:
@@ -50,14 +65,16 @@ OutcomeMessage OutcomeMessage::Of(const ExchangeOutcome& outcome, const TextLook
         if (outcome.job != ExchangeOutcome::Job::Test) {
             said.message = lines(text(PortFailedText), text(LineHintText));
             said.log << text(PortFailedText);
+            said.critical = true;
         } else if (outcome.started) {
             said.log << QStringLiteral("Test: ") + text(TestPortLostText);
         }
         break;
     case Kind::RejectedReply:
     case Kind::FieldNotCoded: {
+        said.critical = true;
         if (outcome.job == ExchangeOutcome::Job::Upload && outcome.field >= 0)
-            said.key = ConfigurationCodec::KeyOfStep(configuration, outcome.field);
+            said.key = fieldKey;
         // A field named is the technician's to mend; the line is not at fault.
         if (said.key.isEmpty()) {
             const QString reason = text(outcome.TextNumber());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "exchange/ExchangeOutcome.h"
-#include "model/ModuleConfiguration.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,11 +17,15 @@ struct OutcomeMessage {
     QString key;
     // The module may still drive its output with the manual value.
     bool outputForced = false;
+    // A failure the technician must act on (shown as an error), rather than the
+    // line's own report.
+    bool critical = false;
 
     using TextLookup = std::function<QString(int id)>;
-    // configuration: what the upload coded, to name a field that did not code.
+    // fieldKey: the project-file key of the upload step that did not code (the
+    // outcome's field), as its caller knows it.
     static OutcomeMessage Of(const ExchangeOutcome& outcome, const TextLookup& text,
-                             const ModuleConfiguration& configuration = {});
+                             const QString& fieldKey = {});
 
     // The caption of a field as the editor shows it, without its colon.
     static QString Caption(const QString& key, const TextLookup& text);

@@ -225,6 +225,7 @@ const Row rows[] = {
     {504, {"&Annulla", "&Cancel", "&Abbrechen", "&Annuler"}},
     {505, {" Porte COM ", " COM Ports ", " Schnittstelle ", " Ports série "}},
     {506, {"Risposte rapide", "Fast replies", "Schnelle Antworten", "Réponses rapides"}},
+    {507, {"&Cerca modulo", "&Find module", "Modul &suchen", "&Rechercher"}},
     // Toolbar tooltips: New, Open, Save, Print, Download, Upload, Exit.
     {600, {"Nuovo", "New", "Neu", "Nouveau"}},
     {601, {"Apri", "Open", "Öffnen", "Ouvrir"}},
@@ -391,6 +392,68 @@ const Row rows[] = {
      {"Ricevuti caratteri non in Ricezione.", "Bytes received while no answer was awaited.",
       "Bytes empfangen, obwohl keine Antwort erwartet wurde.",
       "Octets reçus alors qu'aucune réponse n'était attendue."}},
+    // Not among the module's original texts: a network port (tcp://, modbus-tcp://)
+    // and its gateway, said plainly; each is shown above the port's own message.
+    {4101,
+     {"L'indirizzo di rete della porta non è valido: scrivere tcp://HOST:PORTA oppure "
+      "modbus-tcp://HOST[:PORTA].",
+      "The port's network address is not valid: write tcp://HOST:PORT or "
+      "modbus-tcp://HOST[:PORT].",
+      "Die Netzwerkadresse der Schnittstelle ist ungültig: tcp://HOST:PORT oder "
+      "modbus-tcp://HOST[:PORT] eingeben.",
+      "L'adresse réseau du port n'est pas valable\u00a0: écrire tcp://HÔTE:PORT ou "
+      "modbus-tcp://HÔTE[:PORT]."}},
+    {4102,
+     {"Il nome dell'host di rete non è stato trovato: controllare l'indirizzo della porta e "
+      "il collegamento alla rete.",
+      "The network host's name could not be found: check the port's address and the "
+      "connection to the network.",
+      "Der Name des Netzwerk-Hosts wurde nicht gefunden: Adresse der Schnittstelle und "
+      "Netzwerkverbindung prüfen.",
+      "Le nom de l'hôte réseau est introuvable\u00a0: vérifier l'adresse du port et la "
+      "connexion au réseau."}},
+    {4103,
+     {"L'host di rete ha rifiutato la connessione: controllare il numero di porta "
+      "dell'indirizzo e che il server seriale o il gateway sia in funzione.",
+      "The network host refused the connection: check the port number of the address and "
+      "that the serial device server or the gateway is running.",
+      "Der Netzwerk-Host hat die Verbindung abgelehnt: Portnummer der Adresse prüfen und ob "
+      "der serielle Geräteserver oder das Gateway läuft.",
+      "L'hôte réseau a refusé la connexion\u00a0: vérifier le numéro de port de l'adresse "
+      "et que le serveur série ou la passerelle fonctionne."}},
+    {4104,
+     {"L'host di rete non risponde: controllare l'indirizzo, la rete e l'alimentazione del "
+      "server seriale o del gateway.",
+      "The network host does not answer: check the address, the network and the power of "
+      "the serial device server or the gateway.",
+      "Der Netzwerk-Host antwortet nicht: Adresse, Netzwerk und die Versorgung des seriellen "
+      "Geräteservers oder Gateways prüfen.",
+      "L'hôte réseau ne répond pas\u00a0: vérifier l'adresse, le réseau et l'alimentation "
+      "du serveur série ou de la passerelle."}},
+    {4105,
+     {"La connessione di rete è stata chiusa dall'altra parte durante il lavoro: controllare "
+      "il server seriale o il gateway, poi riprovare.",
+      "The network connection was closed by the other side during the job: check the serial "
+      "device server or the gateway, then retry.",
+      "Die Netzwerkverbindung wurde während des Auftrags von der Gegenseite geschlossen: "
+      "seriellen Geräteserver oder Gateway prüfen, dann erneut versuchen.",
+      "La connexion réseau a été fermée par l'autre côté pendant le travail\u00a0: vérifier "
+      "le serveur série ou la passerelle, puis réessayer."}},
+    {4106,
+     {"Il gateway non raggiunge il modulo (eccezione Modbus %1): controllare la linea "
+      "seriale del gateway, l'alimentazione del modulo e che sia all'indirizzo 1 a 9600 8N1.",
+      "The gateway cannot reach the module (Modbus exception %1): check the gateway's serial "
+      "line, the module's power supply and that the module is at address 1 at 9600 8N1.",
+      "Das Gateway erreicht das Modul nicht (Modbus-Ausnahme %1): serielle Leitung des "
+      "Gateways, Versorgung des Moduls und Adresse 1 bei 9600 8N1 prüfen.",
+      "La passerelle n'atteint pas le module (exception Modbus %1)\u00a0: vérifier la ligne "
+      "série de la passerelle, l'alimentation du module et qu'il est à l'adresse 1 à 9600 "
+      "8N1."}},
+    // The settings dialog's search for the module (its button, and what it found).
+    {4107,
+     {"Nessun modulo ha risposto sulle porte elencate.", "No module answered on the listed ports.",
+      "Auf den aufgeführten Schnittstellen hat kein Modul geantwortet.",
+      "Aucun module n'a répondu sur les ports de la liste."}},
 };
 
 } // namespace

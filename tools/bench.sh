@@ -6,7 +6,7 @@
 # Times tarnix2-cli (download, upload, test-mode readings) against the virtual
 # module paced like a real 9600-baud line, in the designed reply mode and with
 # --fast, and sets each time against its floor: the bytes' own line time plus the
-# designed pauses. Also times mbpoll reading the download's five blocks, and
+# designed pauses, on the pty and through ser2net. Also times mbpoll reading the download's five blocks, and
 # measures CPU while waiting, the main window's start, peak memory and the log
 # list. Prints one table. RUNS (default 5) sets how many runs give each median.
 set -euo pipefail
@@ -217,6 +217,49 @@ done
 cmp -s "$work/project-designed.tnx" "$work/project-fast.tnx" ||
   fail "the fast download saved another project file than the designed one"
 row "project file, fast vs designed" "same" "" "" "byte for byte"
+
+# Download and upload through a real ser2net in front of the paced module (RTU
+# over TCP on 127.0.0.1), against the serial line's floors and fast goals.
+# ser2net keeps its default gathering of a reply's bytes (chardelay, two
+# character times after the last): without it each byte travels alone and waits
+# on the network's acknowledgements, which costs far more.
+ser2net=/usr/sbin/ser2net
+[ -x "$ser2net" ] || fail "ser2net is missing: install it (bash tools/deps.sh)"
+ser2net_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+cat >"$work/ser2net.yaml" <<EOF
+connection: &module
+  accepter: tcp,127.0.0.1,$ser2net_port
+  connector: serialdev,$paced,${baud}n81,local
+EOF
+"$ser2net" -n -c "$work/ser2net.yaml" -P "$work/ser2net.pid" >"$work/ser2net.out" 2>&1 &
+modules+=($!)
+for _ in $(seq 50); do
+  grep -q ":$(printf '%04X' "$ser2net_port") 00000000:0000 0A" /proc/net/tcp && break
+  sleep 0.1
+done
+address=tcp://127.0.0.1:$ser2net_port
+for mode in designed fast; do
+  flag=()
+  [ "$mode" = fast ] && flag=(--fast)
+  span_from=1
+  measure_job 0 "$cli" download --port "$address" --out "$work/project-tcp.tnx" "${flag[@]}"
+  cmp -s "$work/project-tcp.tnx" "$work/project-$mode.tnx" ||
+    fail "the download through ser2net saved another project file than on the serial line"
+  if [ "$mode" = designed ]; then
+    row "ser2net: download, designed" "$mwall ms" "$download_floor ms" "$(calc "$mwall / $download_floor" 2)" "goal <= 1.05"
+  else
+    goal=$(calc "1.3 * $download_bytes * $byte_ms + $mturn")
+    row "ser2net: download, fast, on the line" "$mspan ms" "$goal ms" "$(calc "$mspan / $goal" 2)" "goal <= 1 (1.3 x bytes + turnaround $mturn ms)"
+  fi
+  span_from=6
+  measure_job 0 "$cli" upload "$work/project-tcp.tnx" --port "$address" "${flag[@]}"
+  if [ "$mode" = designed ]; then
+    row "ser2net: upload, designed" "$mwall ms" "$upload_floor ms" "$(calc "$mwall / $upload_floor" 2)" "goal <= 1.05"
+  else
+    goal=$(calc "1.3 * $upload_bytes * $byte_ms + $mturn")
+    row "ser2net: upload, fast, on the line" "$mspan ms" "$goal ms" "$(calc "$mspan / $goal" 2)" "goal <= 1 (1.3 x bytes + turnaround $mturn ms)"
+  fi
+done
 
 # mbpoll as a peer master, reading the download's five blocks, less its own start.
 mbpoll=(mbpoll -m rtu -b "$baud" -P none -a 1 -0 -1)

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-gtk-platformtheme
   libgl-dev libmodbus-dev mbpoll libwmf-dev libsmbclient-dev
   fonts-dejavu-core xvfb xauth poppler-utils
-  python3-pymodbus python3-serial-asyncio socat
+  python3-pymodbus python3-serial-asyncio socat ser2net
   fp-utils libchm-bin xdg-utils
   qt6-translations-l10n librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
   qt6-charts-dev libqt6opengl6-dev

@@ -1,7 +1,7 @@
 // What a technician reads when the line fails, from the control's real failures
 // up to the message, in each of the program's languages.
 
-#include "app/StringTable.h"
+#include "program/StringTable.h"
 #include "exchange/LinkFaultText.h"
 #include "link/ComByte.h"
 #include "link/SerialPortControl.h"

@@ -4,6 +4,7 @@
 #include "link/SerialPortControl.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/VirtualModule.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,6 +62,10 @@ private slots:
     void fastReplies_data();
     void fastReplies();
     void folderTreeShowsTheWorkingFolder();
+    void networkAddress_data();
+    void networkAddress();
+    void findModule_data();
+    void findModule();
 };
 
 void tst_SettingsDialog::portsLanguagesAndFolder()
@@ -258,6 +263,104 @@ void tst_SettingsDialog::folderTreeShowsTheWorkingFolder()
     QTRY_COMPARE(folders->rowCount(folders->index(program.home())), 201);
     QTRY_VERIFY(inView());
     QCOMPARE(dialog.SelectedFolder(), folder);
+}
+
+void tst_SettingsDialog::networkAddress_data()
+{
+    QTest::addColumn<QByteArray>("mapped"); // [PORTS] entries beyond the fixed table
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QByteArray>("entry"); // the [PORTS] entry that names the port
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("device server, first free number")
+        << QByteArray("COM21=/dev/ttyUSB9\r\n") << " tcp://127.0.0.1:4001 " << 22
+        << QByteArray("COM22=tcp://127.0.0.1:4001\r\n") << QStringList{};
+    QTest::newRow("gateway the settings already map")
+        << QByteArray("COM30=modbus-tcp://10.0.0.7\r\n") << "modbus-tcp://10.0.0.7" << 30
+        << QByteArray("COM30=modbus-tcp://10.0.0.7\r\n") << QStringList{};
+    QTest::newRow("device server without a port")
+        << QByteArray() << "tcp://127.0.0.1" << 2 << QByteArray()
+        << QStringList{"The port's network address is not valid: write tcp://HOST:PORT or "
+                       "modbus-tcp://HOST[:PORT].\r\nInvalid port: the previous port stays in "
+                       "use."};
+}
+
+void tst_SettingsDialog::networkAddress()
+{
+    QFETCH(QByteArray, mapped);
+    QFETCH(QString, typed);
+    QFETCH(int, port);
+    QFETCH(QByteArray, entry);
+    QFETCH(QStringList, messages);
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    program.writeSettings(portsSection({}) + mapped + "[SETTINGS]\r\nComPort=2\r\n");
+    frmMain* window = program.start();
+
+    QString shownAgain;
+    dialogs.answerDialog([&](QDialog* d) {
+        auto* dialog = qobject_cast<frmDialog*>(d);
+        dialog->cmbCOMs->setEditText(typed);
+        dialog->OKButton->click();
+        return dialog->result();
+    });
+    window->MenuItem("mnuImpostazioni")->trigger();
+    QCOMPARE(int(GetComPort()), port);
+    QCOMPARE(dialogs.messages(), messages);
+
+    // Opened again, the dialog shows the address as it was typed.
+    dialogs.answerDialog([&](QDialog* d) {
+        auto* dialog = qobject_cast<frmDialog*>(d);
+        shownAgain = dialog->cmbCOMs->currentText();
+        dialog->CancelButton->click();
+        return dialog->result();
+    });
+    window->MenuItem("mnuImpostazioni")->trigger();
+    QCOMPARE(shownAgain, messages.isEmpty() ? typed.trimmed() : QStringLiteral("COM2"));
+
+    // The settings keep their three designed keys; the address is a [PORTS] entry.
+    QVERIFY(program.close());
+    const QByteArray settings = program.settings();
+    QVERIFY2(settings.contains("ComPort=" + QByteArray::number(port) + "\r\n"),
+             settings.constData());
+    if (!entry.isEmpty())
+        QVERIFY2(settings.contains(entry), settings.constData());
+    // Mapped once, never twice; a refused address not at all.
+    QCOMPARE(settings.count(typed.trimmed().toUtf8()), entry.isEmpty() ? 0 : 1);
+}
+
+void tst_SettingsDialog::findModule_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::newRow("a module on COM3") << true;
+    QTest::newRow("no module answers") << false;
+}
+
+void tst_SettingsDialog::findModule()
+{
+    QFETCH(bool, present);
+    if (!VirtualModule::isAvailable())
+        QSKIP("the virtual module is not built");
+    VirtualModule silent({"--fault", "silent"});
+    VirtualModule module(present ? QStringList{} : QStringList{"--fault", "silent"});
+    QVERIFY2(silent.start(), qPrintable(silent.errorString()));
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    program.writeSettings(portsSection({{1, silent.path()}, {3, module.path()}}) +
+                          "[SETTINGS]\r\nLanguage=1\r\nComPort=2\r\n");
+    program.start();
+
+    frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
+    QCOMPARE(dialog.cmdFindModule->text(), QStringLiteral("&Find module"));
+    QCOMPARE(dialog.cmbCOMs->count(), 2);
+    dialog.cmdFindModule->click();
+    QCOMPARE(dialog.cmbCOMs->currentText(),
+             present ? QStringLiteral("COM3") : QStringLiteral("COM2"));
+    QCOMPARE(dialogs.messages(),
+             present ? QStringList{} : QStringList{"No module answered on the listed ports."});
+    QVERIFY(dialog.cmdFindModule->isEnabled());
 }
 
 QTEST_MAIN(tst_SettingsDialog)

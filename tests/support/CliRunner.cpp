@@ -5,8 +5,10 @@
 #include "support/VirtualModule.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
 
 bool CliRunner::prepare()
 {
@@ -38,16 +40,33 @@ CliRunner::Run CliRunner::run(const QStringList& arguments, const QString& progr
                               const QStringList& environment) const
 {
     std::unique_ptr<QProcess> process = start(arguments, program, environment);
+    process->waitForFinished(60000);
+    return collect(*process);
+}
+
+CliRunner::Run CliRunner::runServing(const QStringList& arguments) const
+{
+    std::unique_ptr<QProcess> process = start(arguments);
+    QEventLoop loop;
+    QObject::connect(process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (process->state() != QProcess::NotRunning)
+        loop.exec();
+    return collect(*process);
+}
+
+CliRunner::Run CliRunner::collect(QProcess& process)
+{
     Run result;
-    if (!process->waitForFinished(60000)) {
-        process->kill();
-        process->waitForFinished();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
         return result;
     }
-    if (process->exitStatus() == QProcess::NormalExit)
-        result.status = process->exitCode();
-    result.out = QString::fromUtf8(process->readAllStandardOutput());
-    result.err = QString::fromUtf8(process->readAllStandardError());
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.status = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
 }
 

@@ -32,6 +32,8 @@ public:
                                     const QStringList& environment = {}) const;
     Run run(const QStringList& arguments, const QString& program = QString(),
             const QStringList& environment = {}) const;
+    // run() with the event loop going meanwhile, for servers of the test's own.
+    Run runServing(const QStringList& arguments) const;
 
     QString folder() const { return m_folder.path(); }
     QString home() const { return m_home.path(); }
@@ -43,6 +45,9 @@ public:
     static QStringList writesReceived(VirtualModule& module);
 
 private:
+    // The result of a process that has ended; killed when it has not.
+    static Run collect(QProcess& process);
+
     QTemporaryDir m_folder;
     QTemporaryDir m_home;
 };

@@ -1,5 +1,7 @@
 #include "support/PeerSlave.h"
 
+#include "support/LocalTcp.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -28,7 +30,17 @@ void end(QProcess& process)
 
 } // namespace
 
-PeerSlave::PeerSlave(const QMap<int, int>& registers) : m_registers(registers) {}
+PeerSlave::PeerSlave(const QMap<int, int>& registers, Transport transport, int exception)
+    : m_registers(registers), m_transport(transport), m_exception(exception)
+{
+}
+
+QString PeerSlave::path() const
+{
+    if (m_transport == Transport::ModbusTcp)
+        return QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(m_tcpPort);
+    return m_folder.filePath(QStringLiteral("device"));
+}
 
 PeerSlave::~PeerSlave()
 {
@@ -57,19 +69,15 @@ QString PeerSlave::missing()
 
 bool PeerSlave::start()
 {
-    const QString slaveEnd = m_folder.filePath(QStringLiteral("slave"));
-    m_link.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + slaveEnd,
-                                           QStringLiteral("pty,raw,echo=0,link=") + path()});
-    const QDeadlineTimer linked(5000);
-    while (!(QFileInfo::exists(slaveEnd) && QFileInfo::exists(path()))) {
-        if (linked.hasExpired() || m_link.state() == QProcess::NotRunning) {
-            m_error = QStringLiteral("socat did not link two pseudo-terminals");
-            return false;
-        }
-        QThread::msleep(20);
+    QStringList arguments{script()};
+    if (m_transport == Transport::ModbusTcp) {
+        m_tcpPort = LocalTcp::FreePort();
+        arguments << QStringLiteral("--tcp") << QString::number(m_tcpPort);
+        if (m_exception)
+            arguments << QStringLiteral("--exception") << QString::number(m_exception);
+    } else if (!linkPseudoTerminals(arguments)) {
+        return false;
     }
-
-    QStringList arguments{script(), QStringLiteral("--port"), slaveEnd};
     for (auto it = m_registers.cbegin(); it != m_registers.cend(); ++it)
         arguments << QStringLiteral("--register")
                   << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
@@ -83,6 +91,23 @@ bool PeerSlave::start()
         }
     }
     return m_slave.readLine().trimmed() == "ready";
+}
+
+bool PeerSlave::linkPseudoTerminals(QStringList& arguments)
+{
+    const QString slaveEnd = m_folder.filePath(QStringLiteral("slave"));
+    m_link.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + slaveEnd,
+                                           QStringLiteral("pty,raw,echo=0,link=") + path()});
+    const QDeadlineTimer linked(5000);
+    while (!(QFileInfo::exists(slaveEnd) && QFileInfo::exists(path()))) {
+        if (linked.hasExpired() || m_link.state() == QProcess::NotRunning) {
+            m_error = QStringLiteral("socat did not link two pseudo-terminals");
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    arguments << QStringLiteral("--port") << slaveEnd;
+    return true;
 }
 
 QMap<int, int> PeerSlave::stop()
