@@ -31,7 +31,7 @@ expect() {
 }
 lines() { printf '%s\n' "$@"; }
 
-expect "$(lines --help --version batch download monitor printers report show upload verify)" ''
+expect "$(lines --help --version batch download monitor ports printers report show upload verify)" ''
 expect "$(lines upload)" up
 expect "$(lines --help --version)" --
 expect "$(lines --description --fast --help --language --out --port --verbose)" download --
@@ -39,6 +39,7 @@ expect "$(lines --fast --help --language --port --verbose --verify --yes)" uploa
 expect "$(lines --count --csv)" monitor --port 5 --c
 expect "$(lines --pdf --printer)" report plant.tnx --p
 expect "$(lines --help --language --verbose)" printers --
+expect "$(lines --help --language --probe --verbose)" ports --
 expect "$(lines --record)" batch plant.tnx --port 5 --rec
 expect "$(lines de)" show plant.tnx --language d
 expect '' download --description ''
