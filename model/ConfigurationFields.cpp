@@ -234,24 +234,6 @@ const Field* Find(const QString& key)
     return nullptr;
 }
 
-QString UnitText(const Field& field, const ModuleConfiguration& configuration)
-{
-    switch (field.unit) {
-    case Unit::Input: {
-        const ChoiceTables::InputType* type = ChoiceTables::InputTypeAt(configuration.inputType);
-        return QString::fromUtf8((type ? *type : ChoiceTables::InputTypes()[0]).unit);
-    }
-    case Unit::Output: {
-        const int mode = configuration.outputMode == 1 ? 1 : 0;
-        return QString::fromUtf8(ChoiceTables::OutputModes()[size_t(mode)].unit);
-    }
-    case Unit::Seconds: return QStringLiteral("sec.");
-    case Unit::Ohm: return QStringLiteral("ohm");
-    case Unit::None: break;
-    }
-    return {};
-}
-
 QString InputPattern(const ModuleConfiguration& configuration)
 {
     return ChoiceTables::InputFormat(ChoiceTables::InputDivisorOf(configuration.inputType));

@@ -41,8 +41,6 @@ struct Field {
 const QList<Field>& All();
 // The field of a key; nullptr for none.
 const Field* Find(const QString& key);
-// The unit the editor shows beside the field's value.
-QString UnitText(const Field& field, const ModuleConfiguration& configuration);
 
 // The number notation of the configuration's input values.
 QString InputPattern(const ModuleConfiguration& configuration);
