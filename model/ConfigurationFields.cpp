@@ -1,5 +1,6 @@
 #include "model/ConfigurationFields.h"
 
+#include "model/ConfigurationRules.h"
 #include "model/NumberFormat.h"
 #include "model/RegisterMap.h"
 
@@ -148,8 +149,10 @@ QList<Field> makeTable()
                    Unit::None,
                    -1,
                    [](const Configuration& c) { return c.description; },
+                   // One line, as the editor's box holds it: a carriage return that a
+                   // file may carry inside the value would not read back.
                    [](Configuration& c, const QString& text) {
-                       c.description = text;
+                       c.description = ConfigurationRules::SingleLine(text);
                        return true;
                    },
                    [](const Configuration& c, const TextLookup&) { return c.description; },

@@ -73,6 +73,7 @@ private slots:
     void refused_data();
     void refused();
     void readAppliesTheRules();
+    void descriptionOnOneLine();
     void moduleValuesKept();
     void entriesShowLists();
 
@@ -185,6 +186,18 @@ void tst_ProjectFile::readAppliesTheRules()
 
 // What a file does not hold is the base's: a project opened over a module's
 // configuration keeps the module's relay action and identity.
+// A carriage return inside the description (a file written by hand) reads as
+// one line, which saves and reads back the same.
+void tst_ProjectFile::descriptionOnOneLine()
+{
+    const QString path = m_folder.filePath("return.tnx");
+    writeFile(path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=Forno\rrated"));
+    const ModuleConfiguration opened = *ProjectFile::Read(path).configuration;
+    QCOMPARE(opened.description, QStringLiteral("Forno rated"));
+    QVERIFY(ProjectFile::Write(opened, path));
+    QCOMPARE(*ProjectFile::Read(path).configuration, opened);
+}
+
 void tst_ProjectFile::moduleValuesKept()
 {
     const QString path = m_folder.filePath("new.tnx");
