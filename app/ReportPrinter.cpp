@@ -117,11 +117,6 @@ void ReportPrinter::UseQueuePaper()
         QPageSize(paper.id() == QPageSize::Letter ? QPageSize::Letter : QPageSize::A4));
 }
 
-ReportPage& ReportPrinter::Page()
-{
-    return m_page ? *m_page : BeginPage();
-}
-
 ReportPage& ReportPrinter::BeginPage()
 {
     m_page.emplace(&m_printer);

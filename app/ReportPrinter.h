@@ -38,8 +38,6 @@ public:
     // such or it takes no job now.
     bool UsePrinter(const QString& name);
 
-    // The page being composed, begun when none is.
-    ReportPage& Page();
     // Ends the job: sends the composed page whole to the printer, or with no
     // printer to a PDF file that the user chooses. The page is dropped whatever
     // the outcome.

@@ -13,7 +13,6 @@ ModuleSession::ModuleSession(ModuleExchange& exchange, QObject* parent)
             return;
         ConfigurationCodec::TakeBlock(m_read, step, reply);
         ConfigurationCodec::TakeRegisters(m_registers, step, reply);
-        emit blockTaken(step);
     });
     connect(&exchange, &ModuleExchange::ended, this, [this](const ExchangeOutcome& outcome) {
         if (outcome.job != ExchangeOutcome::Job::Download &&
@@ -34,16 +33,16 @@ bool ModuleSession::Download(const ModuleConfiguration& base)
 
 bool ModuleSession::Upload(const ModuleConfiguration& configuration)
 {
-    m_written = ConfigurationCodec::Encode(configuration);
+    const ConfigurationCodec::Coding coding = ConfigurationCodec::Encode(configuration);
     m_outcome.reset();
-    if (!m_written.Complete()) {
+    if (!coding.Complete()) {
         ExchangeOutcome outcome(ExchangeOutcome::Job::Upload, ExchangeOutcome::Kind::FieldNotCoded);
-        outcome.field = m_written.failedStep;
+        outcome.field = coding.failedStep;
         m_outcome = outcome;
         emit ended(outcome);
         return false;
     }
-    const ConfigurationRegisters registers = m_written.registers;
+    const ConfigurationRegisters registers = coding.registers;
     return m_exchange.Upload(
         [registers](int step) { return std::optional<uint16_t>(registers[size_t(step)]); });
 }

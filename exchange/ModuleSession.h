@@ -25,8 +25,8 @@ public:
     ModuleExchange& Exchange() const { return m_exchange; }
 
     // Reads the module's configuration over base: what no register holds (the
-    // description, the output mode) keeps base's value. blockTaken follows each
-    // block; ended the job. False when the job has already ended.
+    // description, the output mode) keeps base's value; ended() follows the job.
+    // False when the job has already ended.
     bool Download(const ModuleConfiguration& base);
     // Writes the configuration, every register coded before the first is sent:
     // a value that does not code ends the job at once (FieldNotCoded, its step).
@@ -40,8 +40,6 @@ public:
     // configuration registers as the module holds them.
     const ModuleConfiguration& Read() const { return m_read; }
     const ConfigurationRegisters& ReadRegisters() const { return m_registers; }
-    // The configuration of the last upload, as it was coded.
-    const ConfigurationCodec::Coding& Written() const { return m_written; }
 
     // What an upload of the project would write, set against a module's
     // registers, in the editor's notation; nothing when a project value does not
@@ -51,7 +49,6 @@ public:
             const ChoiceTables::TextLookup& text, ConfigurationCodec::Coding* coding = nullptr);
 
 signals:
-    void blockTaken(int step);
     void ended(const ExchangeOutcome& outcome);
 
 private:
@@ -60,6 +57,5 @@ private:
     ModuleExchange& m_exchange;
     ModuleConfiguration m_read;
     ConfigurationRegisters m_registers{};
-    ConfigurationCodec::Coding m_written;
     std::optional<ExchangeOutcome> m_outcome;
 };

@@ -22,6 +22,15 @@ QString entryOf(const QStringList& entries, int index)
     return index >= 0 && index < entries.size() ? entries[index] : QString::number(index);
 }
 
+// A field the editor shows as the file holds it.
+Field shownAsInTheFile(Field field)
+{
+    field.shown = [text = field.text](const Configuration& c, const TextLookup&) {
+        return text(c);
+    };
+    return field;
+}
+
 // A list field: the file holds its index, the editor shows its entry.
 Field list(const char* section, const char* key, int caption, int16_t reg, int Configuration::*member,
            int count, Entries entries)
@@ -48,9 +57,7 @@ Field list(const char* section, const char* key, int caption, int16_t reg, int C
 // A check box: 0 off, 1 on, 2 undetermined.
 Field check(const char* section, const char* key, int caption, int16_t reg, int Configuration::*member)
 {
-    Field field = list(section, key, caption, reg, member, 3, nullptr);
-    field.shown = [field](const Configuration& c, const TextLookup&) { return field.text(c); };
-    return field;
+    return shownAsInTheFile(list(section, key, caption, reg, member, 3, nullptr));
 }
 
 // A number in the notation of its unit.
@@ -76,8 +83,7 @@ Field number(const char* section, const char* key, int caption, Unit unit, int16
                 },
                 {},
                 always};
-    field.shown = [field](const Configuration& c, const TextLookup&) { return field.text(c); };
-    return field;
+    return shownAsInTheFile(field);
 }
 
 // A delay in whole seconds.
@@ -97,8 +103,7 @@ Field delay(const char* key, int caption, int64_t Configuration::*member)
                 },
                 {},
                 always};
-    field.shown = [field](const Configuration& c, const TextLookup&) { return field.text(c); };
-    return field;
+    return shownAsInTheFile(field);
 }
 
 // R25 and B: a plain number, or "n/a" where the input type has none. A text that
@@ -121,8 +126,7 @@ Field thermistor(const char* key, int caption, Unit unit, int16_t reg,
                 },
                 {},
                 ChoiceTables::UsesThermistorRegisters};
-    field.shown = [field](const Configuration& c, const TextLookup&) { return field.text(c); };
-    return field;
+    return shownAsInTheFile(field);
 }
 
 QList<Field> makeTable()

@@ -49,7 +49,7 @@ void ApplyInputRules(ModuleConfiguration& c, bool editedUpper)
         if (!thermistor)
             value->reset();
         else if (!*value)
-            *value = R25Minimum;
+            *value = ThermistorDefault;
     }
 
     if (divisor == 1) {
@@ -123,15 +123,6 @@ QString SingleLine(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
         .replace(QLatin1Char('\r'), QLatin1Char(' '))
         .replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
-std::optional<double> ClampThermistor(std::optional<double> value, int minimum, int maximum)
-{
-    if (value && *value < minimum)
-        return minimum;
-    if (value && *value > maximum)
-        return maximum;
-    return value;
 }
 
 Presentation PresentationOf(const ModuleConfiguration& c)

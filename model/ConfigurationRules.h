@@ -13,11 +13,8 @@ namespace ConfigurationRules {
 // within 0..MaxDelay seconds.
 constexpr double AlarmValueLimit = 30000;
 constexpr int64_t MaxDelay = 255;
-// R25 and B: the NTC's limits.
-constexpr int R25Minimum = 1000;
-constexpr int R25Maximum = 25000;
-constexpr int BMinimum = 1000;
-constexpr int BMaximum = 6000;
+// What R25 and B take when the input type takes them up.
+constexpr int ThermistorDefault = 1000;
 
 // The input type's rules: R25 and B only where it has them (1000 when it takes
 // them up), the scale into the type's limits (whole numbers for a divisor of 1,
@@ -35,9 +32,6 @@ void ApplyAll(ModuleConfiguration& configuration);
 
 // A text as a one-line box takes it (the description): each line break a space.
 QString SingleLine(QString text);
-
-// R25 or B finished by hand: a value beyond its limits becomes that limit.
-std::optional<double> ClampThermistor(std::optional<double> value, int minimum, int maximum);
 
 // What the editor shows for a configuration besides its values.
 struct Presentation {
