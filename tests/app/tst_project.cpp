@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 #include "app/modMain.h"
 #include "editor/ctlR570_2.h"
+#include "support/FileBytes.h"
 #include "support/NewProjectFile.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramLog.h"
@@ -17,19 +18,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 void makeReadOnly(const QString& path)
 {
@@ -79,7 +67,7 @@ void tst_Project::newProjectFile()
     program.start();
     const QString path = QDir(program.home()).filePath("new.tnx");
     QVERIFY(App().CurrentModuleEditor->Salva(path));
-    QCOMPARE(readFile(path), NewProjectFile);
+    QCOMPARE(FileBytes::Read(path), NewProjectFile);
 }
 
 void tst_Project::saveOverKeepsOtherSections()
@@ -87,9 +75,10 @@ void tst_Project::saveOverKeepsOtherSections()
     ProgramFixture program;
     program.start();
     const QString path = QDir(program.home()).filePath("old.tnx");
-    writeFile(path, "[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=5.000\r\nExtra=1\r\n");
+    QVERIFY(
+        FileBytes::Write(path, "[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=5.000\r\nExtra=1\r\n"));
     QVERIFY(App().CurrentModuleEditor->Salva(path));
-    const QByteArray saved = readFile(path);
+    const QByteArray saved = FileBytes::Read(path);
     QVERIFY(saved.startsWith(
         "[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=10.500\r\nExtra=1\r\nModoUscita=0\r\n"));
     QVERIFY(saved.contains("[GENERALE]\r\nNomeModulo=R570UNI2\r\n"));
@@ -115,12 +104,12 @@ void tst_Project::saveFailures()
     else if (kind == "folder")
         QVERIFY(QDir().mkpath(path));
     else {
-        writeFile(path, before);
+        QVERIFY(FileBytes::Write(path, before));
         makeReadOnly(path);
     }
     QVERIFY(!App().CurrentModuleEditor->Salva(path));
     if (kind == "readonly")
-        QCOMPARE(readFile(path), before);
+        QCOMPARE(FileBytes::Read(path), before);
     QCOMPARE(QDir(program.home()).entryList(QDir::Files | QDir::Hidden).filter(".p.tnx"),
              QStringList{});
 }
@@ -165,7 +154,7 @@ void tst_Project::saveCommandFlow()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString existing = QDir(program.home()).filePath("plant.tnx");
-    writeFile(existing, "[GENERALE]\r\n");
+    QVERIFY(FileBytes::Write(existing, "[GENERALE]\r\n"));
     SetProjectModified(true);
 
     dialogs.answerPath(existing);
@@ -182,14 +171,14 @@ void tst_Project::saveCommandFlow()
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("Project correctly saved."));
-    QCOMPARE(readFile(existing), NewProjectFile);
+    QCOMPARE(FileBytes::Read(existing), NewProjectFile);
 
     // A titled project saves at once, without dialog or question.
     dialogs.clear();
     App().CurrentModuleEditor->txtDescrizione->setText("line 2");
     window->MenuItem("mnuFileSalva")->trigger();
     QVERIFY(dialogs.requests().isEmpty());
-    QVERIFY(readFile(existing).contains("Descrizione=line 2\r\n"));
+    QVERIFY(FileBytes::Read(existing).contains("Descrizione=line 2\r\n"));
 
     // Save As cancelled: nothing changes.
     window->MenuItem("mnuFileSalvaNome")->trigger();
@@ -219,9 +208,9 @@ void tst_Project::openOtherModel()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("other.tnx");
-    writeFile(path, QByteArray(NewProjectFile)
-                        .replace("NomeModulo=R570UNI2", "NomeModulo=R570UNI3")
-                        .replace("Descrizione=", "Descrizione=other"));
+    QVERIFY(FileBytes::Write(path, QByteArray(NewProjectFile)
+                                       .replace("NomeModulo=R570UNI2", "NomeModulo=R570UNI3")
+                                       .replace("Descrizione=", "Descrizione=other")));
     dialogs.answerPath(path);
     window->MenuItem("mnuFileApri")->trigger();
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
@@ -238,20 +227,20 @@ void tst_Project::openStopsAtBadKey()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString good = QDir(program.home()).filePath("good.tnx");
-    writeFile(good, QByteArray(NewProjectFile)
-                        .replace("Descrizione=", "Descrizione=kiln")
-                        .replace("TipoIngresso=0", "TipoIngresso=4")
-                        .replace("FS_OUT=10.500", "FS_OUT=9.000"));
+    QVERIFY(FileBytes::Write(good, QByteArray(NewProjectFile)
+                                       .replace("Descrizione=", "Descrizione=kiln")
+                                       .replace("TipoIngresso=0", "TipoIngresso=4")
+                                       .replace("FS_OUT=10.500", "FS_OUT=9.000")));
     QVERIFY(window->OpenProject(good));
     ctlR570_2* editor = App().CurrentModuleEditor;
     const QString minimum = editor->txtMinINModulo->text();
     const bool modified = IsProjectModified();
     const QString path = QDir(program.home()).filePath("bad.tnx");
-    writeFile(path, QByteArray(NewProjectFile)
-                        .replace("FiltroUscita=0\r\n", "")
-                        .replace("Descrizione=", "Descrizione=  boiler")
-                        .replace("FS_OUT=10.500", "FS_OUT=8.000")
-                        .replace("ValoreFAULT=0.000", "ValoreFAULT=1.000"));
+    QVERIFY(FileBytes::Write(path, QByteArray(NewProjectFile)
+                                       .replace("FiltroUscita=0\r\n", "")
+                                       .replace("Descrizione=", "Descrizione=  boiler")
+                                       .replace("FS_OUT=10.500", "FS_OUT=8.000")
+                                       .replace("ValoreFAULT=0.000", "ValoreFAULT=1.000")));
     QVERIFY(!window->OpenProject(path));
     // The editor is as it was before the Open, under its own title.
     QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("kiln"));
@@ -270,9 +259,9 @@ void tst_Project::openRoundTrip()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("wires.tnx");
-    writeFile(path, QByteArray(NewProjectFile)
-                        .replace("3o4_fili=0", "3o4_fili=2")
-                        .replace("MassimoOUT=10.500", "MassimoOUT=10.5"));
+    QVERIFY(FileBytes::Write(path, QByteArray(NewProjectFile)
+                                       .replace("3o4_fili=0", "3o4_fili=2")
+                                       .replace("MassimoOUT=10.500", "MassimoOUT=10.5")));
     App().CurrentModuleEditor->cmbRele->setCurrentIndex(1);
     QVERIFY(window->OpenProject(path));
     ctlR570_2* editor = App().CurrentModuleEditor;
@@ -308,9 +297,9 @@ void tst_Project::openFailures()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("bad.tnx");
-    writeFile(
+    QVERIFY(FileBytes::Write(
         path,
-        QByteArray(NewProjectFile).replace(from, to).replace("Descrizione=", "Descrizione=x"));
+        QByteArray(NewProjectFile).replace(from, to).replace("Descrizione=", "Descrizione=x")));
     QVERIFY(!window->OpenProject(path));
     // Nothing of the refused file stays in the editor.
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString());
@@ -325,8 +314,8 @@ void tst_Project::longDescription()
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("long.tnx");
     const QByteArray description = QByteArray(300, 'd');
-    writeFile(path,
-              QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=  " + description));
+    QVERIFY(FileBytes::Write(
+        path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=  " + description)));
     QVERIFY(window->OpenProject(path));
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString(QByteArray(254, 'd')));
 }
@@ -373,7 +362,8 @@ void tst_Project::textsRoundTrip()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("texts.tnx");
-    writeFile(path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=" + stored));
+    QVERIFY(FileBytes::Write(
+        path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=" + stored)));
     QVERIFY(window->OpenProject(path));
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), description);
     if (!typed.isEmpty())
@@ -382,7 +372,7 @@ void tst_Project::textsRoundTrip()
     QVERIFY(window->SaveProject(path));
     // A file saved in UTF-8 starts with the byte-order mark.
     const QByteArray mark = saved.contains('\xce') ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    QCOMPARE(readFile(path),
+    QCOMPARE(FileBytes::Read(path),
              mark + QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=" + saved));
 
     App().CurrentModuleEditor->txtDescrizione->clear();
@@ -417,14 +407,14 @@ void tst_Project::saveAsAddsTheExtension()
     frmMain* window = program.start();
     const QDir home(program.home());
     QVERIFY(home.mkdir("lines.2024"));
-    writeFile(home.filePath("existing.tnx"), "[GENERALE]\r\n");
+    QVERIFY(FileBytes::Write(home.filePath("existing.tnx"), "[GENERALE]\r\n"));
     dialogs.answerPath(home.filePath(typed));
     window->MenuItem("mnuFileSalvaNome")->trigger();
     QCOMPARE(dialogs.messages(),
              asked ? QStringList{QStringLiteral("The file already exists. Overwrite it?")}
                    : QStringList{});
     QCOMPARE(window->StatusPath(), home.filePath(saved));
-    QCOMPARE(readFile(home.filePath(saved)), NewProjectFile);
+    QCOMPARE(FileBytes::Read(home.filePath(saved)), NewProjectFile);
     QVERIFY(!QFileInfo::exists(home.filePath(typed)) || typed == saved);
 }
 
@@ -437,7 +427,7 @@ void tst_Project::oldUntitledPathIsTitled()
     App().WorkDir = QDir(program.home()).filePath("elsewhere");
     window->MenuItem("mnuFileSalva")->trigger();
     QVERIFY(dialogs.requests().isEmpty());
-    QCOMPARE(readFile(oldUntitled), NewProjectFile);
+    QCOMPARE(FileBytes::Read(oldUntitled), NewProjectFile);
 
     // Untitled is recognised without regard to case.
     SetCurrentProjectPath(UntitledPath().toUpper());
@@ -472,7 +462,7 @@ void tst_Project::badFiles()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("odd.tnx");
-    writeFile(path, content);
+    QVERIFY(FileBytes::Write(path, content));
     QCOMPARE(window->OpenProject(path), opens);
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              opens ? QStringLiteral("Project correctly opened.")
@@ -480,7 +470,7 @@ void tst_Project::badFiles()
     // The program stays usable: the project saves as usual.
     const QString saved = QDir(program.home()).filePath("after.tnx");
     QVERIFY(window->SaveProject(saved));
-    QVERIFY(readFile(saved).startsWith("[GENERALE]\r\nNomeModulo=R570UNI2\r\n"));
+    QVERIFY(FileBytes::Read(saved).startsWith("[GENERALE]\r\nNomeModulo=R570UNI2\r\n"));
     QVERIFY(dialogs.messages().isEmpty());
 }
 
@@ -534,10 +524,10 @@ void tst_Project::everyFieldRoundTrips()
     frmMain* window = program.start();
     const QString first = QDir(program.home()).filePath("first.tnx");
     const QString second = QDir(program.home()).filePath("second.tnx");
-    writeFile(first, content);
+    QVERIFY(FileBytes::Write(first, content));
     QVERIFY(window->OpenProject(first));
     QVERIFY(window->SaveProject(second));
-    QCOMPARE(readFile(second), content);
+    QCOMPARE(FileBytes::Read(second), content);
     QVERIFY(program.close());
 
     ProgramFixture restarted;
@@ -556,7 +546,7 @@ void tst_Project::everyFieldRoundTrips()
     QCOMPARE(editor->txtSoglia->text(), locale.toString(150.0, 'f', 1));
     const QString third = QDir(restarted.home()).filePath("third.tnx");
     QVERIFY(window->SaveProject(third));
-    QCOMPARE(readFile(third), content);
+    QCOMPARE(FileBytes::Read(third), content);
 }
 
 void tst_Project::unsavedWorkIsKept_data()
@@ -576,7 +566,8 @@ void tst_Project::unsavedWorkIsKept()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString other = QDir(program.home()).filePath("other.tnx");
-    writeFile(other, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=from file"));
+    QVERIFY(FileBytes::Write(
+        other, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=from file")));
     const QString target = QDir(program.home()).filePath("mine.tnx");
     App().CurrentModuleEditor->txtDescrizione->setText("unsaved work");
     SetProjectModified(true);
@@ -586,7 +577,7 @@ void tst_Project::unsavedWorkIsKept()
         dialogs.answerPath(QString());
     } else {
         if (save == "readonly") {
-            writeFile(target, "[GENERALE]\r\n");
+            QVERIFY(FileBytes::Write(target, "[GENERALE]\r\n"));
             makeReadOnly(target);
         }
         dialogs.answerPath(target);
@@ -611,7 +602,7 @@ void tst_Project::unsavedWorkIsKept()
         QCOMPARE(closed, goesOn);
         QCOMPARE(program.settingsExist(), goesOn);
         if (goesOn)
-            QVERIFY(readFile(target).contains("Descrizione=unsaved work"));
+            QVERIFY(FileBytes::Read(target).contains("Descrizione=unsaved work"));
         return;
     }
     ctlR570_2* editor = App().CurrentModuleEditor;
@@ -621,7 +612,7 @@ void tst_Project::unsavedWorkIsKept()
         QCOMPARE(window->StatusPath(), UntitledPath());
         QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2 *"));
     } else {
-        QVERIFY(readFile(target).contains("Descrizione=unsaved work"));
+        QVERIFY(FileBytes::Read(target).contains("Descrizione=unsaved work"));
         QCOMPARE(editor->txtDescrizione->text(),
                  command == "new" ? QString() : QStringLiteral("from file"));
     }
@@ -644,17 +635,18 @@ void tst_Project::saveFinishesTheEditFirst()
     editor->txtMaxOUTModulo->setText(QStringLiteral("25"));
     window->MenuItem("mnuFileSalva")->trigger();
     QVERIFY(editor->txtMaxOUTModulo->text() != QLatin1String("25"));
-    QVERIFY2(readFile(path).contains("MassimoOUT=" + editor->txtMaxOUTModulo->text().toLatin1()),
-             readFile(path).constData());
+    QVERIFY2(
+        FileBytes::Read(path).contains("MassimoOUT=" + editor->txtMaxOUTModulo->text().toLatin1()),
+        FileBytes::Read(path).constData());
     QVERIFY(dialogs.messages().isEmpty());
 
     // A box that refuses its text stops the command, the focus kept in the box.
-    const QByteArray saved = readFile(path);
+    const QByteArray saved = FileBytes::Read(path);
     editor->txtMaxINModulo->setFocus();
     editor->txtMaxINModulo->setText(QStringLiteral("7e"));
     window->MenuItem("mnuFileSalva")->trigger();
     QCOMPARE(dialogs.messages().size(), 1);
-    QCOMPARE(readFile(path), saved);
+    QCOMPARE(FileBytes::Read(path), saved);
     QCOMPARE(QApplication::focusWidget(), editor->txtMaxINModulo);
     QVERIFY(window->OpenProject(path));
 }
@@ -675,10 +667,10 @@ void tst_Project::fileFromAnotherLocale()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("travelled.tnx");
-    writeFile(path, QByteArray(NewProjectFile)
-                        .replace("FS_OUT=10.500", "FS_OUT=5.000")
-                        .replace("MassimoIN=20.000", "MassimoIN=12.500")
-                        .replace('.', separator));
+    QVERIFY(FileBytes::Write(path, QByteArray(NewProjectFile)
+                                       .replace("FS_OUT=10.500", "FS_OUT=5.000")
+                                       .replace("MassimoIN=20.000", "MassimoIN=12.500")
+                                       .replace('.', separator)));
     QVERIFY(window->OpenProject(path));
     ctlR570_2* editor = App().CurrentModuleEditor;
     const QChar local = locale.decimalPoint().at(0);

@@ -2,25 +2,15 @@
 // the tests' own print system, whose cups-pdf queues write each job they print
 // as a PDF file.
 
-#include "support/CliFolder.h"
+#include "support/CliRunner.h"
 #include "support/PdfText.h"
 #include "support/PrintSystem.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-} // namespace
+using Run = CliRunner::Run;
 
 class tst_CliPrint : public QObject {
     Q_OBJECT
@@ -33,48 +23,21 @@ private slots:
     void queueThatTakesNoJob();
 
 private:
-    Run run(const QStringList& arguments);
-    QString path(const QString& name) const { return m_folder.filePath(name); }
+    Run run(const QStringList& arguments) const { return m_cli.run(arguments); }
+    QString path(const QString& name) const { return m_cli.path(name); }
     // A project of the program's own making, saved as name.tnx.
     QString project(const QString& name);
 
-    QTemporaryDir m_folder;
-    QTemporaryDir m_home;
+    CliRunner m_cli;
 };
 
 void tst_CliPrint::initTestCase()
 {
-    const QString installed = CliFolder::Install(m_folder.path());
-    QVERIFY2(installed.isEmpty(), qPrintable(installed));
-    QFile settings(path(QStringLiteral("Tarnix2.ini")));
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[SETTINGS]\r\nLanguage=1\r\n");
+    QVERIFY2(m_cli.prepare(), "tarnix2-cli is not built");
+    m_cli.writeFile(QStringLiteral("Tarnix2.ini"), "[SETTINGS]\r\nLanguage=1\r\n");
     const QString unavailable = PrintSystem::Use();
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
-}
-
-Run tst_CliPrint::run(const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("HOME"), m_home.path());
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_folder.path());
-    process.start(path(QStringLiteral("tarnix2-cli")), arguments);
-    Run result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
 }
 
 QString tst_CliPrint::project(const QString& name)

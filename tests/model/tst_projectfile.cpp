@@ -1,6 +1,7 @@
 #include "model/ProjectFile.h"
 
 #include "support/ConfigurationEdits.h"
+#include "support/FileBytes.h"
 #include "support/NewProjectFile.h"
 
 #include <QFile>
@@ -9,19 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QString lookup(int id)
 {
@@ -55,7 +43,7 @@ void tst_ProjectFile::newConfiguration()
 {
     const QString path = m_folder.filePath("new.tnx");
     QVERIFY(ProjectFile::Write({}, path));
-    QCOMPARE(readFile(path), NewProjectFile);
+    QCOMPARE(FileBytes::Read(path), NewProjectFile);
     const ProjectFile::Reading reading = ProjectFile::Read(path);
     QVERIFY(reading.configuration);
     QCOMPARE(*reading.configuration, ModuleConfiguration());
@@ -67,7 +55,7 @@ void tst_ProjectFile::localNotation()
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     const QString path = m_folder.filePath("italian.tnx");
     QVERIFY(ProjectFile::Write(Edited({}, {"MassimoIN=12.5"}), path));
-    QVERIFY(readFile(path).contains("MassimoIN=12,500\r\n"));
+    QVERIFY(FileBytes::Read(path).contains("MassimoIN=12,500\r\n"));
     QLocale::setDefault(QLocale::c());
     QCOMPARE(ProjectFile::Read(path).configuration->inputScaleEnd, 12.5);
 }
@@ -75,16 +63,27 @@ void tst_ProjectFile::localNotation()
 void tst_ProjectFile::roundTrip_data()
 {
     QTest::addColumn<QStringList>("fields");
-    QTest::newRow("NTC, mA, alarm")
-        << QStringList{"Descrizione=Forno 3 - zona B", "TipoIngresso=18", "MinimoIN=-20",
-                       "MassimoIN=150", "R25=2200", "ParB=3977", "ModoUscita=1",
-                       "FS_OUT=20", "IS_OUT=4", "MassimoOUT=20.5", "ValoreFAULT=3.6",
-                       "FiltroUscita=7", "SogliaAllarme=120", "IsteresiAllarme=110",
-                       "ScattoAllarme=10", "RientroAllarme=255", "TipoAllarme1=1",
-                       "TipoAllarme2=1"};
+    QTest::newRow("NTC, mA, alarm") << QStringList{"Descrizione=Forno 3 - zona B",
+                                                   "TipoIngresso=18",
+                                                   "MinimoIN=-20",
+                                                   "MassimoIN=150",
+                                                   "R25=2200",
+                                                   "ParB=3977",
+                                                   "ModoUscita=1",
+                                                   "FS_OUT=20",
+                                                   "IS_OUT=4",
+                                                   "MassimoOUT=20.5",
+                                                   "ValoreFAULT=3.6",
+                                                   "FiltroUscita=7",
+                                                   "SogliaAllarme=120",
+                                                   "IsteresiAllarme=110",
+                                                   "ScattoAllarme=10",
+                                                   "RientroAllarme=255",
+                                                   "TipoAllarme1=1",
+                                                   "TipoAllarme2=1"};
     QTest::newRow("Pt100 4 wires, 60 Hz, check boxes undetermined")
-        << QStringList{"TipoIngresso=4", "3o4_fili=2", "Reiezione=1", "ReiezioneAbilitata=2",
-                       "Linearizzazione=2", "Risoluzione=1", "MinimoIN=0", "MassimoIN=100"};
+        << QStringList{"TipoIngresso=4",    "3o4_fili=2",    "Reiezione=1", "ReiezioneAbilitata=2",
+                       "Linearizzazione=2", "Risoluzione=1", "MinimoIN=0",  "MassimoIN=100"};
 }
 
 void tst_ProjectFile::roundTrip()
@@ -108,24 +107,30 @@ void tst_ProjectFile::refused_data()
     QTest::newRow("type beyond the list")
         << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=19") << "TipoIngresso"
         << "19";
-    QTest::newRow("type not a number") << QByteArray("TipoIngresso=0")
-                                       << QByteArray("TipoIngresso=volt") << "TipoIngresso"
-                                       << "volt";
+    QTest::newRow("type not a number")
+        << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=volt") << "TipoIngresso"
+        << "volt";
     QTest::newRow("check box 3") << QByteArray("Linearizzazione=0")
-                                 << QByteArray("Linearizzazione=3") << "Linearizzazione" << "3";
-    QTest::newRow("scale end empty") << QByteArray("MassimoIN=20.000") << QByteArray("MassimoIN=")
-                                     << "MassimoIN" << "";
-    QTest::newRow("FAULT not a number") << QByteArray("ValoreFAULT=0.000")
-                                        << QByteArray("ValoreFAULT=abc") << "ValoreFAULT" << "abc";
-    QTest::newRow("output scale not a number") << QByteArray("FS_OUT=10.500")
-                                               << QByteArray("FS_OUT=hot") << "FS_OUT" << "hot";
+                                 << QByteArray("Linearizzazione=3") << "Linearizzazione"
+                                 << "3";
+    QTest::newRow("scale end empty")
+        << QByteArray("MassimoIN=20.000") << QByteArray("MassimoIN=") << "MassimoIN"
+        << "";
+    QTest::newRow("FAULT not a number")
+        << QByteArray("ValoreFAULT=0.000") << QByteArray("ValoreFAULT=abc") << "ValoreFAULT"
+        << "abc";
+    QTest::newRow("output scale not a number")
+        << QByteArray("FS_OUT=10.500") << QByteArray("FS_OUT=hot") << "FS_OUT"
+        << "hot";
     QTest::newRow("delay not a whole number")
         << QByteArray("ScattoAllarme=0") << QByteArray("ScattoAllarme=soon") << "ScattoAllarme"
         << "soon";
-    QTest::newRow("another model") << QByteArray("NomeModulo=R570UNI2")
-                                   << QByteArray("NomeModulo=R580") << "NomeModulo" << "R580";
-    QTest::newRow("no model name") << QByteArray("NomeModulo=R570UNI2")
-                                   << QByteArray("Nome=R570UNI2") << "NomeModulo" << "";
+    QTest::newRow("another model")
+        << QByteArray("NomeModulo=R570UNI2") << QByteArray("NomeModulo=R580") << "NomeModulo"
+        << "R580";
+    QTest::newRow("no model name")
+        << QByteArray("NomeModulo=R570UNI2") << QByteArray("Nome=R570UNI2") << "NomeModulo"
+        << "";
 }
 
 void tst_ProjectFile::refused()
@@ -133,7 +138,7 @@ void tst_ProjectFile::refused()
     QFETCH(QByteArray, from);
     QFETCH(QByteArray, to);
     const QString path = m_folder.filePath("bad.tnx");
-    writeFile(path, QByteArray(NewProjectFile).replace(from, to));
+    QVERIFY(FileBytes::Write(path, QByteArray(NewProjectFile).replace(from, to)));
     const ProjectFile::Reading reading = ProjectFile::Read(path);
     QVERIFY(!reading.configuration);
     QTEST(reading.key, "key");
@@ -143,11 +148,11 @@ void tst_ProjectFile::refused()
 void tst_ProjectFile::readAppliesTheRules()
 {
     const QString path = m_folder.filePath("rules.tnx");
-    writeFile(path, QByteArray(NewProjectFile)
-                        .replace("TipoIngresso=0", "TipoIngresso=18")
-                        .replace("MassimoIN=20.000", "MassimoIN=400")
-                        .replace("FS_OUT=10.500", "FS_OUT=12")
-                        .replace("ScattoAllarme=0", "ScattoAllarme=300"));
+    QVERIFY(FileBytes::Write(path, QByteArray(NewProjectFile)
+                                       .replace("TipoIngresso=0", "TipoIngresso=18")
+                                       .replace("MassimoIN=20.000", "MassimoIN=400")
+                                       .replace("FS_OUT=10.500", "FS_OUT=12")
+                                       .replace("ScattoAllarme=0", "ScattoAllarme=300")));
     const ModuleConfiguration configuration = *ProjectFile::Read(path).configuration;
     QCOMPARE(FieldTexts(configuration, {"MassimoIN", "R25", "ParB", "FS_OUT", "ScattoAllarme"}),
              (QStringList{"MassimoIN=300.0", "R25=1000", "ParB=1000", "FS_OUT=10.500",
@@ -161,7 +166,8 @@ void tst_ProjectFile::readAppliesTheRules()
 void tst_ProjectFile::descriptionOnOneLine()
 {
     const QString path = m_folder.filePath("return.tnx");
-    writeFile(path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=Forno\rrated"));
+    QVERIFY(FileBytes::Write(
+        path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=Forno\rrated")));
     const ModuleConfiguration opened = *ProjectFile::Read(path).configuration;
     QCOMPARE(opened.description, QStringLiteral("Forno rated"));
     QVERIFY(ProjectFile::Write(opened, path));
@@ -171,7 +177,7 @@ void tst_ProjectFile::descriptionOnOneLine()
 void tst_ProjectFile::moduleValuesKept()
 {
     const QString path = m_folder.filePath("new.tnx");
-    writeFile(path, NewProjectFile);
+    QVERIFY(FileBytes::Write(path, NewProjectFile));
     ModuleConfiguration module = Edited({}, {"TipoIngresso=4", "AzioneFAULT=1"});
     module.firmware = QStringLiteral("12.00");
     module.dipSwitches = 0x004;
@@ -184,10 +190,8 @@ void tst_ProjectFile::moduleValuesKept()
 
 void tst_ProjectFile::entriesShowLists()
 {
-    const QList<ProjectFile::Entry> entries =
-        ProjectFile::Entries(Edited({}, {"TipoIngresso=4", "3o4_fili=2", "FiltroUscita=0",
-                                         "TipoAllarme1=1"}),
-                             lookup);
+    const QList<ProjectFile::Entry> entries = ProjectFile::Entries(
+        Edited({}, {"TipoIngresso=4", "3o4_fili=2", "FiltroUscita=0", "TipoAllarme1=1"}), lookup);
     QStringList shown;
     for (const ProjectFile::Entry& entry : entries)
         if (entry.value != entry.shown)

@@ -1,5 +1,6 @@
 #include "support/PeerSlave.h"
 
+#include "support/ChildProcess.h"
 #include "support/LocalTcp.h"
 
 #include <QDeadlineTimer>
@@ -15,17 +16,6 @@ const QString Python = QStringLiteral("/usr/bin/python3");
 QString script()
 {
     return QStringLiteral(TARNIX2_SOURCE_DIR "/tests/support/peer_slave.py");
-}
-
-void end(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
 }
 
 } // namespace
@@ -44,8 +34,8 @@ QString PeerSlave::path() const
 
 PeerSlave::~PeerSlave()
 {
-    end(m_slave);
-    end(m_link);
+    ChildProcess::Stop(m_slave);
+    ChildProcess::Stop(m_link);
 }
 
 QMap<int, int> PeerSlave::Factory()
@@ -121,6 +111,6 @@ QMap<int, int> PeerSlave::stop()
         if (parts.size() == 2)
             registers.insert(parts.at(0).toInt(), parts.at(1).toInt());
     }
-    end(m_link);
+    ChildProcess::Stop(m_link);
     return registers;
 }

@@ -1,5 +1,6 @@
 #include "support/Ser2Net.h"
 
+#include "support/ChildProcess.h"
 #include "support/LocalTcp.h"
 
 #include <QFile>
@@ -60,11 +61,5 @@ bool Ser2Net::start()
 
 void Ser2Net::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
+    ChildProcess::Stop(m_process);
 }

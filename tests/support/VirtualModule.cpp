@@ -1,5 +1,7 @@
 #include "support/VirtualModule.h"
 
+#include "support/ChildProcess.h"
+
 #include "utility/Ini.h"
 
 #include <QDeadlineTimer>
@@ -56,13 +58,7 @@ bool VirtualModule::start()
 
 void VirtualModule::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
+    ChildProcess::Stop(m_process);
 }
 
 bool VirtualModule::isRunning() const

@@ -1,3 +1,4 @@
+#include "support/FileBytes.h"
 #include "support/OrdinaryUser.h"
 #include "utility/FileSave.h"
 
@@ -16,18 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 struct stat statOf(const QString& path)
 {
@@ -108,7 +97,7 @@ void tst_FileSave::identity()
     QVERIFY(QDir(dir.path()).mkdir("real"));
     const QString file = dir.filePath("real/p.tnx");
     if (oldMode >= 0) {
-        QVERIFY(writeBytes(file, "old"));
+        QVERIFY(FileBytes::Write(file, "old"));
         QCOMPARE(::chmod(QFile::encodeName(file), mode_t(oldMode)), 0);
     }
     QString saved = file;
@@ -126,7 +115,7 @@ void tst_FileSave::identity()
         Umask mask{mode_t(umask)};
         QVERIFY(FileSave::Replace(saved, "new content"));
     }
-    QCOMPARE(readBytes(file), QByteArray("new content"));
+    QCOMPARE(FileBytes::Read(file), QByteArray("new content"));
     QVERIFY(S_ISREG(statOf(file).st_mode));
     QCOMPARE(int(statOf(file).st_mode & 07777), mode);
     if (saved != file)
@@ -141,12 +130,12 @@ void tst_FileSave::ownerKept()
         QSKIP("only root may give a file to another user");
     QTemporaryDir dir;
     const QString file = dir.filePath("p.tnx");
-    QVERIFY(writeBytes(file, "old"));
+    QVERIFY(FileBytes::Write(file, "old"));
     QCOMPARE(::chown(QFile::encodeName(file), OrdinaryUser::Uid(), OrdinaryUser::Gid()), 0);
     QVERIFY(FileSave::Replace(file, "new"));
     QCOMPARE(statOf(file).st_uid, OrdinaryUser::Uid());
     QCOMPARE(statOf(file).st_gid, OrdinaryUser::Gid());
-    QCOMPARE(readBytes(file), QByteArray("new"));
+    QCOMPARE(FileBytes::Read(file), QByteArray("new"));
 }
 
 // An ordinary user in a folder where the copy cannot be created or put in place: a
@@ -180,7 +169,7 @@ void tst_FileSave::readOnlyFolder()
     const QString file = QDir(folder).filePath("Tarnix2.ini");
     const QByteArray old(3000, 'o');
     if (exists) {
-        QVERIFY(writeBytes(file, old));
+        QVERIFY(FileBytes::Write(file, old));
         QCOMPARE(::chmod(QFile::encodeName(file), mode_t(fileMode)), 0);
     }
     QCOMPARE(::chmod(QFile::encodeName(folder), mode_t(folderMode)), 0);
@@ -189,7 +178,7 @@ void tst_FileSave::readOnlyFolder()
     const QByteArray content = "[SETTINGS]\r\nLanguage=1\r\n";
     QCOMPARE(OrdinaryUser::Run([&] { return FileSave::Replace(file, content); }), saved);
     ::chmod(QFile::encodeName(folder), 0755);
-    QCOMPARE(readBytes(file), saved ? content : exists ? old : QByteArray());
+    QCOMPARE(FileBytes::Read(file), saved ? content : exists ? old : QByteArray());
     QCOMPARE(statOf(file).st_ino, inode);
     QCOMPARE(entries(folder), exists ? QStringList{"Tarnix2.ini"} : QStringList{});
 }
@@ -208,7 +197,7 @@ void tst_FileSave::failures()
 {
     QFETCH(QString, relativePath);
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath("plain.txt"), "plain"));
+    QVERIFY(FileBytes::Write(dir.filePath("plain.txt"), "plain"));
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     QVERIFY(QFile::link(dir.filePath("folder"), dir.filePath("folderlink")));
     QCOMPARE(::symlink("loop", QFile::encodeName(dir.filePath("loop"))), 0);
@@ -218,7 +207,7 @@ void tst_FileSave::failures()
     QVERIFY(!FileSave::Replace(QString(), "x"));
     QCOMPARE(entries(dir.path()), before);
     QVERIFY(entries(dir.filePath("folder")).isEmpty());
-    QCOMPARE(readBytes(dir.filePath("plain.txt")), QByteArray("plain"));
+    QCOMPARE(FileBytes::Read(dir.filePath("plain.txt")), QByteArray("plain"));
 }
 
 // Copies that a killed save left behind go at the next save of the same file;
@@ -227,12 +216,12 @@ void tst_FileSave::staleCopiesRemoved()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("p.tnx");
-    QVERIFY(writeBytes(file, "old"));
+    QVERIFY(FileBytes::Write(file, "old"));
     const QStringList kept{".other.tnx.saving-CCCCCC", ".p.tnx.saving-BBBBBB",
                            ".p.tnx.saving-long123", "p.tnx", "p.tnx.saving-DDDDDD"};
     for (const QString& name : kept + QStringList{".p.tnx.saving-AAAAAA", ".p.tnx.saving-a1B2c3"})
         if (name != "p.tnx")
-            QVERIFY(writeBytes(dir.filePath(name), "copy"));
+            QVERIFY(FileBytes::Write(dir.filePath(name), "copy"));
     const int running =
         ::open(QFile::encodeName(dir.filePath(".p.tnx.saving-BBBBBB")), O_RDONLY | O_CLOEXEC);
     QVERIFY(running >= 0);
@@ -241,7 +230,7 @@ void tst_FileSave::staleCopiesRemoved()
     QVERIFY(FileSave::Replace(file, "new"));
     ::close(running);
     QCOMPARE(entries(dir.path()), kept);
-    QCOMPARE(readBytes(file), QByteArray("new"));
+    QCOMPARE(FileBytes::Read(file), QByteArray("new"));
 }
 
 // A save killed at any moment leaves the old or the new content, and nothing
@@ -252,7 +241,7 @@ void tst_FileSave::killedSaveLeavesNothing()
     const QString file = dir.filePath("p.tnx");
     const QByteArray first(2 * 1024 * 1024, 'a');
     const QByteArray second(3 * 1024 * 1024, 'b');
-    QVERIFY(writeBytes(file, first));
+    QVERIFY(FileBytes::Write(file, first));
     int leftAfterKill = 0;
     constexpr int Rounds = 30;
     for (int round = 0; round < Rounds; ++round) {
@@ -267,7 +256,7 @@ void tst_FileSave::killedSaveLeavesNothing()
         QCOMPARE(::kill(child, SIGKILL), 0);
         QCOMPARE(::waitpid(child, nullptr, 0), child);
 
-        const QByteArray content = readBytes(file);
+        const QByteArray content = FileBytes::Read(file);
         QVERIFY(content == first || content == second);
         const QStringList left = entries(dir.path());
         for (const QString& name : left)

@@ -1,3 +1,4 @@
+#include "support/FileBytes.h"
 #include "support/OrdinaryUser.h"
 #include "utility/Ini.h"
 
@@ -11,19 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QByteArray Absent = QByteArrayLiteral("<absent>");
 
@@ -47,7 +35,7 @@ private:
     {
         m_path = m_dir.filePath(QString::number(++m_count) + ".ini");
         if (content != Absent)
-            writeBytes(m_path, content);
+            QVERIFY(FileBytes::Write(m_path, content));
         ini.setFile(m_path);
         ini.setSezione(section);
     }
@@ -360,7 +348,7 @@ private slots:
         Ini ini;
         prepare(ini, content, section);
         QVERIFY(ini.ScriviChiave(key, value) != 0);
-        QCOMPARE(readBytes(m_path), expected);
+        QCOMPARE(FileBytes::Read(m_path), expected);
     }
 
     void writtenKeysReadBack()
@@ -375,7 +363,7 @@ private slots:
         ini.setSezione("settings");
         for (int i = 0; i < values.size(); ++i)
             QCOMPARE(ini.LeggiChiave("K" + QString::number(i), "d"), values.at(i).trimmed());
-        QCOMPARE(readBytes(m_path),
+        QCOMPARE(FileBytes::Read(m_path),
                  QByteArray("[SETTINGS]\r\nk0=1\r\nk1=2\r\nk2=pi\xF9 Gr\xF6\xDF"
                             "e\r\nk3=\r\n"
                             "k4=  \r\nk5=C:\\Tarnix\r\n[OTHER]\r\nk0=other\r\n"));
@@ -427,7 +415,7 @@ private slots:
         Ini ini;
         prepare(ini, content, section);
         QCOMPARE(ini.ScriviChiave(key, value), 0);
-        QCOMPARE(readBytes(m_path), content);
+        QCOMPARE(FileBytes::Read(m_path), content);
     }
 
     // Paths no write can go to: the write reports 0, creates nothing and reads give
@@ -453,7 +441,7 @@ private slots:
         QFETCH(QString, mustNotExist);
 
         QTemporaryDir dir;
-        writeBytes(dir.filePath("plain.txt"), "[S]\r\nk=1\r\n");
+        QVERIFY(FileBytes::Write(dir.filePath("plain.txt"), "[S]\r\nk=1\r\n"));
         QVERIFY(QDir(dir.path()).mkdir("folder"));
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
 
@@ -464,7 +452,7 @@ private slots:
         QCOMPARE(ini.LeggiChiave("k", "d"), QString("d"));
 
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
-        QCOMPARE(readBytes(dir.filePath("plain.txt")), QByteArray("[S]\r\nk=1\r\n"));
+        QCOMPARE(FileBytes::Read(dir.filePath("plain.txt")), QByteArray("[S]\r\nk=1\r\n"));
         QVERIFY(QDir(dir.filePath("folder")).isEmpty());
         if (!mustNotExist.isEmpty())
             QVERIFY(!QFileInfo::exists(dir.filePath(mustNotExist)));
@@ -493,7 +481,7 @@ private slots:
         const QString folder = dir.filePath("settings");
         QVERIFY(QDir().mkdir(folder));
         const QString path = QDir(folder).filePath("Tarnix2.ini");
-        writeBytes(path, "[S]\r\nk=1\r\n");
+        QVERIFY(FileBytes::Write(path, "[S]\r\nk=1\r\n"));
         QCOMPARE(::chmod(QFile::encodeName(path), mode_t(fileMode)), 0);
         QCOMPARE(::chmod(QFile::encodeName(folder), mode_t(folderMode)), 0);
 
@@ -503,7 +491,7 @@ private slots:
             ini.setSezione("S");
             return (ini.ScriviChiave("k", "2") != 0) == written;
         }));
-        QCOMPARE(readBytes(path),
+        QCOMPARE(FileBytes::Read(path),
                  written ? QByteArray("[S]\r\nk=2\r\n") : QByteArray("[S]\r\nk=1\r\n"));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Tarnix2.ini"});
     }
@@ -516,9 +504,9 @@ private slots:
         prepare(ini, "[B]\r\nx=1\r\n[Mine]\r\nkeep=1\r\n", "ignored");
         QVERIFY(ini.WriteKeys({{"A", "k", "1"}, {"B", "x", "2"}, {"A", "j", "3"}}) != 0);
         const QByteArray written = "[B]\r\nx=2\r\n[Mine]\r\nkeep=1\r\n[A]\r\nk=1\r\nj=3\r\n";
-        QCOMPARE(readBytes(m_path), written);
+        QCOMPARE(FileBytes::Read(m_path), written);
         QCOMPARE(ini.WriteKeys({{"A", "k", "5"}, {"B", "x", "line\nbreak"}}), 0);
-        QCOMPARE(readBytes(m_path), written);
+        QCOMPARE(FileBytes::Read(m_path), written);
     }
 
     // While the file does not exist, writes start from the preset; reads do not.
@@ -527,13 +515,13 @@ private slots:
         Ini ini;
         prepare(ini, Absent, "S");
         const QString preset = m_dir.filePath("preset.ini");
-        writeBytes(preset, "[PORTS]\r\nCOM7=/dev/x\r\n[S]\r\nk=0\r\n");
+        QVERIFY(FileBytes::Write(preset, "[PORTS]\r\nCOM7=/dev/x\r\n[S]\r\nk=0\r\n"));
         QCOMPARE(ini.LeggiChiave("k", "d"), QString("d"));
         QVERIFY(ini.WriteKeys({{"S", "k", "1"}}, preset) != 0);
-        QCOMPARE(readBytes(m_path), QByteArray("[PORTS]\r\nCOM7=/dev/x\r\n[S]\r\nk=1\r\n"));
+        QCOMPARE(FileBytes::Read(m_path), QByteArray("[PORTS]\r\nCOM7=/dev/x\r\n[S]\r\nk=1\r\n"));
         QVERIFY(ini.WriteKeys({{"S", "k", "2"}}, preset) != 0);
-        QCOMPARE(readBytes(m_path), QByteArray("[PORTS]\r\nCOM7=/dev/x\r\n[S]\r\nk=2\r\n"));
-        QCOMPARE(readBytes(preset), QByteArray("[PORTS]\r\nCOM7=/dev/x\r\n[S]\r\nk=0\r\n"));
+        QCOMPARE(FileBytes::Read(m_path), QByteArray("[PORTS]\r\nCOM7=/dev/x\r\n[S]\r\nk=2\r\n"));
+        QCOMPARE(FileBytes::Read(preset), QByteArray("[PORTS]\r\nCOM7=/dev/x\r\n[S]\r\nk=0\r\n"));
     }
 
     // A write replaces the file as a whole: whoever still has the old file open
@@ -546,7 +534,7 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QVERIFY(ini.ScriviChiave("k", "2") != 0);
         QCOMPARE(old.readAll(), QByteArray("[S]\r\nk=1\r\n"));
-        QCOMPARE(readBytes(m_path), QByteArray("[S]\r\nk=2\r\n"));
+        QCOMPARE(FileBytes::Read(m_path), QByteArray("[S]\r\nk=2\r\n"));
         const QFileInfo info(m_path);
         QCOMPARE(QDir(info.path()).entryList({info.fileName() + "*"}, QDir::Files | QDir::Hidden),
                  QStringList{info.fileName()});
@@ -564,7 +552,7 @@ private slots:
         QCOMPARE(ini.LeggiChiave("after"), QString("2"));
         QVERIFY(ini.ScriviChiave("after", "3") != 0);
         QVERIFY(ini.ScriviChiave("new", "4") != 0);
-        QCOMPARE(readBytes(m_path),
+        QCOMPARE(FileBytes::Read(m_path),
                  "[A]\r\nbefore=1\r\nbig=" + huge + "\r\n" + huge + "\r\nafter=3\r\nnew=4\r\n");
     }
     void readInt_data()
@@ -647,8 +635,9 @@ private slots:
         QCOMPARE(ini.ScriviChiaveInt("neg", -5), 1);
         QCOMPARE(ini.ScriviChiaveInt("low", -32768), 1);
         QCOMPARE(ini.ScriviChiaveInt("high", 32767), 1);
-        QCOMPARE(readBytes(m_path), QByteArray("[S]\r\non=1\r\noff=0\r\nneg=-5\r\nlow=-32768\r\n"
-                                               "high=32767\r\n"));
+        QCOMPARE(FileBytes::Read(m_path),
+                 QByteArray("[S]\r\non=1\r\noff=0\r\nneg=-5\r\nlow=-32768\r\n"
+                            "high=32767\r\n"));
         QCOMPARE(ini.LeggiChiaveBool("on"), true);
         QCOMPARE(ini.LeggiChiaveInt("low"), int16_t(-32768));
     }
@@ -659,7 +648,7 @@ private slots:
         prepare(ini, Absent, "S");
         const QDateTime when(QDate(2024, 3, 5), QTime(7, 0, 9));
         ini.ScriviDateTime(when, "Last");
-        QCOMPARE(readBytes(m_path),
+        QCOMPARE(FileBytes::Read(m_path),
                  QByteArray("[S]\r\nLastYear=2024\r\nLastMonth=3\r\nLastDay=5\r\nLastHour=7\r\n"
                             "LastMinute=0\r\nLastSecond=9\r\n"));
         QCOMPARE(ini.LeggiDateTime("Last"), when);
@@ -777,7 +766,7 @@ private slots:
         Ini ini;
         prepare(ini, Absent, "W");
         ini.ScriviWindowState(&form);
-        QCOMPARE(readBytes(m_path), expected);
+        QCOMPARE(FileBytes::Read(m_path), expected);
     }
 
     void readWindowState()
@@ -860,7 +849,7 @@ private slots:
             ini.ScriviWindowState(object);
             ini.LeggiWindowState(object);
         }
-        QCOMPARE(readBytes(m_path), QByteArray("[W]\r\nWindowState=2\r\n"));
+        QCOMPARE(FileBytes::Read(m_path), QByteArray("[W]\r\nWindowState=2\r\n"));
         QCOMPARE(child->pos(), QPoint(3, 4));
         QVERIFY(!child->isMaximized());
     }
