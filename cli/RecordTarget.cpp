@@ -27,10 +27,16 @@ RecordTarget::Parsed RecordTarget::Parse(const QString& text)
         target.path = QFileInfo(file).absoluteFilePath();
         return {target, {}};
     }
-    if (!text.startsWith(PostgresqlScheme + QStringLiteral("://"))) {
+    const qsizetype scheme = text.indexOf(QStringLiteral("://"));
+    if (scheme < 0) {
         target.path = QFileInfo(text).absoluteFilePath();
         return {target, {}};
     }
+    // Said by its scheme alone: the rest may hold a password.
+    if (text.left(scheme) != PostgresqlScheme)
+        return refused(QStringLiteral("--record takes a CSV file, sqlite:FILE or "
+                                      "postgresql://USER@HOST[:PORT]/DB, not %1://")
+                           .arg(text.left(scheme)));
     const QUrl url(text, QUrl::StrictMode);
     const QString usage = QStringLiteral("'%1' is not postgresql://USER@HOST[:PORT]/DB");
     // Said without the text: it may hold a password.

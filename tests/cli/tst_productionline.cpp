@@ -337,22 +337,26 @@ void tst_ProductionLine::batch()
     }
 }
 
-// Three modules, each on a port of its own, all at once: three stations in one
-// process, each module written and read back, one record.
+// Three modules, each on a port of its own, and a fourth on a slow line (1200
+// baud, seconds for its module): four stations in one process, each module
+// written and read back, one record, and the slow station holds none of the others.
 void tst_ProductionLine::stations()
 {
     std::vector<std::unique_ptr<VirtualModule>> modules;
     QStringList arguments{"batch",  projectFile(), "--record", m_cli.path("stations.csv"),
                           "--fast", "--language",  "en"};
-    for (int k = 0; k < 3; ++k) {
-        modules.push_back(
-            std::make_unique<VirtualModule>(QStringList{"--firmware", QString::number(20 + k)}));
+    for (int k = 0; k < 4; ++k) {
+        QStringList options{"--firmware", QString::number(20 + k)};
+        if (k == 3)
+            options << "--baud"
+                    << "1200";
+        modules.push_back(std::make_unique<VirtualModule>(options));
         QVERIFY2(modules.back()->start(), qPrintable(modules.back()->errorString()));
         arguments << "--port" << modules.back()->path();
     }
     const std::unique_ptr<QProcess> batch = m_cli.start(arguments);
     QString out;
-    waitForLines(*batch, QProcess::StandardOutput, QStringLiteral(": Module 1: "), 3, out);
+    waitForLines(*batch, QProcess::StandardOutput, QStringLiteral(": Module 1: "), 4, out);
     ::kill(pid_t(batch->processId()), SIGINT);
     QVERIFY(batch->waitForFinished(10000));
     out += QString::fromUtf8(batch->readAllStandardOutput());
@@ -362,19 +366,24 @@ void tst_ProductionLine::stations()
     QMap<QString, QStringList> rows; // station -> its row
     for (const QStringList& fields : recordRows({"csv", QString(), m_cli.path("stations.csv")}))
         rows.insert(fields[1], fields);
-    QCOMPARE(rows.size(), 3);
-    for (int k = 0; k < 3; ++k) {
+    QCOMPARE(rows.size(), 4);
+    const qsizetype slow = out.indexOf(modules[3]->path() + ": Module 1: passed");
+    QVERIFY2(slow > 0, qPrintable(out));
+    for (int k = 0; k < 4; ++k) {
         const QString port = modules[k]->path();
         QVERIFY2(rows.contains(port), qPrintable(port));
         QCOMPARE(rows[port][6], QStringLiteral("%1.00").arg(20 + k));
         QCOMPARE(rows[port][8], QStringLiteral("passed"));
         QCOMPARE(CliRunner::writesReceived(*modules[k]).size(), 15);
-        QVERIFY2(out.contains(port + ": Module 1: passed (firmware " + QString::number(20 + k)),
-                 qPrintable(out));
+        const qsizetype line =
+            out.indexOf(port + ": Module 1: passed (firmware " + QString::number(20 + k));
+        QVERIFY2(line >= 0, qPrintable(out));
+        // The others were done while the slow line was still at work.
+        QVERIFY2(k == 3 || line < slow, qPrintable(out));
         QVERIFY2(out.contains("Station " + port + ": modules done: 1, passed: 1, failed: 0"),
                  qPrintable(out));
     }
-    QVERIFY(out.endsWith("Modules done: 3, passed: 3, failed: 0\n"));
+    QVERIFY(out.endsWith("Modules done: 4, passed: 4, failed: 0\n"));
 }
 
 // With --serial-prompt each module is written once its label is typed, however
@@ -579,6 +588,9 @@ void tst_ProductionLine::recordRefused_data()
     QTest::newRow("not a database address")
         << ""
         << "postgresql://127.0.0.1/postgres" << 2 << "postgresql://USER@HOST[:PORT]/DB";
+    QTest::newRow("another scheme")
+        << ""
+        << "postgres://tarnix:secret@127.0.0.1/postgres" << 2 << "not postgres://";
 }
 
 // A record that cannot take this version's rows is refused before any module is
