@@ -18,6 +18,9 @@
 #include <csignal>
 #include <memory>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 // A module set to Pt100 from -20.0 to 250.0 °C, FAULT at 10 V, alarm 150.0/140.0
@@ -374,6 +377,8 @@ void tst_ProductionLine::stations()
         QVERIFY2(rows.contains(port), qPrintable(port));
         QCOMPARE(rows[port][6], QStringLiteral("%1.00").arg(20 + k));
         QCOMPARE(rows[port][8], QStringLiteral("passed"));
+        // No --operator: the login name.
+        QCOMPARE(rows[port][2], QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name));
         QCOMPARE(CliRunner::writesReceived(*modules[k]).size(), 15);
         const qsizetype line =
             out.indexOf(port + ": Module 1: passed (firmware " + QString::number(20 + k));
