@@ -120,15 +120,22 @@ int CliContext::Upload(const ModuleConfiguration& configuration, bool progress)
     return Job(outcome, configuration);
 }
 
+std::optional<ConfigurationComparison> CliContext::Compare(const ModuleConfiguration& project,
+                                                           const ConfigurationRegisters& module)
+{
+    std::optional<ConfigurationComparison> comparison =
+        ModuleSession::Compare(project, module, [this](int id) { return Text(id); });
+    if (!comparison)
+        Codes(project);
+    return comparison;
+}
+
 std::optional<QStringList> CliContext::Differences(const ModuleConfiguration& project,
                                                    const ConfigurationRegisters& module)
 {
-    const std::optional<ConfigurationComparison> comparison =
-        ModuleSession::Compare(project, module, [this](int id) { return Text(id); });
-    if (!comparison) {
-        Codes(project);
+    const std::optional<ConfigurationComparison> comparison = Compare(project, module);
+    if (!comparison)
         return std::nullopt;
-    }
     return comparison->Lines();
 }
 

@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "exchange/ExchangeOutcome.h"
 #include "model/ConfigurationCodec.h"
+#include "model/ConfigurationComparison.h"
 #include "model/ModuleConfiguration.h"
 #include "program/ProgramSettings.h"
 
@@ -56,6 +57,10 @@ public:
     // value does not code.
     std::optional<QStringList> Differences(const ModuleConfiguration& project,
                                            const ConfigurationRegisters& module);
+    // What an upload of the project would write set against the module's
+    // registers; none when a value does not code (said as an upload says it).
+    std::optional<ConfigurationComparison> Compare(const ModuleConfiguration& project,
+                                                   const ConfigurationRegisters& module);
 
     // Says how a job ended (standard error and log), as the window says it; its
     // exit status.

@@ -135,11 +135,12 @@ QString CliOptions::Usage()
                "[--csv FILE] [--fast]\n"
                "  tarnix2-cli report FILE.tnx --pdf OUT.pdf\n"
                "  tarnix2-cli report FILE.tnx --printer [NAME]\n"
-               "  tarnix2-cli show FILE.tnx\n"
+               "  tarnix2-cli show FILE.tnx [--json]\n"
                "  tarnix2-cli printers\n"
-               "  tarnix2-cli verify FILE.tnx --port PORT [--fast]\n"
+               "  tarnix2-cli verify FILE.tnx --port PORT [--json] [--fast]\n"
                "  tarnix2-cli batch FILE.tnx --port PORT --record RESULTS.csv [--yes] [--fast]\n"
                "  tarnix2-cli ports [--probe]\n"
+               "--json prints one JSON object a line on standard output, and nothing else there.\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
                "Options may come before or after the command.\n"
                "tarnix2-cli --version prints the version.\n"
@@ -183,6 +184,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         options.command == Command::Upload || options.command == Command::Report ||
         options.command == Command::Show || options.command == Command::Verify ||
         options.command == Command::Batch;
+    const bool printsJson = options.command == Command::Show || options.command == Command::Verify;
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -235,6 +237,10 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     const QCommandLineOption record(QStringLiteral("record"),
                                     QStringLiteral("CSV file each module's result is appended to."),
                                     QStringLiteral("RESULTS.csv"));
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        QStringLiteral("One JSON object a line on standard output (keys: see the README); "
+                       "messages stay on standard error."));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("PDF file of the report."),
                                  QStringLiteral("OUT.pdf"));
     const QCommandLineOption printer(
@@ -257,6 +263,8 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     case Command::Batch: accepted << record << yes; break;
     case Command::Ports: accepted << probe; break;
     }
+    if (printsJson)
+        accepted << json;
     parser.addOptions(accepted);
     parser.addPositionalArgument(name, QString(), name);
     if (readsProject)
@@ -312,6 +320,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         options.language = int16_t(found - std::begin(Languages));
     }
     options.verbose = parser.isSet(verbose);
+    options.json = printsJson && parser.isSet(json);
 
     if (usesPort) {
         options.fast = parser.isSet(fast);

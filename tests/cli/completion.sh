@@ -40,6 +40,11 @@ expect "$(lines --count --csv)" monitor --port 5 --c
 expect "$(lines --pdf --printer)" report plant.tnx --p
 expect "$(lines --help --language --verbose)" printers --
 expect "$(lines --help --language --probe --verbose)" ports --
+expect "$(lines --json)" show plant.tnx --j
+expect "$(lines --json)" verify plant.tnx --port 5 --j
+expect '' monitor --port 5 --j
+expect '' download --port 5 --j
+expect '' report plant.tnx --j
 expect "$(lines --record)" batch plant.tnx --port 5 --rec
 expect "$(lines de)" show plant.tnx --language d
 expect '' download --description ''

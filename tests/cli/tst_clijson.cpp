@@ -1,0 +1,218 @@
+// tarnix2-cli --json as a script reads it: every line of standard output parsed
+// back as a JSON object, against the virtual module on a fresh pty.
+
+#include "model/ConfigurationFields.h"
+#include "support/CliRunner.h"
+#include "support/VirtualModule.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+using Run = CliRunner::Run;
+
+// A module set to Pt100 from -20.0 to 250.0 °C, FAULT at 10 V, alarm 150.0/140.0
+// after 10 s / 3 s.
+const QStringList ConfiguredModule{"--register", "14=2500", "--register", "15=-200",
+                                   "--register", "20=8000", "--register", "23=1500",
+                                   "--register", "24=1400", "--register", "25=0x0A03"};
+
+QByteArray changed(QByteArray project, const QByteArray& from, const QByteArray& to)
+{
+    return project.replace(from, to);
+}
+
+// Each line of standard output as a JSON object; a line that is none fails the test.
+QList<QJsonObject> objects(const QString& out)
+{
+    QList<QJsonObject> parsed;
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject()) {
+            QTest::qFail(qPrintable(QStringLiteral("not a JSON object: ") + line), __FILE__,
+                         __LINE__);
+            return {};
+        }
+        parsed << document.object();
+    }
+    return parsed;
+}
+
+} // namespace
+
+class tst_CliJson : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void refusedOptions_data();
+    void refusedOptions();
+    void showHasEveryField();
+    void showOfAProjectThatDoesNotOpen();
+    void verify_data();
+    void verify();
+
+private:
+    Run run(const QStringList& arguments) const { return m_cli.run(arguments); }
+    QString path(const QString& name) const { return m_cli.path(name); }
+
+    CliRunner m_cli;
+    // What the configured module holds, downloaded into a project.
+    QByteArray m_project;
+};
+
+void tst_CliJson::initTestCase()
+{
+    if (!VirtualModule::isAvailable())
+        QSKIP("the virtual module is not built");
+    QVERIFY(m_cli.prepare());
+    VirtualModule configured(ConfiguredModule);
+    QVERIFY2(configured.start(), qPrintable(configured.errorString()));
+    QCOMPARE(run({"download", "--port", configured.path(), "--out", path("project.tnx"),
+                  "--description", "line \"4\"", "--fast"})
+                 .status,
+             0);
+    m_project = m_cli.readFile("project.tnx");
+}
+
+void tst_CliJson::init()
+{
+    for (const char* name : {"Tarnix2.ini", "project.tnx"})
+        QFile::remove(path(QString::fromLatin1(name)));
+    m_cli.writeFile("project.tnx", m_project);
+}
+
+void tst_CliJson::refusedOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("download prints no JSON")
+        << QStringList{"download", "--port", "5", "--out", "a.tnx", "--json"}
+        << "Unknown option 'json'";
+    QTest::newRow("report prints no JSON")
+        << QStringList{"report", "a.tnx", "--pdf", "a.pdf", "--json"} << "Unknown option 'json'";
+}
+
+void tst_CliJson::refusedOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run result = run(arguments);
+    QCOMPARE(result.status, 2);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+}
+
+void tst_CliJson::showHasEveryField()
+{
+    const Run result = run({"show", path("project.tnx"), "--json", "--language", "en"});
+    QCOMPARE(result.status, 0);
+    const QList<QJsonObject> lines = objects(result.out);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0].value("project").toString(), path("project.tnx"));
+    const QJsonObject configuration = lines[0].value("configuration").toObject();
+
+    // Every field a project file holds, by its English name; a list also by its entry.
+    using ConfigurationFields::Kind;
+    for (const ConfigurationFields::Field& field : ConfigurationFields::All()) {
+        QCOMPARE(configuration.contains(field.name), field.InProjectFile());
+        QCOMPARE(configuration.contains(field.name + "_text"),
+                 field.InProjectFile() && field.kind == Kind::List);
+    }
+    // Numbers as numbers, flags as booleans, what a field lacks as null.
+    QCOMPARE(configuration.value("input_scale_end"), QJsonValue(250.0));
+    QCOMPARE(configuration.value("input_scale_start"), QJsonValue(-20.0));
+    QCOMPARE(configuration.value("output_maximum"), QJsonValue(10.5));
+    QCOMPARE(configuration.value("trip_delay"), QJsonValue(10));
+    QCOMPARE(configuration.value("input_type"), QJsonValue(4));
+    QCOMPARE(configuration.value("input_type_text"), QJsonValue("Pt100"));
+    QCOMPARE(configuration.value("rejection_on"), QJsonValue(true));
+    QCOMPARE(configuration.value("square_root"), QJsonValue(false));
+    QCOMPARE(configuration.value("r25"), QJsonValue(QJsonValue::Null));
+    QCOMPARE(configuration.value("description"), QJsonValue("line \"4\""));
+}
+
+void tst_CliJson::showOfAProjectThatDoesNotOpen()
+{
+    m_cli.writeFile("project.tnx", changed(m_project, "MassimoIN=250.0", "MassimoIN=hot"));
+    const Run result = run({"show", path("project.tnx"), "--json"});
+    QCOMPARE(result.status, 6);
+    QVERIFY2(result.out.isEmpty(), qPrintable(result.out));
+    QVERIFY2(result.err.contains("MassimoIN=hot"), qPrintable(result.err));
+}
+
+void tst_CliJson::verify_data()
+{
+    QTest::addColumn<QStringList>("module");
+    QTest::addColumn<QByteArray>("project");
+    const QByteArray& project = m_project;
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QJsonArray>("differences");
+    QTest::addColumn<bool>("read"); // the module's configuration was read
+
+    const auto difference = [](const char* key, const char* project, const char* module) {
+        return QJsonObject{{"key", key}, {"project", project}, {"module", module}};
+    };
+    QTest::newRow("agrees") << ConfiguredModule + QStringList{"--dip", "5"} << project << 0
+                            << "agrees" << QJsonArray() << true;
+    QTest::newRow("differs")
+        << ConfiguredModule + QStringList{"--register", "14=1000", "--register", "23=800"}
+        << project << 7 << "differs"
+        << QJsonArray{difference("input_scale_end", "250.0", "100.0"),
+                      difference("alarm_trip", "150.0", "80.0")}
+        << true;
+    QTest::newRow("no answer") << QStringList{"--fault", "silent"} << project << 3 << "no-answer"
+                               << QJsonArray() << false;
+    QTest::newRow("project that does not open")
+        << ConfiguredModule << changed(project, "TipoIngresso=4", "TipoIngresso=40") << 6
+        << "project-unreadable" << QJsonArray() << false;
+    // An NTC whose R25 does not fit its register.
+    QTest::newRow("value that cannot be sent")
+        << ConfiguredModule
+        << changed(changed(project, "TipoIngresso=4", "TipoIngresso=18"), "R25=n/a", "R25=40000")
+        << 6 << "value-cannot-be-sent" << QJsonArray() << true;
+}
+
+void tst_CliJson::verify()
+{
+    QFETCH(QStringList, module);
+    QFETCH(QByteArray, project);
+    QFETCH(int, status);
+    QFETCH(QString, outcome);
+    QFETCH(QJsonArray, differences);
+    QFETCH(bool, read);
+    VirtualModule virtualModule(module);
+    QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
+    m_cli.writeFile("project.tnx", project);
+
+    const Run result = run({"verify", path("project.tnx"), "--port", virtualModule.path(),
+                            "--json", "--fast", "--language", "en"});
+    QCOMPARE(result.status, status);
+    // One object, whatever the outcome; the messages stay on standard error.
+    const QList<QJsonObject> lines = objects(result.out);
+    QCOMPARE(lines.size(), 1);
+    const QJsonObject& verified = lines[0];
+    QCOMPARE(verified.value("outcome").toString(), outcome);
+    QCOMPARE(verified.value("project").toString(), path("project.tnx"));
+    QCOMPARE(verified.value("port").toString(), virtualModule.path());
+    QCOMPARE(verified.value("differences").toArray(), differences);
+    if (!read) {
+        for (const char* key : {"configuration", "firmware", "dip_switches"})
+            QVERIFY2(verified.value(key).isNull(), key);
+        return;
+    }
+    QCOMPARE(verified.value("firmware"), QJsonValue(12));
+    QCOMPARE(verified.value("dip_switches"), QJsonValue(status == 0 ? 5 : 0));
+    // What the module holds, its own relay action included.
+    const QJsonObject configuration = verified.value("configuration").toObject();
+    QCOMPARE(configuration.value("fault_action_text"), QJsonValue("Relay OFF"));
+    QCOMPARE(configuration.value("input_scale_start"), QJsonValue(-20.0));
+}
+
+QTEST_GUILESS_MAIN(tst_CliJson)
+#include "tst_clijson.moc"
