@@ -132,7 +132,7 @@ QString CliOptions::Usage()
                "  tarnix2-cli download --port PORT --out FILE.tnx [--description TEXT] [--fast]\n"
                "  tarnix2-cli upload FILE.tnx --port PORT [--yes] [--verify] [--fast]\n"
                "  tarnix2-cli monitor --port PORT [--count N] [--manual-output VALUE] "
-               "[--csv FILE] [--fast]\n"
+               "[--csv FILE] [--json] [--fast]\n"
                "  tarnix2-cli report FILE.tnx --pdf OUT.pdf\n"
                "  tarnix2-cli report FILE.tnx --printer [NAME]\n"
                "  tarnix2-cli show FILE.tnx [--json]\n"
@@ -184,7 +184,9 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         options.command == Command::Upload || options.command == Command::Report ||
         options.command == Command::Show || options.command == Command::Verify ||
         options.command == Command::Batch;
-    const bool printsJson = options.command == Command::Show || options.command == Command::Verify;
+    const bool printsJson = options.command == Command::Show ||
+                            options.command == Command::Verify ||
+                            options.command == Command::Monitor;
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -367,6 +369,8 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
             options.manualOutput = value;
         }
         options.csvFile = parser.value(csv);
+        if (options.json && options.csvFile == QLatin1String("-"))
+            return error(QStringLiteral("--json and --csv - both write on standard output"));
         break;
     case Command::Report:
         if (parser.isSet(printer) || defaultPrinter) {

@@ -5,6 +5,7 @@
 #include "model/NumberFormat.h"
 
 #include <QJsonDocument>
+#include <QLocale>
 
 namespace JsonLine {
 
@@ -60,6 +61,23 @@ QJsonArray Differences(const QList<ConfigurationComparison::Difference>& differe
 QJsonValue Firmware(const QString& firmware)
 {
     return firmware.isEmpty() ? QJsonValue(QJsonValue::Null) : Number(firmware);
+}
+
+QJsonObject Reading(const QDateTime& time, const TestReading& reading, const TestScale& scale)
+{
+    // The values as the CSV line and the lines write them, in the notation of
+    // the module's scale, so a number reads the same whichever is used.
+    const QLocale c = QLocale::c();
+    return {{QStringLiteral("time"),
+             time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs)},
+            {QStringLiteral("measured"), Number(scale.MeasuredText(reading.measured, c))},
+            {QStringLiteral("measured_unit"), scale.inputUnit},
+            {QStringLiteral("output"), Number(scale.OutputText(reading.output, c))},
+            {QStringLiteral("output_unit"), scale.outputUnit},
+            {QStringLiteral("underflow"), reading.underflow()},
+            {QStringLiteral("overflow"), reading.overflow()},
+            {QStringLiteral("fault"), reading.fault()},
+            {QStringLiteral("alarm"), reading.alarm()}};
 }
 
 } // namespace JsonLine

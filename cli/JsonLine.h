@@ -1,9 +1,12 @@
 #pragma once
 
+#include "exchange/TestReading.h"
 #include "model/ChoiceTables.h"
 #include "model/ConfigurationComparison.h"
 #include "model/ModuleConfiguration.h"
+#include "model/TestScale.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -34,5 +37,8 @@ QJsonArray Differences(const QList<ConfigurationComparison::Difference>& differe
 
 // A firmware version ("12.00") as its number; null before one is read.
 QJsonValue Firmware(const QString& firmware);
+
+// A test-mode reading with the columns of its CSV line.
+QJsonObject Reading(const QDateTime& time, const TestReading& reading, const TestScale& scale);
 
 } // namespace JsonLine

@@ -42,7 +42,7 @@ expect "$(lines --help --language --verbose)" printers --
 expect "$(lines --help --language --probe --verbose)" ports --
 expect "$(lines --json)" show plant.tnx --j
 expect "$(lines --json)" verify plant.tnx --port 5 --j
-expect '' monitor --port 5 --j
+expect "$(lines --json)" monitor --port 5 --j
 expect '' download --port 5 --j
 expect '' report plant.tnx --j
 expect "$(lines --record)" batch plant.tnx --port 5 --rec

@@ -5,6 +5,7 @@
 #include "support/CliRunner.h"
 #include "support/VirtualModule.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,12 @@ using Run = CliRunner::Run;
 const QStringList ConfiguredModule{"--register", "14=2500", "--register", "15=-200",
                                    "--register", "20=8000", "--register", "23=1500",
                                    "--register", "24=1400", "--register", "25=0x0A03"};
+
+// A module measuring Volt on -20..20 V into a 0..10 V output, its alarm high,
+// tripping at 12 V: a raw measured value of 5000 is 0 V.
+const QStringList VoltModule{"--register", "21=0x0001",  "--register", "14=20000",   "--register",
+                             "15=-20000",  "--register", "22=0x2080",  "--register", "23=8000",
+                             "--register", "24=7000",    "--register", "25=0"};
 
 QByteArray changed(QByteArray project, const QByteArray& from, const QByteArray& to)
 {
@@ -55,6 +62,8 @@ private slots:
     void showOfAProjectThatDoesNotOpen();
     void verify_data();
     void verify();
+    void monitor_data();
+    void monitor();
 
 private:
     Run run(const QStringList& arguments) const { return m_cli.run(arguments); }
@@ -81,7 +90,7 @@ void tst_CliJson::initTestCase()
 
 void tst_CliJson::init()
 {
-    for (const char* name : {"Tarnix2.ini", "project.tnx"})
+    for (const char* name : {"Tarnix2.ini", "project.tnx", "run.csv"})
         QFile::remove(path(QString::fromLatin1(name)));
     m_cli.writeFile("project.tnx", m_project);
 }
@@ -95,6 +104,9 @@ void tst_CliJson::refusedOptions_data()
         << "Unknown option 'json'";
     QTest::newRow("report prints no JSON")
         << QStringList{"report", "a.tnx", "--pdf", "a.pdf", "--json"} << "Unknown option 'json'";
+    QTest::newRow("readings and CSV both on standard output")
+        << QStringList{"monitor", "--port", "5", "--csv", "-", "--json"}
+        << "--json and --csv - both write on standard output";
 }
 
 void tst_CliJson::refusedOptions()
@@ -212,6 +224,53 @@ void tst_CliJson::verify()
     const QJsonObject configuration = verified.value("configuration").toObject();
     QCOMPARE(configuration.value("fault_action_text"), QJsonValue("Relay OFF"));
     QCOMPARE(configuration.value("input_scale_start"), QJsonValue(-20.0));
+}
+
+void tst_CliJson::monitor_data()
+{
+    QTest::addColumn<QStringList>("module");
+    QTest::addColumn<QString>("csv"); // a file the readings are recorded in as well
+    QTest::addColumn<QJsonObject>("values");
+
+    const auto values = [](double measured, double output, bool underflow, bool fault,
+                           bool alarm) {
+        return QJsonObject{{"measured", measured},   {"measured_unit", "V"},
+                           {"output", output},       {"output_unit", "V"},
+                           {"underflow", underflow}, {"overflow", false},
+                           {"fault", fault},         {"alarm", alarm}};
+    };
+    QTest::newRow("16 V, the alarm on")
+        << QStringList{"--measured", "9000"} << QString() << values(16, 9, false, false, true);
+    QTest::newRow("below the scale, input fault, recorded as CSV too")
+        << QStringList{"--measured", "-125", "--input-fault"} << "run.csv"
+        << values(-20.5, 0, true, true, false);
+}
+
+void tst_CliJson::monitor()
+{
+    QFETCH(QStringList, module);
+    QFETCH(QString, csv);
+    QFETCH(QJsonObject, values);
+    VirtualModule virtualModule(VoltModule + module);
+    QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
+    QStringList arguments{"monitor", "--port", virtualModule.path(), "--count", "3", "--json",
+                          "--fast"};
+    if (!csv.isEmpty())
+        arguments << "--csv" << path(csv);
+
+    const Run result = run(arguments);
+    QCOMPARE(result.status, 0);
+    const QList<QJsonObject> lines = objects(result.out);
+    QCOMPARE(lines.size(), 3);
+    for (QJsonObject reading : lines) {
+        const QDateTime time =
+            QDateTime::fromString(reading.take("time").toString(), Qt::ISODateWithMs);
+        QVERIFY(time.isValid());
+        QVERIFY(qAbs(time.secsTo(QDateTime::currentDateTime())) < 60);
+        QCOMPARE(reading, values);
+    }
+    if (!csv.isEmpty())
+        QCOMPARE(m_cli.readFile(csv).count('\n'), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_CliJson)
