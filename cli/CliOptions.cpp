@@ -136,7 +136,7 @@ QString CliOptions::Usage()
                "  tarnix2-cli report FILE.tnx --pdf OUT.pdf\n"
                "  tarnix2-cli report FILE.tnx --printer [NAME]\n"
                "  tarnix2-cli show FILE.tnx [--json]\n"
-               "  tarnix2-cli printers\n"
+               "  tarnix2-cli printers [--json]\n"
                "  tarnix2-cli verify FILE.tnx --port PORT [--json] [--fast]\n"
                "  tarnix2-cli batch FILE.tnx --port PORT --record RESULTS.csv [--yes] [--fast]\n"
                "  tarnix2-cli ports [--probe]\n"
@@ -186,7 +186,8 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         options.command == Command::Batch;
     const bool printsJson = options.command == Command::Show ||
                             options.command == Command::Verify ||
-                            options.command == Command::Monitor;
+                            options.command == Command::Monitor ||
+                            options.command == Command::Printers;
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -64,6 +64,7 @@ private slots:
     void verify();
     void monitor_data();
     void monitor();
+    void printersWithoutAPrintSystem();
 
 private:
     Run run(const QStringList& arguments) const { return m_cli.run(arguments); }
@@ -271,6 +272,15 @@ void tst_CliJson::monitor()
     }
     if (!csv.isEmpty())
         QCOMPARE(m_cli.readFile(csv).count('\n'), 4);
+}
+
+void tst_CliJson::printersWithoutAPrintSystem()
+{
+    // The tests' environment names a print system that is not there.
+    const Run result = run({"printers", "--json"});
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.out.isEmpty(), qPrintable(result.out));
+    QVERIFY(!result.err.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_CliJson)
