@@ -139,7 +139,7 @@ QString CliOptions::Usage()
                "  tarnix2-cli printers [--json]\n"
                "  tarnix2-cli verify FILE.tnx --port PORT [--json] [--fast]\n"
                "  tarnix2-cli batch FILE.tnx --port PORT --record RESULTS.csv [--yes] [--fast]\n"
-               "  tarnix2-cli ports [--probe]\n"
+               "  tarnix2-cli ports [--probe] [--json]\n"
                "--json prints one JSON object a line on standard output, and nothing else there.\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
                "Options may come before or after the command.\n"
@@ -187,7 +187,8 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     const bool printsJson = options.command == Command::Show ||
                             options.command == Command::Verify ||
                             options.command == Command::Monitor ||
-                            options.command == Command::Printers;
+                            options.command == Command::Printers ||
+                            options.command == Command::Ports;
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -57,7 +57,8 @@ int CliProgram::Run()
     }
     case CliOptions::Command::Show: return Show(context);
     case CliOptions::Command::Printers: return CliReport(context).Printers();
-    case CliOptions::Command::Ports: return PortList::Run(ProgramSettings::PortMap(), m_options.probe);
+    case CliOptions::Command::Ports:
+        return PortList::Run(ProgramSettings::PortMap(), m_options.probe, m_options.json);
     }
     return ExitUsage;
 }

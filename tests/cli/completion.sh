@@ -39,7 +39,7 @@ expect "$(lines --fast --help --language --port --verbose --verify --yes)" uploa
 expect "$(lines --count --csv)" monitor --port 5 --c
 expect "$(lines --pdf --printer)" report plant.tnx --p
 expect "$(lines --help --json --language --verbose)" printers --
-expect "$(lines --help --language --probe --verbose)" ports --
+expect "$(lines --help --json --language --probe --verbose)" ports --
 expect "$(lines --json)" show plant.tnx --j
 expect "$(lines --json)" verify plant.tnx --port 5 --j
 expect "$(lines --json)" monitor --port 5 --j

@@ -64,6 +64,8 @@ private slots:
     void verify();
     void monitor_data();
     void monitor();
+    void ports_data();
+    void ports();
     void printersWithoutAPrintSystem();
 
 private:
@@ -272,6 +274,44 @@ void tst_CliJson::monitor()
     }
     if (!csv.isEmpty())
         QCOMPARE(m_cli.readFile(csv).count('\n'), 4);
+}
+
+void tst_CliJson::ports_data()
+{
+    QTest::addColumn<bool>("probe");
+    QTest::newRow("listed") << false;
+    QTest::newRow("probed") << true;
+}
+
+void tst_CliJson::ports()
+{
+    QFETCH(bool, probe);
+    VirtualModule module({"--firmware", "9"});
+    VirtualModule silent({"--fault", "silent"});
+    for (VirtualModule* started : {&module, &silent})
+        QVERIFY2(started->start(), qPrintable(started->errorString()));
+    m_cli.writeFile("Tarnix2.ini", "[PORTS]\r\nCOM7=" + module.path().toUtf8() +
+                                       "\r\nCOM8=" + silent.path().toUtf8() + "\r\n");
+
+    const Run result = run(probe ? QStringList{"ports", "--json", "--probe"}
+                                 : QStringList{"ports", "--json"});
+    QCOMPARE(result.status, 0);
+    QMap<int, QJsonObject> byPort;
+    for (const QJsonObject& port : objects(result.out))
+        byPort.insert(port.value("port").toInt(), port);
+    QVERIFY2(byPort.contains(7) && byPort.contains(8), qPrintable(result.out));
+    const QJsonObject seven = byPort.value(7);
+    QCOMPARE(seven.value("name").toString(), module.path());
+    QCOMPARE(seven.value("device").toString(), module.path());
+    for (const char* key : {"manufacturer", "product", "serial_number"})
+        QVERIFY2(seven.value(key).isString(), key);
+    QCOMPARE(seven.contains("answer"), probe);
+    if (!probe)
+        return;
+    QCOMPARE(seven.value("answer"), QJsonValue("module"));
+    QCOMPARE(seven.value("firmware"), QJsonValue(9));
+    QCOMPARE(byPort.value(8).value("answer"), QJsonValue("no-answer"));
+    QVERIFY(byPort.value(8).value("firmware").isNull());
 }
 
 void tst_CliJson::printersWithoutAPrintSystem()
