@@ -1,61 +1,44 @@
 #include "cli/Batch.h"
 
+#include "cli/BatchStation.h"
 #include "cli/CliContext.h"
 #include "cli/Console.h"
+#include "cli/CsvRecord.h"
 #include "cli/ExitStatus.h"
 #include "cli/InterruptNotifier.h"
-#include "exchange/ModuleExchange.h"
-#include "exchange/ModuleSession.h"
-#include "model/RegisterMap.h"
+#include "link/PortTable.h"
 
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
+#include <QThread>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
-// Presence polls: one request a second, each given most of that second to be answered.
-constexpr int PollInterval = 1000;
-constexpr int PollAnswerTimeout = 800;
+// Texts of the string table.
+constexpr int OtherColumnsText = 4200;
+constexpr int FellBackText = 4201;
+constexpr int UnreachableText = 4204;
+constexpr int RowNotSavedText = 4205;
 
-QString outcomeOf(int status)
+// Whom the system knows this process's user as.
+QString loginName()
 {
-    switch (status) {
-    case ExitNoAnswer: return QStringLiteral("no-answer");
-    case ExitDeclined: return QStringLiteral("dip-blocked");
-    case ExitRejectedReply: return QStringLiteral("rejected-reply");
-    default: return QStringLiteral("failed");
-    }
-}
-
-// A CSV field, quoted when it holds a separator, a quote or a line end.
-QString csvField(QString text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char(';')))
-        return text;
-    return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
-}
-
-QString maskText(int mask)
-{
-    return mask < 0 ? QString() : QStringLiteral("0x%1").arg(mask, 3, 16, QLatin1Char('0'));
+    if (const passwd* user = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(user->pw_name);
+    return qEnvironmentVariable("USER");
 }
 
 } // namespace
 
-const QString Batch::Header =
-    QStringLiteral("time,firmware,dip_switches,outcome,differences,seconds");
-
 Batch::Batch(CliContext& context)
-    : m_context(context), m_probe(new ModuleExchange(&context.Control(), this)),
-      m_options(context.Options()), m_record(m_options.recordFile)
+    : m_context(context), m_options(context.Options()), m_target(m_options.record),
+      m_record(RecordSink::For(m_target)),
+      m_operator(m_options.operatorName.isEmpty() ? loginName() : m_options.operatorName)
 {
-    m_probe->SetAnswerTimeout(PollAnswerTimeout);
-    m_probe->SetFastReplies(true);
-    m_probe->SetPort(context.Exchange().Port());
+    for (const CliOptions::Station& given : m_options.stations)
+        m_station.append(Station{given.port, given.number});
 }
 
 Batch::~Batch() = default;
@@ -65,165 +48,132 @@ int Batch::Run(const ModuleConfiguration& project)
     // A project value that cannot be sent stops the line before the first module.
     if (!m_context.Codes(project))
         return ExitFileError;
-    // Appended to, never rewritten: earlier shifts' lines stay as they are.
-    if (!m_record.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-        Console::Err(m_options.recordFile + QStringLiteral(": ") + m_record.errorString());
-        return ExitFileError;
-    }
-    if (m_record.size() == 0 && !WriteLine(Header))
-        return ExitFileError;
+    if (const int status = OpenRecord(); status != ExitSuccess)
+        return status;
+    if (m_options.serialPrompt)
+        m_prompt = std::make_unique<SerialPrompt>(m_stopping);
+    // Each station's device set before any station starts.
+    for (const CliOptions::Station& given : m_options.stations)
+        if (!given.devicePath.isEmpty())
+            PortTable::SetDevice(given.number, given.devicePath);
 
     InterruptNotifier interrupt;
-    connect(&interrupt, &InterruptNotifier::interrupted, this, &Batch::Interrupted);
-    while (!m_stop) {
-        Console::Err(QStringLiteral("Waiting for a module (Ctrl-C ends)..."));
-        if (!WaitUntil(true))
-            break;
-        QElapsedTimer taken;
-        taken.start();
-        const Result result = Configure();
-        ++m_done;
-        if (result.outcome == QLatin1String("passed"))
-            ++m_passed;
-        const double seconds = taken.elapsed() / 1000.0;
-        Console::Out(QStringLiteral("Module %1: %2 (firmware %3, DIP switches %4, %5 s)%6")
-                         .arg(m_done)
-                         .arg(result.outcome, result.firmware.isEmpty() ? "?" : result.firmware,
-                              result.dipMask < 0 ? "?" : maskText(result.dipMask))
-                         .arg(seconds, 0, 'f', 1)
-                         .arg(result.differences.isEmpty()
-                                  ? QString()
-                                  : QStringLiteral(": ") + result.differences.join("; ")));
-        if (!Record(result, seconds))
-            return ExitFileError;
-        m_projectLost = result.outcome == QLatin1String("project-unreadable");
-        if (m_stop)
-            break;
-        Console::Err(QStringLiteral("Take the module away."));
-        if (!WaitUntil(false))
-            break;
+    connect(&interrupt, &InterruptNotifier::interrupted, this, [this] {
+        Console::Err(QStringLiteral("Stopping once the modules under way are done."));
+        Stop();
+    });
+    QEventLoop running;
+    qsizetype left = m_station.size();
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (Station& station : m_station) {
+        threads.emplace_back(QThread::create([this, &station] { RunStation(station); }));
+        connect(threads.back().get(), &QThread::finished, &running, [&] {
+            if (--left == 0)
+                running.quit();
+        });
+        threads.back()->start();
+    }
+    running.exec();
+    for (const auto& thread : threads)
+        thread->wait();
+
+    int done = 0;
+    int passed = 0;
+    bool projectLost = false;
+    for (const Station& station : m_station) {
+        if (m_station.size() > 1)
+            Console::Out(QStringLiteral("Station %1: modules done: %2, passed: %3, failed: %4")
+                             .arg(station.name)
+                             .arg(station.done)
+                             .arg(station.passed)
+                             .arg(station.done - station.passed));
+        done += station.done;
+        passed += station.passed;
+        projectLost = projectLost || station.projectLost;
     }
     Console::Out(QStringLiteral("Modules done: %1, passed: %2, failed: %3")
-                     .arg(m_done)
-                     .arg(m_passed)
-                     .arg(m_done - m_passed));
-    if (m_projectLost)
+                     .arg(done)
+                     .arg(passed)
+                     .arg(done - passed));
+    if (projectLost || m_recordFailed)
         return ExitFileError;
-    return m_done == m_passed ? ExitSuccess : ExitDiffers;
+    return done == passed ? ExitSuccess : ExitDiffers;
 }
 
-Batch::Result Batch::Configure()
+void Batch::RunStation(Station& station)
 {
-    Result result;
-    ModuleExchange& exchange = m_context.Exchange();
-    ModuleSession& session = m_context.Session();
-    // The session's exchange and the polls never hold the port at the same time.
-    m_probe->SetPort(exchange.Port());
-    int status = m_context.ReadModule(false);
-    result.firmware = session.Read().firmware;
-    result.dipMask = status == ExitSuccess ? session.Read().dipSwitches : -1;
-    if (status != ExitSuccess) {
-        result.outcome = outcomeOf(status);
-        return result;
+    // The station's own settings, log writer, port control and session, made and
+    // used on its thread.
+    CliOptions options = m_options;
+    options.portNumber = station.port;
+    options.devicePath.clear();
+    CliContext context(options);
+    BatchStation worker(context, *this, station.name, m_station.size() > 1);
+    {
+        const QMutexLocker locked(&m_stations);
+        station.running = &worker;
     }
-    if ((result.dipMask & RegisterMap::ConfigurationSwitches) && !m_options.yes) {
-        // Written, the configuration would not be used: the module is left as it is.
-        result.outcome = outcomeOf(ExitDeclined);
-        return result;
-    }
-    // The project reopened over this module's configuration, as upload does, so
-    // what it is to hold includes its own relay action on FAULT, which project
-    // files do not keep. Either failing means the file changed during the run.
-    const std::optional<ModuleConfiguration> project = m_context.OpenProject(session.Read());
-    if (!project || !m_context.Codes(*project)) {
-        result.outcome = QStringLiteral("project-unreadable");
-        m_stop = true;
-        return result;
-    }
-    status = m_context.Upload(*project, false);
-    if (status != ExitSuccess) {
-        result.outcome = outcomeOf(status);
-        return result;
-    }
-    status = m_context.ReadModule(false);
-    if (status != ExitSuccess) {
-        result.outcome = outcomeOf(status);
-        return result;
-    }
-    result.differences = *m_context.Differences(*project, session.ReadRegisters());
-    result.outcome =
-        result.differences.isEmpty() ? QStringLiteral("passed") : QStringLiteral("differs");
-    return result;
+    if (!m_stopping)
+        worker.Run();
+    const QMutexLocker locked(&m_stations);
+    station.running = nullptr;
+    station.done = worker.Done();
+    station.passed = worker.Passed();
+    station.projectLost = worker.ProjectLost();
 }
 
-bool Batch::Record(const Result& result, double seconds)
+void Batch::Stop()
 {
-    QDateTime now = QDateTime::currentDateTime();
-    // Local time with its offset, so records of different sites compare.
-    now.setOffsetFromUtc(now.offsetFromUtc());
-    return WriteLine(QStringList{
-        now.toString(Qt::ISODate), result.firmware, maskText(result.dipMask), result.outcome,
-        csvField(result.differences.join(QStringLiteral("; "))), QString::number(seconds, 'f', 1)}
-                         .join(QLatin1Char(',')));
+    m_stopping = true;
+    const QMutexLocker locked(&m_stations);
+    for (const Station& station : std::as_const(m_station))
+        if (station.running)
+            QMetaObject::invokeMethod(station.running, &BatchStation::Wake, Qt::QueuedConnection);
 }
 
-bool Batch::WriteLine(const QString& line)
+int Batch::OpenRecord()
 {
-    // One whole line at a time, on disk before the next module.
-    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    if (m_record.write(bytes) != bytes.size() || !m_record.flush()) {
-        Console::Err(m_options.recordFile + QStringLiteral(": ") + m_record.errorString());
-        return false;
+    switch (m_record->Open()) {
+    case RecordSink::Opening::Ready: return ExitSuccess;
+    case RecordSink::Opening::OtherColumns:
+        Console::Err(m_context.Text(OtherColumnsText)
+                         .arg(m_target.Name(), ProductionRecord::Columns().join(QLatin1Char(','))));
+        return ExitFileError;
+    case RecordSink::Opening::Unreachable:
+        Console::Err(m_context.Text(UnreachableText).arg(m_target.Name(), m_record->Error()));
+        return ExitFileError;
     }
-    return true;
+    return ExitFileError;
 }
 
-bool Batch::WaitUntil(bool present)
+void Batch::Record(const ProductionRecord& record)
 {
-    // The session's exchange may keep a failed job's channel: let go of it first.
-    m_context.Exchange().SetPort(m_context.Exchange().Port());
-    while (!m_stop) {
-        QElapsedTimer poll;
-        poll.start();
-        if (Answers() == present)
-            return true;
-        Pause(PollInterval - int(poll.elapsed()));
-    }
-    return false;
+    // The record is used on the thread that opened it, one row at a time.
+    QMetaObject::invokeMethod(
+        this, [this, &record] { Append(record); }, Qt::BlockingQueuedConnection);
 }
 
-bool Batch::Answers()
+void Batch::Append(const ProductionRecord& record)
 {
-    std::optional<ExchangeOutcome> outcome;
-    QEventLoop loop;
-    const QMetaObject::Connection ended =
-        connect(m_probe, &ModuleExchange::ended, &loop, [&](const ExchangeOutcome& end) {
-            outcome = end;
-            loop.quit();
-        });
-    m_probe->Probe();
-    if (!outcome)
-        loop.exec();
-    disconnect(ended);
-    return outcome->kind == ExchangeOutcome::Kind::Success;
-}
-
-void Batch::Pause(int milliseconds)
-{
-    if (milliseconds <= 0 || m_stop)
+    if (!m_recordFailed && m_record->Append(record))
         return;
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    m_pause = &loop;
-    loop.exec();
-    m_pause = nullptr;
-}
-
-void Batch::Interrupted()
-{
-    m_stop = true;
-    if (!m_pause)
-        Console::Err(QStringLiteral("Stopping once this module is done."));
-    if (m_pause)
-        m_pause->quit();
+    const QString reason = m_record->Error();
+    if (!m_recordFailed) {
+        m_recordFailed = true;
+        Stop();
+        const QString fallback = m_target.FallbackFile();
+        if (!fallback.isEmpty()) {
+            m_fallback = std::make_unique<CsvRecord>(fallback);
+            if (m_fallback->Open() != RecordSink::Opening::Ready)
+                m_fallback.reset();
+        }
+    }
+    if (m_fallback && m_fallback->Append(record)) {
+        Console::Err(
+            m_context.Text(FellBackText).arg(m_target.Name(), reason, m_target.FallbackFile()));
+        return;
+    }
+    // Nowhere to keep it: the row itself, for the technician to keep.
+    Console::Err(m_context.Text(RowNotSavedText).arg(m_target.Name(), reason));
+    Console::Err(CsvRecord::Line(record.Fields()));
 }

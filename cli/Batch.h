@@ -1,26 +1,32 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "cli/ProductionRecord.h"
+#include "cli/RecordSink.h"
+#include "cli/SerialPrompt.h"
 
-#include <QFile>
+#include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 #include "model/ModuleConfiguration.h"
 
+class BatchStation;
 class CliContext;
-class QEventLoop;
-class ModuleExchange;
 
-// Module after module on a production line: waits for a module to answer,
-// uploads the project into it, reads it back and compares, appends one line to
-// the record and prints one, then waits for the module to be taken away and the
-// next to answer; until Ctrl-C, SIGTERM or SIGHUP, which end it with a summary
-// (a module being worked on is finished first).
+// A production line: one station for each port given, each on a thread of its
+// own working module after module (BatchStation), all appending to the one
+// record. Ctrl-C, SIGTERM or SIGHUP end each station after its module under
+// way, then a summary gives each station's counts. A row the record does not
+// take goes to a CSV file beside it, and the line stops.
 class Batch : public QObject {
     Q_OBJECT
 public:
-    // The polls go out on the context's serial-port control, between its jobs.
+    // context: the program's, whose options name the stations.
     explicit Batch(CliContext& context);
     ~Batch() override;
 
@@ -29,38 +35,43 @@ public:
     // project: the project file as opened, before any module.
     int Run(const ModuleConfiguration& project);
 
-    // The record's first line.
-    static const QString Header;
+    // What stations share, from their threads.
+    bool Stopping() const { return m_stopping; }
+    // Stops every station after its module under way.
+    void Stop();
+    // The row in the record before this returns (or in the fallback file, and
+    // the line stops).
+    void Record(const ProductionRecord& record);
+    QString OperatorName() const { return m_operator; }
+    // The question for each module's serial number, when asked for.
+    SerialPrompt* Prompt() const { return m_prompt.get(); }
 
 private:
-    struct Result {
-        QString outcome; // passed, differs, dip-blocked, no-answer, line-failed, rejected-reply
-        QString firmware;
-        int dipMask = -1; // -1: not read
-        QStringList differences;
+    struct Station {
+        QString name;
+        int16_t port = 0;
+        BatchStation* running = nullptr;
+        int done = 0;
+        int passed = 0;
+        bool projectLost = false;
     };
 
-    // Polls register 0 once a second until a module answers (present) or no
-    // longer does; false when stopped meanwhile.
-    bool WaitUntil(bool present);
-    // One presence poll: true when a module answered.
-    bool Answers();
-    // Ends the wait at once on a stop.
-    void Pause(int milliseconds);
-    Result Configure();
-    bool Record(const Result& result, double seconds);
-    // A line appended to the record and flushed; false (said) when it cannot be.
-    bool WriteLine(const QString& line);
-    void Interrupted();
+    // Opens the record; an exit status other than 0 when it cannot be used.
+    int OpenRecord();
+    // In the batch's own thread.
+    void Append(const ProductionRecord& record);
+    void RunStation(Station& station);
 
     CliContext& m_context;
-    ModuleExchange* m_probe;
     CliOptions m_options;
-    QFile m_record;
-    bool m_stop = false;
-    // The project file could not be opened again during the run: it ends.
-    bool m_projectLost = false;
-    QEventLoop* m_pause = nullptr;
-    int m_done = 0;
-    int m_passed = 0;
+    RecordTarget m_target;
+    std::unique_ptr<RecordSink> m_record;
+    // Set when the record stopped taking rows: later rows go to the fallback.
+    std::unique_ptr<RecordSink> m_fallback;
+    bool m_recordFailed = false;
+    QString m_operator;
+    std::atomic<bool> m_stopping = false;
+    std::unique_ptr<SerialPrompt> m_prompt;
+    QMutex m_stations;
+    QList<Station> m_station;
 };

@@ -1,7 +1,7 @@
 #include "cli/CliOptions.h"
 
-#include "program/ProgramVersion.h"
 #include "link/PortTable.h"
+#include "program/ProgramVersion.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -89,8 +89,9 @@ QString missingValue(const QStringList& arguments, const QList<QCommandLineOptio
 
 // Options that take a value, of every command: what follows one of them is its
 // value, not the command.
-constexpr const char* ValueOptions[] = {"port", "out",    "description", "count",   "manual-output",
-                                        "csv",  "record", "pdf",         "printer", "language"};
+constexpr const char* ValueOptions[] = {"port",          "out",      "description", "count",
+                                        "manual-output", "csv",      "record",      "pdf",
+                                        "printer",       "language", "operator"};
 
 // Options may come before the command too ("--port 5 download"): the command,
 // the first argument that names one and is no option's value, is put first.
@@ -138,7 +139,8 @@ QString CliOptions::Usage()
                "  tarnix2-cli show FILE.tnx [--json]\n"
                "  tarnix2-cli printers [--json]\n"
                "  tarnix2-cli verify FILE.tnx --port PORT [--json] [--fast]\n"
-               "  tarnix2-cli batch FILE.tnx --port PORT --record RESULTS.csv [--yes] [--fast]\n"
+               "  tarnix2-cli batch FILE.tnx --port PORT [--port PORT...] --record RECORD\n"
+               "                    [--operator NAME] [--serial-prompt] [--yes] [--fast]\n"
                "  tarnix2-cli ports [--probe] [--json]\n"
                "--json prints one JSON object a line on standard output, and nothing else there.\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
@@ -147,6 +149,8 @@ QString CliOptions::Usage()
                "PORT is a port number of the settings (5 or COM5), a device path, or a network\n"
                "address: tcp://HOST:PORT (RTU over TCP, a serial device server) or\n"
                "modbus-tcp://HOST[:PORT] (a Modbus TCP gateway, port 502 by default).\n"
+               "RECORD is a CSV file, sqlite:FILE or postgresql://USER@HOST[:PORT]/DB (the\n"
+               "password, if any, from PGPASSWORD or ~/.pgpass).\n"
                "'tarnix2-cli COMMAND --help' describes a command.\n") +
            ExitStatusText;
 }
@@ -163,9 +167,8 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         name == QLatin1String("help"))
         return {Parsed::Outcome::Help, {}, Usage()};
     if (name == QLatin1String("--version"))
-        return {Parsed::Outcome::Help,
-                {},
-                QStringLiteral("tarnix2-cli %1").arg(ProgramVersionText())};
+        return {
+            Parsed::Outcome::Help, {}, QStringLiteral("tarnix2-cli %1").arg(ProgramVersionText())};
     if (name.isEmpty() || name.startsWith(QLatin1Char('-')))
         return error(QStringLiteral("no command given"));
     const auto* known =
@@ -238,9 +241,20 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     const QCommandLineOption verify(
         QStringLiteral("verify"),
         QStringLiteral("Read the configuration back and compare it with the project."));
-    const QCommandLineOption record(QStringLiteral("record"),
-                                    QStringLiteral("CSV file each module's result is appended to."),
-                                    QStringLiteral("RESULTS.csv"));
+    const QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("Where each module's record is appended: a CSV file, sqlite:FILE or "
+                       "postgresql://USER@HOST[:PORT]/DB."),
+        QStringLiteral("RECORD"));
+    const QCommandLineOption operatorName(
+        QStringLiteral("operator"),
+        QStringLiteral("Who works the line, in the record (default: the login name)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption serialPrompt(
+        QStringLiteral("serial-prompt"),
+        QStringLiteral("Ask for each module's serial number or label (typed or scanned, then "
+                       "Enter) and write the module then, whether or not the one before was "
+                       "seen to go away."));
     const QCommandLineOption json(
         QStringLiteral("json"),
         QStringLiteral("One JSON object a line on standard output (keys: see the README); "
@@ -264,7 +278,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     case Command::Show:
     case Command::Printers:
     case Command::Verify: break;
-    case Command::Batch: accepted << record << yes; break;
+    case Command::Batch: accepted << record << yes << operatorName << serialPrompt; break;
     case Command::Ports: accepted << probe; break;
     }
     if (printsJson)
@@ -330,12 +344,30 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         options.fast = parser.isSet(fast);
         if (!parser.isSet(port))
             return error(QStringLiteral("%1 needs --port").arg(name));
-        if (!parsePort(parser.value(port), options))
-            return error(QStringLiteral("'%1' is neither a port number from %2 to %3 nor a device "
-                                        "path or network address")
-                             .arg(parser.value(port))
-                             .arg(PortTable::FirstPort)
-                             .arg(PortTable::LastPort));
+        const QStringList ports = parser.values(port);
+        if (ports.size() > 1 && options.command != Command::Batch)
+            return error(QStringLiteral("%1 takes one --port").arg(name));
+        for (const QString& given : ports) {
+            CliOptions station;
+            if (!parsePort(given, station))
+                return error(QStringLiteral("'%1' is neither a port number from %2 to %3 nor a "
+                                            "device path or network address")
+                                 .arg(given)
+                                 .arg(PortTable::FirstPort)
+                                 .arg(PortTable::LastPort));
+            // Each station's device path gets a number of its own, from the last down.
+            if (!station.devicePath.isEmpty())
+                station.portNumber = int16_t(PortTable::LastPort - options.stations.size());
+            if (std::any_of(options.stations.begin(), options.stations.end(),
+                            [&](const Station& other) {
+                return other.port == given ||
+                       (station.devicePath.isEmpty() && other.number == station.portNumber);
+                }))
+                return error(QStringLiteral("--port %1 is given twice").arg(given));
+            options.stations.append({given, station.portNumber, station.devicePath});
+        }
+        options.portNumber = options.stations.first().number;
+        options.devicePath = options.stations.first().devicePath;
     }
 
     switch (options.command) {
@@ -350,12 +382,18 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         options.yes = parser.isSet(yes);
         options.verify = parser.isSet(verify);
         break;
-    case Command::Batch:
+    case Command::Batch: {
         if (!parser.isSet(record))
             return error(QStringLiteral("batch needs --record"));
-        options.recordFile = QFileInfo(parser.value(record)).absoluteFilePath();
+        const RecordTarget::Parsed target = RecordTarget::Parse(parser.value(record));
+        if (!target.target)
+            return error(target.error);
+        options.record = *target.target;
         options.yes = parser.isSet(yes);
+        options.operatorName = parser.value(operatorName);
+        options.serialPrompt = parser.isSet(serialPrompt);
         break;
+    }
     case Command::Monitor:
         if (parser.isSet(count)) {
             bool ok = false;

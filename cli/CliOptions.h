@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/RecordTarget.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +23,21 @@ struct CliOptions {
     bool yes = false;
     // Upload: the configuration read back and compared after the apply command.
     bool verify = false;
-    // Batch: the CSV file each module's result is appended to.
-    QString recordFile;
+    // Batch: one station for each --port: the port as given, the number it
+    // works on, and the device or address that number stands for (empty: the
+    // settings' device of the number).
+    struct Station {
+        QString port;
+        int16_t number = 0;
+        QString devicePath;
+    };
+    QList<Station> stations;
+    // Batch: where each module's record goes.
+    RecordTarget record;
+    // Batch: who works the line (empty: the login name).
+    QString operatorName;
+    // Batch: each module's serial number or label asked for on the terminal.
+    bool serialPrompt = false;
     // Monitor: lines before the test mode stops; 0 until Ctrl-C.
     int count = 0;
     std::optional<double> manualOutput;

@@ -454,6 +454,55 @@ const Row rows[] = {
      {"Nessun modulo ha risposto sulle porte elencate.", "No module answered on the listed ports.",
       "Auf den aufgeführten Schnittstellen hat kein Modul geantwortet.",
       "Aucun module n'a répondu sur les ports de la liste."}},
+    // Not among the module's original texts: the production line's record and its
+    // questions (%1 the record as --record names it).
+    {4200,
+     {"%1: le colonne di questo registro non sono quelle di questa versione (%2): iniziare "
+      "un nuovo registro (un altro nome di file, oppure spostare questo file).",
+      "%1: this record's columns are not this version's (%2): start a new record (another "
+      "file name, or move this file away).",
+      "%1: die Spalten dieses Protokolls sind nicht die dieser Version (%2): ein neues "
+      "Protokoll beginnen (anderer Dateiname, oder diese Datei verschieben).",
+      "%1\u00a0: les colonnes de ce registre ne sont pas celles de cette version (%2)\u00a0: "
+      "commencer un nouveau registre (un autre nom de fichier, ou déplacer ce fichier)."}},
+    {4201,
+     {"%1: la riga di questo modulo non è stata salvata (%2); è in %3. Il lotto si ferma.",
+      "%1: this module's row was not saved (%2); it is in %3. The batch stops.",
+      "%1: die Zeile dieses Moduls wurde nicht gespeichert (%2); sie steht in %3. Die Serie "
+      "endet.",
+      "%1\u00a0: la ligne de ce module n'a pas été enregistrée (%2)\u00a0; elle est dans %3. "
+      "La série s'arrête."}},
+    {4202,
+     {"Numero di serie o etichetta del prossimo modulo, poi Invio (la fine dell'input "
+      "termina il lotto):",
+      "Serial number or label of the next module, then Enter (the end of the input ends the "
+      "batch):",
+      "Seriennummer oder Etikett des nächsten Moduls, dann Eingabe (das Ende der Eingabe "
+      "beendet die Serie):",
+      "Numéro de série ou étiquette du module suivant, puis Entrée (la fin de l'entrée "
+      "termine la série)\u00a0:"}},
+    {4203,
+     {"Togliere il modulo: deve restare tolto almeno 2 s per essere notato (altrimenti "
+      "usare --serial-prompt).",
+      "Take the module away: it must stay away at least 2 s to be seen (else use "
+      "--serial-prompt).",
+      "Das Modul entfernen: es muss mindestens 2 s entfernt bleiben, um bemerkt zu werden "
+      "(sonst --serial-prompt verwenden).",
+      "Retirer le module\u00a0: il doit rester retiré au moins 2 s pour être vu (sinon "
+      "utiliser --serial-prompt)."}},
+    {4204,
+     {"%1: il registro non è utilizzabile: %2", "%1: the record cannot be used: %2",
+      "%1: das Protokoll ist nicht verwendbar: %2",
+      "%1\u00a0: le registre n'est pas utilisable\u00a0: %2"}},
+    {4205,
+     {"%1: la riga di questo modulo non è stata salvata (%2) né altrove; eccola. Il lotto si "
+      "ferma.",
+      "%1: this module's row was not saved (%2), nor anywhere else; here it is. The batch "
+      "stops.",
+      "%1: die Zeile dieses Moduls wurde nicht gespeichert (%2), auch nicht anderswo; hier "
+      "ist sie. Die Serie endet.",
+      "%1\u00a0: la ligne de ce module n'a pas été enregistrée (%2), ni ailleurs\u00a0; la "
+      "voici. La série s'arrête."}},
 };
 
 } // namespace

@@ -7,7 +7,7 @@
 # module paced like a real 9600-baud line, in the designed reply mode and with
 # --fast, and sets each time against its floor: the bytes' own line time plus the
 # designed pauses, on the pty and through ser2net. Also times mbpoll reading the download's five blocks, and
-# measures CPU while waiting, the main window's start, peak memory and the log
+# times batch with four stations against one, measures CPU while waiting, the main window's start, peak memory and the log
 # list. Prints one table. RUNS (default 5) sets how many runs give each median.
 set -euo pipefail
 
@@ -260,6 +260,32 @@ for mode in designed fast; do
     row "ser2net: upload, fast, on the line" "$mspan ms" "$goal ms" "$(calc "$mspan / $goal" 2)" "goal <= 1 (1.3 x bytes + turnaround $mturn ms)"
   fi
 done
+
+# A production line: batch on paced modules, with fast replies, each module's
+# label given on standard input (--serial-prompt), so one station writes its
+# module again for each label, and the end of the labels ends the run. Four
+# stations at once, one module each, against one station: its threads keep
+# the stations apart, so four take about the time of one.
+station_ports=()
+for _ in 1 2 3 4; do
+  start_module --baud "$baud"
+  station_ports+=(--port "$pty")
+done
+batch_run() {
+  local labels=$1
+  shift
+  measure_runs 0 bash -c "printf '$labels' | exec \"\$0\" \"\$@\"" "$cli" batch "$work/project.tnx" \
+    --record "$work/bench-record.csv" --serial-prompt --fast "$@"
+}
+batch_run 'one\n' "${station_ports[@]:0:2}"
+one_module=$mwall
+batch_run 'a\nb\nc\nd\n' "${station_ports[@]:0:2}"
+four_modules=$mwall
+batch_run 'a\nb\nc\nd\n' "${station_ports[@]}"
+four_stations=$mwall
+row "batch, 1 station, 1 module" "$one_module ms" "" "" "paced, fast replies, whole command"
+row "batch, 1 station, 4 modules" "$four_modules ms" "" "$(calc "$four_modules / $one_module" 2)" "x one module"
+row "batch, 4 stations, 4 modules" "$four_stations ms" "$one_module ms" "$(calc "$four_stations / $one_module" 2)" "goal <= 1.25 x one station's module ($(calc "$four_stations / $four_modules" 2) x one station's four)"
 
 # mbpoll as a peer master, reading the download's five blocks, less its own start.
 mbpoll=(mbpoll -m rtu -b "$baud" -P none -a 1 -0 -1)

@@ -108,5 +108,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 # the toolkit's own texts in the program's language.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-gtk-platformtheme")
+# The database drivers of batch records in SQLite and PostgreSQL: plugins, loaded
+# only for such a record (a CSV record needs neither).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "qt6-gtk-platformtheme, libqt6sql6-sqlite, libqt6sql6-psql")
 include(CPack)

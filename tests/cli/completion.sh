@@ -46,6 +46,8 @@ expect "$(lines --json)" monitor --port 5 --j
 expect '' download --port 5 --j
 expect '' report plant.tnx --j
 expect "$(lines --record)" batch plant.tnx --port 5 --rec
+expect "$(lines --serial-prompt)" batch plant.tnx --port 5 --se
+expect '' batch plant.tnx --operator ''
 expect "$(lines de)" show plant.tnx --language d
 expect '' download --description ''
 expect '' frobnicate --
@@ -60,6 +62,8 @@ expect "$(lines boiler.tnx 'line 7' plant.tnx)" verify ''
 expect "$(lines plant.tnx)" show pl
 expect "$(lines boiler.tnx 'line 7' plant.tnx)" download --port 5 --out ''
 expect "$(lines 'line 7' results.csv)" batch plant.tnx --port 5 --record ''
+expect "$(lines sqlite:)" batch plant.tnx --port 5 --record sq
+expect "$(lines postgresql://)" batch plant.tnx --port 5 --record post
 expect "$(lines 'line 7' results.csv)" monitor --port 5 --csv ''
 expect "$(lines 'line 7' sheet.pdf)" report plant.tnx --pdf ''
 

@@ -4,13 +4,22 @@
 #include "support/CliRunner.h"
 #include "support/EnglishText.h"
 #include "support/PeerSlave.h"
+#include "support/PostgresServer.h"
 #include "support/VirtualModule.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <csignal>
+#include <memory>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,9 +29,117 @@ const QStringList ConfiguredModule{"--register", "14=2500", "--register", "15=-2
                                    "--register", "20=8000", "--register", "23=1500",
                                    "--register", "24=1400", "--register", "25=0x0A03"};
 
+// The record's columns, as the README gives them.
+const QByteArray Header = "time,station,operator,project,project_sha256,serial,firmware,"
+                          "dip_switches,outcome,as_found,differences,seconds";
 // A record an earlier shift left.
-const QByteArray EarlierShift = "time,firmware,dip_switches,outcome,differences,seconds\n"
-                                "2026-12-15T17:02:11+01:00,12.00,0x000,passed,,1.3\n";
+const QByteArray EarlierShift = Header + "\n2026-12-15T17:02:11+01:00,/dev/ttyUSB0,anna,"
+                                         "/srv/plant.tnx,00ff,,12.00,0x000,passed,,,1.3\n";
+// A record of the version before: its columns are never mixed with these.
+const QByteArray OldRecord = "time,firmware,dip_switches,outcome,differences,seconds\n"
+                             "2026-12-15T17:02:11+01:00,12.00,0x000,passed,,1.3\n";
+
+// The fields of a CSV line, quotes undone.
+QStringList csvFields(const QString& line)
+{
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype k = 0; k < line.size(); ++k) {
+        const QChar c = line.at(k);
+        if (quoted && c == '"' && k + 1 < line.size() && line.at(k + 1) == '"') {
+            fields.last() += c;
+            ++k;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields << QString();
+        } else {
+            fields.last() += c;
+        }
+    }
+    return fields;
+}
+
+// The SHA-256 of a file as sha256sum gives it.
+QString sha256sum(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("sha256sum"), {path});
+    process.waitForFinished();
+    return QString::fromLatin1(process.readAllStandardOutput()).section(' ', 0, 0);
+}
+
+// Where a record goes, for the same cases on each kind of record.
+struct RecordPlace {
+    QString kind;     // csv, sqlite, postgresql
+    QString argument; // what --record is given
+    QString location; // the CSV or SQLite file; the server's port
+};
+
+// The record's rows, each its fields in column order, as a quality engineer reads
+// them back.
+QList<QStringList> recordRows(const RecordPlace& place, const QString& connection = "read")
+{
+    QList<QStringList> rows;
+    if (place.kind == QLatin1String("csv")) {
+        QFile file(place.location);
+        if (!file.open(QIODevice::ReadOnly))
+            return rows;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        for (const QString& line : lines.mid(1))
+            rows << csvFields(line);
+        return rows;
+    }
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(
+            place.kind == QLatin1String("sqlite") ? "QSQLITE" : "QPSQL", connection);
+        if (place.kind == QLatin1String("sqlite")) {
+            database.setDatabaseName(place.location);
+        } else {
+            database.setHostName("127.0.0.1");
+            database.setPort(place.location.toInt());
+            database.setUserName("tarnix");
+            database.setDatabaseName("postgres");
+        }
+        if (database.open()) {
+            QSqlQuery query(database);
+            QStringList columns = QString::fromLatin1(Header).split(',');
+            for (QString& column : columns)
+                column = '"' + column + '"';
+            query.exec("SELECT " + columns.join(", ") + " FROM tarnix2_record ORDER BY id");
+            while (query.next()) {
+                QStringList fields;
+                for (int k = 0; k < columns.size(); ++k)
+                    fields << query.value(k).toString();
+                rows << fields;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return rows;
+}
+
+// Runs one statement on the record's database (a test's own change behind the
+// program's back).
+bool execute(const RecordPlace& place, const QString& statement)
+{
+    bool done = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(
+            place.kind == QLatin1String("sqlite") ? "QSQLITE" : "QPSQL", "change");
+        if (place.kind == QLatin1String("sqlite")) {
+            database.setDatabaseName(place.location);
+        } else {
+            database.setHostName("127.0.0.1");
+            database.setPort(place.location.toInt());
+            database.setUserName("tarnix");
+            database.setDatabaseName("postgres");
+        }
+        done = database.open() && QSqlQuery(database).exec(statement);
+    }
+    QSqlDatabase::removeDatabase("change");
+    return done;
+}
 
 // Reads a channel of a process into `seen` until it holds `line` `count` times, or
 // for 20 s.
@@ -49,12 +166,24 @@ private slots:
     void uploadVerify_data();
     void uploadVerify();
     void batch();
+    void stations();
+    void serialPrompt();
+    void sharedRecord_data();
+    void sharedRecord();
+    void recordLost_data();
+    void recordLost();
+    void recordRefused_data();
+    void recordRefused();
     void verifyAgainstAPlainSlave();
 
 private:
     QString projectFile() const { return m_cli.path(QStringLiteral("project.tnx")); }
+    // The record of the kind, empty; skips when the kind cannot run here.
+    RecordPlace emptyRecord(const QString& kind, const QString& name);
 
     CliRunner m_cli;
+    // One server for the tests of records in PostgreSQL, started on first use.
+    std::unique_ptr<PostgresServer> m_postgres;
 };
 
 void tst_ProductionLine::initTestCase()
@@ -143,8 +272,9 @@ void tst_ProductionLine::batch()
     const QString record = m_cli.path(QStringLiteral("results.csv"));
     // An earlier shift's record is kept as it is.
     m_cli.writeFile(QStringLiteral("results.csv"), EarlierShift);
-    const std::unique_ptr<QProcess> batch = m_cli.start(
-        {"batch", projectFile(), "--port", line, "--record", record, "--fast", "--language", "en"});
+    const std::unique_ptr<QProcess> batch =
+        m_cli.start({"batch", projectFile(), "--port", line, "--record", record, "--operator",
+                     "Anna Rossi", "--fast", "--language", "en"});
     const QList<QStringList> modules{
         {"--firmware", "18"}, {"--dip", "0x004"}, {"--fault", "exception@r82"}};
     QString out;
@@ -187,17 +317,318 @@ void tst_ProductionLine::batch()
     QCOMPARE(csv[5], QString());
     const QStringList outcomes{"passed", "dip-blocked", "rejected-reply"};
     const QStringList masks{"0x000", "0x004", "0x000"};
+    const QString sha256 = sha256sum(projectFile());
+    QCOMPARE(sha256.size(), 64);
     for (int k = 0; k < 3; ++k) {
-        const QStringList fields = csv[k + 2].split(',');
-        QCOMPARE(fields.size(), 6);
+        const QStringList fields = csvFields(csv[k + 2]);
+        QCOMPARE(fields.size(), 12);
         QVERIFY2(QDateTime::fromString(fields[0], Qt::ISODate).isValid(), qPrintable(fields[0]));
-        QCOMPARE(fields[1], k == 0 ? QStringLiteral("18.00") : QStringLiteral("12.00"));
-        QCOMPARE(fields[2], masks[k]);
-        QCOMPARE(fields[3], outcomes[k]);
-        QCOMPARE(fields[4], QString());
+        QCOMPARE(fields[1], line);
+        QCOMPARE(fields[2], QStringLiteral("Anna Rossi"));
+        QCOMPARE(fields[3], projectFile());
+        QCOMPARE(fields[4], sha256);
+        QCOMPARE(fields[5], QString()); // no serial asked for
+        QCOMPARE(fields[6], k == 0 ? QStringLiteral("18.00") : QStringLiteral("12.00"));
+        QCOMPARE(fields[7], masks[k]);
+        QCOMPARE(fields[8], outcomes[k]);
+        // As found: the blank module's values beside the project's, each module.
+        QVERIFY2(fields[9].contains(QStringLiteral("MassimoIN: project 250.0, module ")),
+                 qPrintable(fields[9]));
+        QCOMPARE(fields[10], QString()); // as left: nothing differs once written
         bool number = false;
-        QVERIFY(fields[5].toDouble(&number) >= 0 && number);
+        QVERIFY(fields[11].toDouble(&number) >= 0 && number);
     }
+}
+
+// Three modules, each on a port of its own, and a fourth on a slow line (1200
+// baud, seconds for its module): four stations in one process, each module
+// written and read back, one record, and the slow station holds none of the others.
+void tst_ProductionLine::stations()
+{
+    std::vector<std::unique_ptr<VirtualModule>> modules;
+    QStringList arguments{"batch",  projectFile(), "--record", m_cli.path("stations.csv"),
+                          "--fast", "--language",  "en"};
+    for (int k = 0; k < 4; ++k) {
+        QStringList options{"--firmware", QString::number(20 + k)};
+        if (k == 3)
+            options << "--baud"
+                    << "1200";
+        modules.push_back(std::make_unique<VirtualModule>(options));
+        QVERIFY2(modules.back()->start(), qPrintable(modules.back()->errorString()));
+        arguments << "--port" << modules.back()->path();
+    }
+    const std::unique_ptr<QProcess> batch = m_cli.start(arguments);
+    QString out;
+    waitForLines(*batch, QProcess::StandardOutput, QStringLiteral(": Module 1: "), 4, out);
+    ::kill(pid_t(batch->processId()), SIGINT);
+    QVERIFY(batch->waitForFinished(10000));
+    out += QString::fromUtf8(batch->readAllStandardOutput());
+    const QString err = QString::fromUtf8(batch->readAllStandardError());
+    QVERIFY2(batch->exitCode() == 0, qPrintable(out + err));
+
+    QMap<QString, QStringList> rows; // station -> its row
+    for (const QStringList& fields : recordRows({"csv", QString(), m_cli.path("stations.csv")}))
+        rows.insert(fields[1], fields);
+    QCOMPARE(rows.size(), 4);
+    const qsizetype slow = out.indexOf(modules[3]->path() + ": Module 1: passed");
+    QVERIFY2(slow > 0, qPrintable(out));
+    for (int k = 0; k < 4; ++k) {
+        const QString port = modules[k]->path();
+        QVERIFY2(rows.contains(port), qPrintable(port));
+        QCOMPARE(rows[port][6], QStringLiteral("%1.00").arg(20 + k));
+        QCOMPARE(rows[port][8], QStringLiteral("passed"));
+        // No --operator: the login name.
+        QCOMPARE(rows[port][2], QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name));
+        QCOMPARE(CliRunner::writesReceived(*modules[k]).size(), 15);
+        const qsizetype line =
+            out.indexOf(port + ": Module 1: passed (firmware " + QString::number(20 + k));
+        QVERIFY2(line >= 0, qPrintable(out));
+        // The others were done while the slow line was still at work.
+        QVERIFY2(k == 3 || line < slow, qPrintable(out));
+        QVERIFY2(out.contains("Station " + port + ": modules done: 1, passed: 1, failed: 0"),
+                 qPrintable(out));
+    }
+    QVERIFY(out.endsWith("Modules done: 4, passed: 4, failed: 0\n"));
+}
+
+// With --serial-prompt each module is written once its label is typed, however
+// fast it was swapped in: here each under a second after the last.
+void tst_ProductionLine::serialPrompt()
+{
+    const QString line = m_cli.path(QStringLiteral("prompted"));
+    const QString record = m_cli.path(QStringLiteral("prompted.csv"));
+    const std::unique_ptr<QProcess> batch =
+        m_cli.start({"batch", projectFile(), "--port", line, "--record", record, "--serial-prompt",
+                     "--fast", "--language", "en"});
+    const QString question = EnglishText(4202);
+    QString out;
+    QString err;
+    std::unique_ptr<VirtualModule> module;
+    QList<QStringList> traces;
+    for (int k = 0; k < 3; ++k) {
+        waitForLines(*batch, QProcess::StandardError, question, k + 1, err);
+        QCOMPARE(err.count(question), k + 1);
+        if (module)
+            traces << CliRunner::writesReceived(*module);
+        module = std::make_unique<VirtualModule>(
+            QStringList{"--firmware", QString::number(30 + k), "--link", line});
+        QVERIFY2(module->start(), qPrintable(module->errorString()));
+        batch->write(QStringLiteral("SN-%1\n").arg(k).toUtf8());
+        waitForLines(*batch, QProcess::StandardOutput, QStringLiteral("\n"), k + 1, out);
+    }
+    traces << CliRunner::writesReceived(*module);
+    // The end of the input ends the batch.
+    batch->closeWriteChannel();
+    QVERIFY(batch->waitForFinished(10000));
+    out += QString::fromUtf8(batch->readAllStandardOutput());
+    QVERIFY2(batch->exitCode() == 0, qPrintable(out + err));
+    QVERIFY2(out.endsWith("Modules done: 3, passed: 3, failed: 0\n"), qPrintable(out));
+    const QList<QStringList> rows = recordRows({"csv", QString(), record});
+    QCOMPARE(rows.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(rows[k][5], QStringLiteral("SN-%1").arg(k));
+        QCOMPARE(rows[k][6], QStringLiteral("%1.00").arg(30 + k));
+        QCOMPARE(rows[k][8], QStringLiteral("passed"));
+        QCOMPARE(traces[k].size(), 15);
+    }
+}
+
+RecordPlace tst_ProductionLine::emptyRecord(const QString& kind, const QString& name)
+{
+    RecordPlace place{kind, QString(), m_cli.path(name)};
+    if (kind == QLatin1String("csv")) {
+        QFile::remove(place.location);
+        place.argument = place.location;
+    } else if (kind == QLatin1String("sqlite")) {
+        QFile::remove(place.location);
+        place.argument = "sqlite:" + place.location;
+    } else {
+        if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+            return {};
+        if (!m_postgres) {
+            m_postgres = std::make_unique<PostgresServer>();
+            if (!m_postgres->start()) {
+                qWarning("%s", qPrintable(m_postgres->errorString()));
+                m_postgres.reset();
+                return {};
+            }
+        }
+        place.location = QString::number(m_postgres->port());
+        place.argument = m_postgres->url();
+        execute(place, "DROP TABLE IF EXISTS tarnix2_record");
+    }
+    return place;
+}
+
+void tst_ProductionLine::sharedRecord_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("CSV file") << "csv";
+    QTest::newRow("SQLite") << "sqlite";
+    QTest::newRow("PostgreSQL") << "postgresql";
+}
+
+// Two batch processes at once, two stations each, append to one record: every
+// module's row is there once, whole.
+void tst_ProductionLine::sharedRecord()
+{
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("postgresql") && !PostgresServer::missing().isEmpty())
+        QSKIP(qPrintable(PostgresServer::missing()));
+    const RecordPlace place = emptyRecord(kind, "shared");
+    QVERIFY2(!place.kind.isEmpty(), "the record's database could not be started");
+
+    constexpr int PerProcess = 8;
+    std::vector<std::unique_ptr<VirtualModule>> modules;
+    std::vector<std::unique_ptr<QProcess>> batches;
+    QMap<QString, QString> stationOf; // station -> process
+    for (const QString process : {"A", "B"}) {
+        QStringList arguments{"batch",           projectFile(), "--record", place.argument,
+                              "--serial-prompt", "--operator",  process,    "--fast",
+                              "--language",      "en"};
+        for (int k = 0; k < 2; ++k) {
+            modules.push_back(std::make_unique<VirtualModule>());
+            QVERIFY2(modules.back()->start(), qPrintable(modules.back()->errorString()));
+            arguments << "--port" << modules.back()->path();
+            stationOf.insert(modules.back()->path(), process);
+        }
+        // The labels scanned in a row, then the end of the input.
+        QByteArray labels;
+        for (int k = 0; k < PerProcess; ++k)
+            labels += QStringLiteral("%1-%2\n").arg(process).arg(k).toUtf8();
+        batches.push_back(m_cli.start(arguments));
+        batches.back()->write(labels);
+        batches.back()->closeWriteChannel();
+    }
+    for (const auto& batch : batches) {
+        QVERIFY(batch->waitForFinished(60000));
+        QVERIFY2(batch->exitCode() == 0, batch->readAllStandardError().constData());
+    }
+
+    const QList<QStringList> rows = recordRows(place);
+    QCOMPARE(rows.size(), 2 * PerProcess);
+    QSet<QString> serials;
+    for (const QStringList& fields : rows) {
+        QCOMPARE(fields.size(), 12);
+        // Each row whole: its station, operator and label belong together.
+        QCOMPARE(stationOf.value(fields[1]), fields[2]);
+        QVERIFY2(fields[5].startsWith(fields[2] + '-'), qPrintable(fields.join(',')));
+        QCOMPARE(fields[8], QStringLiteral("passed"));
+        serials.insert(fields[5]);
+    }
+    QCOMPARE(serials.size(), 2 * PerProcess);
+}
+
+void tst_ProductionLine::recordLost_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("SQLite, its table gone") << "sqlite";
+    QTest::newRow("PostgreSQL, the server stopped") << "postgresql";
+}
+
+// The database stops taking rows in the middle of a batch: the rows so far stay,
+// the next module's row goes to a CSV file beside, named, and the batch stops
+// after that module with exit status 6.
+void tst_ProductionLine::recordLost()
+{
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("postgresql") && !PostgresServer::missing().isEmpty())
+        QSKIP(qPrintable(PostgresServer::missing()));
+    const RecordPlace place = emptyRecord(kind, "lost.sqlite");
+    QVERIFY2(!place.kind.isEmpty(), "the record's database could not be started");
+    const QString fallback = kind == QLatin1String("sqlite") ? place.location + "-fallback.csv"
+                                                             : m_cli.path("postgres-fallback.csv");
+    QFile::remove(fallback);
+    VirtualModule module;
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    const std::unique_ptr<QProcess> batch =
+        m_cli.start({"batch", projectFile(), "--port", module.path(), "--record", place.argument,
+                     "--serial-prompt", "--fast", "--language", "en"});
+    const QString question = EnglishText(4202);
+    QString err;
+    batch->write("first\n");
+    // Asked again once the first row is committed.
+    waitForLines(*batch, QProcess::StandardError, question, 2, err);
+    if (kind == QLatin1String("sqlite"))
+        QVERIFY(execute(place, "ALTER TABLE tarnix2_record RENAME TO moved"));
+    else
+        QVERIFY2(m_postgres->stop(), qPrintable(m_postgres->errorString()));
+    batch->write("second\nthird\n");
+    QVERIFY(batch->waitForFinished(20000));
+    err += QString::fromUtf8(batch->readAllStandardError());
+    QVERIFY2(batch->exitCode() == 6, qPrintable(err));
+    QVERIFY2(err.contains(fallback), qPrintable(err));
+    QCOMPARE(err.count(question), 2); // not asked a third time
+
+    if (kind == QLatin1String("postgresql"))
+        QVERIFY2(m_postgres->start(), qPrintable(m_postgres->errorString()));
+    else
+        QVERIFY(execute(place, "ALTER TABLE moved RENAME TO tarnix2_record"));
+    QList<QStringList> rows = recordRows(place);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][5], QStringLiteral("first"));
+    rows = recordRows({"csv", QString(), fallback});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][5], QStringLiteral("second"));
+    QCOMPARE(rows[0][8], QStringLiteral("passed"));
+}
+
+void tst_ProductionLine::recordRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("record"); // "": the place's own argument
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("CSV with the old columns") << "csv"
+                                              << "" << 6 << "start a new record";
+    QTest::newRow("SQLite table with the old columns") << "sqlite"
+                                                       << "" << 6 << "start a new record";
+    QTest::newRow("PostgreSQL not reachable")
+        << ""
+        << "postgresql://tarnix@127.0.0.1:1/postgres" << 6 << "the record cannot be used";
+    QTest::newRow("password on the command line")
+        << ""
+        << "postgresql://tarnix:secret@127.0.0.1/postgres" << 2 << "PGPASSWORD";
+    QTest::newRow("not a database address")
+        << ""
+        << "postgresql://127.0.0.1/postgres" << 2 << "postgresql://USER@HOST[:PORT]/DB";
+    QTest::newRow("another scheme")
+        << ""
+        << "postgres://tarnix:secret@127.0.0.1/postgres" << 2 << "not postgres://";
+}
+
+// A record that cannot take this version's rows is refused before any module is
+// written; it stays as it was.
+void tst_ProductionLine::recordRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, record);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    RecordPlace place;
+    if (kind == QLatin1String("csv")) {
+        place = emptyRecord(kind, "old.csv");
+        m_cli.writeFile("old.csv", OldRecord);
+    } else if (kind == QLatin1String("sqlite")) {
+        place = emptyRecord(kind, "old.sqlite");
+        QVERIFY(execute(place, "CREATE TABLE tarnix2_record (id INTEGER PRIMARY KEY, "
+                               "time TEXT, firmware TEXT, dip_switches TEXT, outcome TEXT, "
+                               "differences TEXT, seconds REAL)"));
+    } else {
+        place.argument = record;
+    }
+    VirtualModule module;
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    const CliRunner::Run result =
+        m_cli.run({"batch", projectFile(), "--port", module.path(), "--record", place.argument,
+                   "--fast", "--language", "en"});
+    QCOMPARE(result.status, status);
+    QVERIFY2(result.err.contains(said), qPrintable(result.err));
+    QVERIFY(!result.err.contains("secret"));
+    QVERIFY(CliRunner::writesReceived(module).isEmpty());
+    if (kind == QLatin1String("csv"))
+        QCOMPARE(m_cli.readFile("old.csv"), OldRecord);
 }
 
 // A plain Modbus slave of another stack holds registers and nothing more: what a

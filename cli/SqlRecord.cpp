@@ -1,0 +1,141 @@
+#include "cli/SqlRecord.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+const QString SqlRecord::Table = QStringLiteral("tarnix2_record");
+
+namespace {
+
+// Each column's type; the time and seconds are typed where the database has the type.
+QString columnType(const QString& column, bool postgresql)
+{
+    if (column == QLatin1String("seconds"))
+        return postgresql ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    if (column == QLatin1String("time") && postgresql)
+        return QStringLiteral("TIMESTAMP WITH TIME ZONE");
+    return QStringLiteral("TEXT");
+}
+
+QString reason(const QSqlError& error)
+{
+    return error.text().trimmed();
+}
+
+} // namespace
+
+SqlRecord::SqlRecord(const RecordTarget& target)
+    : m_target(target), m_connection(QStringLiteral("record-%1").arg(quintptr(this), 0, 16))
+{
+}
+
+SqlRecord::~SqlRecord()
+{
+    {
+        QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+RecordSink::Opening SqlRecord::Open()
+{
+    const bool postgresql = m_target.kind == RecordTarget::Kind::Postgresql;
+    QSqlDatabase database = QSqlDatabase::addDatabase(
+        postgresql ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), m_connection);
+    if (!database.isValid()) {
+        m_error = reason(database.lastError());
+        return Opening::Unreachable;
+    }
+    if (postgresql) {
+        // No password here: libpq takes PGPASSWORD, ~/.pgpass or the server's
+        // own authentication. A server that does not answer is given up on.
+        database.setHostName(m_target.host);
+        database.setPort(m_target.port);
+        database.setUserName(m_target.user);
+        database.setDatabaseName(m_target.database);
+        database.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    } else {
+        database.setDatabaseName(m_target.path);
+        // Other processes writing the same file wait their turn, not fail.
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    if (!database.open()) {
+        m_error = reason(database.lastError());
+        return Opening::Unreachable;
+    }
+    if (!database.tables().contains(Table) && !CreateTable())
+        return Opening::Unreachable;
+    QStringList columns;
+    const QSqlRecord fields = database.record(Table);
+    for (int k = 0; k < fields.count(); ++k)
+        if (fields.fieldName(k) != QLatin1String("id"))
+            columns << fields.fieldName(k);
+    if (columns != ProductionRecord::Columns()) {
+        m_error = columns.join(QLatin1Char(','));
+        return Opening::OtherColumns;
+    }
+    return Opening::Ready;
+}
+
+bool SqlRecord::CreateTable()
+{
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    const bool postgresql = m_target.kind == RecordTarget::Kind::Postgresql;
+    QStringList columns{postgresql ? QStringLiteral("id BIGSERIAL PRIMARY KEY")
+                                   : QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
+    for (const QString& column : ProductionRecord::Columns())
+        columns << QStringLiteral("\"%1\" %2 NOT NULL").arg(column, columnType(column, postgresql));
+    QSqlQuery create(database);
+    if (create.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                        .arg(Table, columns.join(QStringLiteral(", ")))))
+        return true;
+    // Another process may have created it at the same moment.
+    if (database.tables().contains(Table))
+        return true;
+    m_error = reason(create.lastError());
+    return false;
+}
+
+bool SqlRecord::Append(const ProductionRecord& record)
+{
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    QStringList names;
+    QStringList places;
+    for (const QString& column : ProductionRecord::Columns()) {
+        names << QLatin1Char('"') + column + QLatin1Char('"');
+        places << QStringLiteral("?");
+    }
+    if (!database.transaction()) {
+        m_error = reason(database.lastError());
+        return false;
+    }
+    QSqlQuery insert(database);
+    // The values only ever as bound parameters.
+    insert.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(Table, names.join(QStringLiteral(", ")), places.join(QStringLiteral(", "))));
+    const QStringList fields = record.Fields();
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        // An empty field is an empty text, as in the CSV record, not NULL.
+        const QString& text = fields.at(k);
+        insert.addBindValue(ProductionRecord::Columns().at(k) == QLatin1String("seconds")
+                                ? QVariant(record.seconds)
+                                : QVariant(text.isNull() ? QString::fromLatin1("") : text));
+    }
+    if (!insert.exec()) {
+        m_error = reason(insert.lastError());
+        database.rollback();
+        return false;
+    }
+    if (!database.commit()) {
+        m_error = reason(database.lastError());
+        database.rollback();
+        return false;
+    }
+    return true;
+}
