@@ -130,24 +130,16 @@ std::optional<ConfigurationComparison> CliContext::Compare(const ModuleConfigura
     return comparison;
 }
 
-std::optional<QStringList> CliContext::Differences(const ModuleConfiguration& project,
-                                                   const ConfigurationRegisters& module)
-{
-    const std::optional<ConfigurationComparison> comparison = Compare(project, module);
-    if (!comparison)
-        return std::nullopt;
-    return comparison->Lines();
-}
-
 int CliContext::ShowDifferences(const ModuleConfiguration& project,
                                 const ConfigurationRegisters& module)
 {
-    const std::optional<QStringList> lines = Differences(project, module);
-    if (!lines)
+    const std::optional<ConfigurationComparison> comparison = Compare(project, module);
+    if (!comparison)
         return ExitFileError;
-    for (const QString& line : *lines)
+    const QStringList lines = comparison->Lines();
+    for (const QString& line : lines)
         Console::Out(line);
-    return lines->isEmpty() ? ExitSuccess : ExitDiffers;
+    return lines.isEmpty() ? ExitSuccess : ExitDiffers;
 }
 
 int CliContext::Job(const ExchangeOutcome& outcome, const ModuleConfiguration& coded)

@@ -53,10 +53,6 @@ public:
     // registers: each difference a line on standard output; 0 when they agree, 7
     // when not, 6 when a project value does not code.
     int ShowDifferences(const ModuleConfiguration& project, const ConfigurationRegisters& module);
-    // The differences as lines, in English project-file notation; none when a
-    // value does not code.
-    std::optional<QStringList> Differences(const ModuleConfiguration& project,
-                                           const ConfigurationRegisters& module);
     // What an upload of the project would write set against the module's
     // registers; none when a value does not code (said as an upload says it).
     std::optional<ConfigurationComparison> Compare(const ModuleConfiguration& project,

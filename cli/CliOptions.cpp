@@ -140,7 +140,7 @@ QString CliOptions::Usage()
                "  tarnix2-cli printers [--json]\n"
                "  tarnix2-cli verify FILE.tnx --port PORT [--json] [--fast]\n"
                "  tarnix2-cli batch FILE.tnx --port PORT [--port PORT...] --record RECORD\n"
-               "                    [--operator NAME] [--serial-prompt] [--yes] [--fast]\n"
+               "                    [--operator NAME] [--serial-prompt] [--yes] [--json] [--fast]\n"
                "  tarnix2-cli ports [--probe] [--json]\n"
                "--json prints one JSON object a line on standard output, and nothing else there.\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
@@ -187,11 +187,9 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         options.command == Command::Upload || options.command == Command::Report ||
         options.command == Command::Show || options.command == Command::Verify ||
         options.command == Command::Batch;
-    const bool printsJson = options.command == Command::Show ||
-                            options.command == Command::Verify ||
-                            options.command == Command::Monitor ||
-                            options.command == Command::Printers ||
-                            options.command == Command::Ports;
+    const bool printsJson = options.command != Command::Download &&
+                            options.command != Command::Upload &&
+                            options.command != Command::Report;
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -63,6 +63,28 @@ QJsonValue Firmware(const QString& firmware)
     return firmware.isEmpty() ? QJsonValue(QJsonValue::Null) : Number(firmware);
 }
 
+QJsonObject Module(const ProductionRecord& record, int number)
+{
+    const auto text = [](const QString& value) {
+        return value.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
+    };
+    return {{QStringLiteral("station"), record.station},
+            {QStringLiteral("number"), number},
+            {QStringLiteral("time"), record.TimeText()},
+            {QStringLiteral("operator"), record.operatorName},
+            {QStringLiteral("project"), record.project},
+            {QStringLiteral("project_sha256"), text(record.projectSha256)},
+            {QStringLiteral("serial"), text(record.serial)},
+            {QStringLiteral("firmware"), Firmware(record.firmware)},
+            {QStringLiteral("dip_switches"),
+             record.dipMask < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(record.dipMask)},
+            {QStringLiteral("outcome"), record.outcome},
+            {QStringLiteral("as_found"), Differences(record.asFound)},
+            {QStringLiteral("differences"), Differences(record.differences)},
+            // As the record rounds them.
+            {QStringLiteral("seconds"), Number(QString::number(record.seconds, 'f', 1))}};
+}
+
 QJsonObject Reading(const QDateTime& time, const TestReading& reading, const TestScale& scale)
 {
     // The values as the CSV line and the lines write them, in the notation of

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/ProductionRecord.h"
 #include "exchange/TestReading.h"
 #include "model/ChoiceTables.h"
 #include "model/ConfigurationComparison.h"
@@ -24,10 +25,10 @@ void Out(const QJsonObject& object);
 QJsonValue Number(const QString& text);
 
 // The configuration by the fields' English names, every field of the field
-// table that a project file holds: texts as texts, numbers as numbers, check boxes as booleans (null when
-// undetermined), lists as the number the project file holds with their entry
-// beside them (NAME_text, as the editor shows it). withModuleOwn: the module's
-// own fields too (the relay action on FAULT).
+// table that a project file holds: texts as texts, numbers as numbers, check
+// boxes as booleans (null when undetermined), lists as the number the project
+// file holds with their entry beside them (NAME_text, as the editor shows it).
+// withModuleOwn: the module's own fields too (the relay action on FAULT).
 QJsonObject Configuration(const ModuleConfiguration& configuration,
                           const ChoiceTables::TextLookup& text, bool withModuleOwn);
 
@@ -37,6 +38,10 @@ QJsonArray Differences(const QList<ConfigurationComparison::Difference>& differe
 
 // A firmware version ("12.00") as its number; null before one is read.
 QJsonValue Firmware(const QString& firmware);
+
+// A module of a batch, the station's number-th: the record's columns, the
+// differences as objects.
+QJsonObject Module(const ProductionRecord& record, int number);
 
 // A test-mode reading with the columns of its CSV line.
 QJsonObject Reading(const QDateTime& time, const TestReading& reading, const TestScale& scale);

@@ -43,6 +43,7 @@ expect "$(lines --help --json --language --probe --verbose)" ports --
 expect "$(lines --json)" show plant.tnx --j
 expect "$(lines --json)" verify plant.tnx --port 5 --j
 expect "$(lines --json)" monitor --port 5 --j
+expect "$(lines --json)" batch plant.tnx --port 5 --j
 expect '' download --port 5 --j
 expect '' report plant.tnx --j
 expect "$(lines --record)" batch plant.tnx --port 5 --rec

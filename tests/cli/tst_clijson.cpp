@@ -5,11 +5,18 @@
 #include "support/CliRunner.h"
 #include "support/VirtualModule.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QSet>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -62,6 +69,8 @@ private slots:
     void showOfAProjectThatDoesNotOpen();
     void verify_data();
     void verify();
+    void batch_data();
+    void batch();
     void monitor_data();
     void monitor();
     void ports_data();
@@ -175,12 +184,12 @@ void tst_CliJson::verify_data()
     };
     QTest::newRow("agrees") << ConfiguredModule + QStringList{"--dip", "5"} << project << 0
                             << "agrees" << QJsonArray() << true;
-    QTest::newRow("differs")
-        << ConfiguredModule + QStringList{"--register", "14=1000", "--register", "23=800"}
-        << project << 7 << "differs"
-        << QJsonArray{difference("input_scale_end", "250.0", "100.0"),
-                      difference("alarm_trip", "150.0", "80.0")}
-        << true;
+    QTest::newRow("differs") << ConfiguredModule +
+                                    QStringList{"--register", "14=1000", "--register", "23=800"}
+                             << project << 7 << "differs"
+                             << QJsonArray{difference("input_scale_end", "250.0", "100.0"),
+                                           difference("alarm_trip", "150.0", "80.0")}
+                             << true;
     QTest::newRow("no answer") << QStringList{"--fault", "silent"} << project << 3 << "no-answer"
                                << QJsonArray() << false;
     QTest::newRow("project that does not open")
@@ -205,8 +214,8 @@ void tst_CliJson::verify()
     QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
     m_cli.writeFile("project.tnx", project);
 
-    const Run result = run({"verify", path("project.tnx"), "--port", virtualModule.path(),
-                            "--json", "--fast", "--language", "en"});
+    const Run result = run({"verify", path("project.tnx"), "--port", virtualModule.path(), "--json",
+                            "--fast", "--language", "en"});
     QCOMPARE(result.status, status);
     // One object, whatever the outcome; the messages stay on standard error.
     const QList<QJsonObject> lines = objects(result.out);
@@ -229,18 +238,97 @@ void tst_CliJson::verify()
     QCOMPARE(configuration.value("input_scale_start"), QJsonValue(-20.0));
 }
 
+void tst_CliJson::batch_data()
+{
+    QTest::addColumn<QList<QStringList>>("stations"); // each station's module
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("outcome");
+    // What the modules of each station held before the first was written.
+    QTest::addColumn<QList<QJsonArray>>("asFound");
+
+    const QJsonArray unconfigured{
+        QJsonObject{{"key", "input_scale_end"}, {"project", "250.0"}, {"module", "100.0"}},
+        QJsonObject{{"key", "alarm_trip"}, {"project", "150.0"}, {"module", "80.0"}}};
+    QTest::newRow("two stations, written")
+        << QList<QStringList>{ConfiguredModule,
+                              ConfiguredModule +
+                                  QStringList{"--register", "14=1000", "--register", "23=800"}}
+        << 0 << "passed" << QList<QJsonArray>{QJsonArray(), unconfigured};
+    // Left as it was: what it holds stays as found.
+    QTest::newRow("DIP switches that keep the configuration from being used")
+        << QList<QStringList>{ConfiguredModule + QStringList{"--dip", "0x004", "--register",
+                                                             "14=1000", "--register", "23=800"}}
+        << 7 << "dip-blocked" << QList<QJsonArray>{unconfigured};
+}
+
+void tst_CliJson::batch()
+{
+    QFETCH(QList<QStringList>, stations);
+    QFETCH(int, status);
+    QFETCH(QString, outcome);
+    QFETCH(QList<QJsonArray>, asFound);
+    std::vector<std::unique_ptr<VirtualModule>> modules;
+    QStringList arguments{"batch",  path("project.tnx"), "--record", path("run.csv"),
+                          "--json", "--serial-prompt",   "--fast",   "--operator",
+                          "line 4"};
+    for (const QStringList& module : stations) {
+        modules.push_back(std::make_unique<VirtualModule>(module));
+        QVERIFY2(modules.back()->start(), qPrintable(modules.back()->errorString()));
+        arguments << "--port" << modules.back()->path();
+    }
+    // Two labels a station, scanned in a row; the end of the input ends the batch.
+    const int labels = 2 * int(stations.size());
+    const std::unique_ptr<QProcess> batch = m_cli.start(arguments);
+    for (int k = 0; k < labels; ++k)
+        batch->write(QStringLiteral("SN-%1\n").arg(k).toUtf8());
+    batch->closeWriteChannel();
+    QVERIFY(batch->waitForFinished(60000));
+    const QString out = QString::fromUtf8(batch->readAllStandardOutput());
+    const QString err = QString::fromUtf8(batch->readAllStandardError());
+    QCOMPARE(batch->exitCode(), status);
+    // The summary stays on standard error; standard output holds a module a line.
+    QVERIFY2(err.contains(QStringLiteral("Modules done: %1").arg(labels)), qPrintable(err));
+    const QList<QJsonObject> lines = objects(out);
+    QCOMPARE(lines.size(), labels);
+
+    const QString sha256 = QString::fromLatin1(
+        QCryptographicHash::hash(m_project, QCryptographicHash::Sha256).toHex());
+    QMap<QString, QList<QJsonObject>> byStation;
+    QSet<QString> serials;
+    for (const QJsonObject& module : lines) {
+        byStation[module.value("station").toString()] << module;
+        serials << module.value("serial").toString();
+        QCOMPARE(module.value("outcome").toString(), outcome);
+        QCOMPARE(module.value("operator"), QJsonValue("line 4"));
+        QCOMPARE(module.value("project").toString(), path("project.tnx"));
+        QCOMPARE(module.value("project_sha256").toString(), sha256);
+        QCOMPARE(module.value("firmware"), QJsonValue(12));
+        QVERIFY(module.value("dip_switches").isDouble());
+        QVERIFY(module.value("seconds").isDouble());
+        QVERIFY(QDateTime::fromString(module.value("time").toString(), Qt::ISODate).isValid());
+        QCOMPARE(module.value("differences").toArray(), QJsonArray());
+    }
+    QCOMPARE(serials.size(), labels);
+    // Each station counts its own modules; the first shows what its module held.
+    for (qsizetype s = 0; s < stations.size(); ++s) {
+        const QList<QJsonObject> station = byStation.value(modules[size_t(s)]->path());
+        QVERIFY2(!station.isEmpty(), qPrintable(out));
+        for (qsizetype k = 0; k < station.size(); ++k)
+            QCOMPARE(station[k].value("number"), QJsonValue(int(k + 1)));
+        QCOMPARE(station[0].value("as_found").toArray(), asFound[s]);
+    }
+}
+
 void tst_CliJson::monitor_data()
 {
     QTest::addColumn<QStringList>("module");
     QTest::addColumn<QString>("csv"); // a file the readings are recorded in as well
     QTest::addColumn<QJsonObject>("values");
 
-    const auto values = [](double measured, double output, bool underflow, bool fault,
-                           bool alarm) {
-        return QJsonObject{{"measured", measured},   {"measured_unit", "V"},
-                           {"output", output},       {"output_unit", "V"},
-                           {"underflow", underflow}, {"overflow", false},
-                           {"fault", fault},         {"alarm", alarm}};
+    const auto values = [](double measured, double output, bool underflow, bool fault, bool alarm) {
+        return QJsonObject{{"measured", measured}, {"measured_unit", "V"},   {"output", output},
+                           {"output_unit", "V"},   {"underflow", underflow}, {"overflow", false},
+                           {"fault", fault},       {"alarm", alarm}};
     };
     QTest::newRow("16 V, the alarm on")
         << QStringList{"--measured", "9000"} << QString() << values(16, 9, false, false, true);
@@ -256,8 +344,8 @@ void tst_CliJson::monitor()
     QFETCH(QJsonObject, values);
     VirtualModule virtualModule(VoltModule + module);
     QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
-    QStringList arguments{"monitor", "--port", virtualModule.path(), "--count", "3", "--json",
-                          "--fast"};
+    QStringList arguments{"monitor", "--port", virtualModule.path(), "--count", "3",
+                          "--json",  "--fast"};
     if (!csv.isEmpty())
         arguments << "--csv" << path(csv);
 
@@ -293,8 +381,8 @@ void tst_CliJson::ports()
     m_cli.writeFile("Tarnix2.ini", "[PORTS]\r\nCOM7=" + module.path().toUtf8() +
                                        "\r\nCOM8=" + silent.path().toUtf8() + "\r\n");
 
-    const Run result = run(probe ? QStringList{"ports", "--json", "--probe"}
-                                 : QStringList{"ports", "--json"});
+    const Run result =
+        run(probe ? QStringList{"ports", "--json", "--probe"} : QStringList{"ports", "--json"});
     QCOMPARE(result.status, 0);
     QMap<int, QJsonObject> byPort;
     for (const QJsonObject& port : objects(result.out))
