@@ -77,24 +77,26 @@ int Batch::Run(const ModuleConfiguration& project)
     for (const auto& thread : threads)
         thread->wait();
 
+    // With --json standard output holds the modules' objects alone.
+    const auto summary = m_options.json ? &Console::Err : &Console::Out;
     int done = 0;
     int passed = 0;
     bool projectLost = false;
     for (const Station& station : m_station) {
         if (m_station.size() > 1)
-            Console::Out(QStringLiteral("Station %1: modules done: %2, passed: %3, failed: %4")
-                             .arg(station.name)
-                             .arg(station.done)
-                             .arg(station.passed)
-                             .arg(station.done - station.passed));
+            summary(QStringLiteral("Station %1: modules done: %2, passed: %3, failed: %4")
+                        .arg(station.name)
+                        .arg(station.done)
+                        .arg(station.passed)
+                        .arg(station.done - station.passed));
         done += station.done;
         passed += station.passed;
         projectLost = projectLost || station.projectLost;
     }
-    Console::Out(QStringLiteral("Modules done: %1, passed: %2, failed: %3")
-                     .arg(done)
-                     .arg(passed)
-                     .arg(done - passed));
+    summary(QStringLiteral("Modules done: %1, passed: %2, failed: %3")
+                .arg(done)
+                .arg(passed)
+                .arg(done - passed));
     if (projectLost || m_recordFailed)
         return ExitFileError;
     return done == passed ? ExitSuccess : ExitDiffers;

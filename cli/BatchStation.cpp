@@ -4,6 +4,7 @@
 #include "cli/CliContext.h"
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonLine.h"
 #include "cli/SerialPrompt.h"
 #include "exchange/ModuleExchange.h"
 #include "exchange/ModuleSession.h"
@@ -89,15 +90,19 @@ void BatchStation::Run()
         ++m_done;
         if (record.Passed())
             ++m_passed;
-        Console::Out(
-            Said(QStringLiteral("Module %1: %2 (firmware %3, DIP switches %4, %5 s)%6")
-                     .arg(m_done)
-                     .arg(record.outcome, record.firmware.isEmpty() ? "?" : record.firmware,
-                          record.dipMask < 0 ? "?" : ProductionRecord::MaskText(record.dipMask))
-                     .arg(record.seconds, 0, 'f', 1)
-                     .arg(record.differences.isEmpty()
-                              ? QString()
-                              : QStringLiteral(": ") + record.differences.join("; "))));
+        if (m_context.Options().json)
+            JsonLine::Out(JsonLine::Module(record, m_done));
+        else
+            Console::Out(
+                Said(QStringLiteral("Module %1: %2 (firmware %3, DIP switches %4, %5 s)%6")
+                         .arg(m_done)
+                         .arg(record.outcome, record.firmware.isEmpty() ? "?" : record.firmware,
+                              record.dipMask < 0 ? "?" : ProductionRecord::MaskText(record.dipMask))
+                         .arg(record.seconds, 0, 'f', 1)
+                         .arg(record.differences.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(": ") +
+                                        ProductionRecord::DifferencesText(record.differences))));
         m_batch.Record(record);
         if (m_batch.Stopping() || prompt)
             continue;
@@ -130,15 +135,15 @@ ProductionRecord BatchStation::Configure()
     // files do not keep. Either failing means the file changed during the run.
     record.projectSha256 = sha256Of(record.project);
     const std::optional<ModuleConfiguration> project = m_context.OpenProject(session.Read());
-    const std::optional<QStringList> asFound =
-        project ? m_context.Differences(*project, session.ReadRegisters()) : std::nullopt;
+    const std::optional<ConfigurationComparison> asFound =
+        project ? m_context.Compare(*project, session.ReadRegisters()) : std::nullopt;
     if (!asFound) {
         record.outcome = QStringLiteral("project-unreadable");
         m_projectLost = true;
         m_batch.Stop();
         return record;
     }
-    record.asFound = *asFound;
+    record.asFound = asFound->differences;
     if ((record.dipMask & RegisterMap::ConfigurationSwitches) && !m_context.Options().yes) {
         // Written, the configuration would not be used: the module is left as it is.
         record.outcome = outcomeOf(ExitDeclined);
@@ -154,7 +159,7 @@ ProductionRecord BatchStation::Configure()
         record.outcome = outcomeOf(status);
         return record;
     }
-    record.differences = *m_context.Differences(*project, session.ReadRegisters());
+    record.differences = m_context.Compare(*project, session.ReadRegisters())->differences;
     record.outcome =
         record.differences.isEmpty() ? QStringLiteral("passed") : QStringLiteral("differs");
     return record;

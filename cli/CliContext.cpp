@@ -120,27 +120,26 @@ int CliContext::Upload(const ModuleConfiguration& configuration, bool progress)
     return Job(outcome, configuration);
 }
 
-std::optional<QStringList> CliContext::Differences(const ModuleConfiguration& project,
-                                                   const ConfigurationRegisters& module)
+std::optional<ConfigurationComparison> CliContext::Compare(const ModuleConfiguration& project,
+                                                           const ConfigurationRegisters& module)
 {
-    const std::optional<ConfigurationComparison> comparison =
+    std::optional<ConfigurationComparison> comparison =
         ModuleSession::Compare(project, module, [this](int id) { return Text(id); });
-    if (!comparison) {
+    if (!comparison)
         Codes(project);
-        return std::nullopt;
-    }
-    return comparison->Lines();
+    return comparison;
 }
 
 int CliContext::ShowDifferences(const ModuleConfiguration& project,
                                 const ConfigurationRegisters& module)
 {
-    const std::optional<QStringList> lines = Differences(project, module);
-    if (!lines)
+    const std::optional<ConfigurationComparison> comparison = Compare(project, module);
+    if (!comparison)
         return ExitFileError;
-    for (const QString& line : *lines)
+    const QStringList lines = comparison->Lines();
+    for (const QString& line : lines)
         Console::Out(line);
-    return lines->isEmpty() ? ExitSuccess : ExitDiffers;
+    return lines.isEmpty() ? ExitSuccess : ExitDiffers;
 }
 
 int CliContext::Job(const ExchangeOutcome& outcome, const ModuleConfiguration& coded)

@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "exchange/ExchangeOutcome.h"
 #include "model/ConfigurationCodec.h"
+#include "model/ConfigurationComparison.h"
 #include "model/ModuleConfiguration.h"
 #include "program/ProgramSettings.h"
 
@@ -52,10 +53,10 @@ public:
     // registers: each difference a line on standard output; 0 when they agree, 7
     // when not, 6 when a project value does not code.
     int ShowDifferences(const ModuleConfiguration& project, const ConfigurationRegisters& module);
-    // The differences as lines, in English project-file notation; none when a
-    // value does not code.
-    std::optional<QStringList> Differences(const ModuleConfiguration& project,
-                                           const ConfigurationRegisters& module);
+    // What an upload of the project would write set against the module's
+    // registers; none when a value does not code (said as an upload says it).
+    std::optional<ConfigurationComparison> Compare(const ModuleConfiguration& project,
+                                                   const ConfigurationRegisters& module);
 
     // Says how a job ended (standard error and log), as the window says it; its
     // exit status.

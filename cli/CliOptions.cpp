@@ -134,15 +134,16 @@ QString CliOptions::Usage()
                "  tarnix2-cli download --port PORT --out FILE.tnx [--description TEXT] [--fast]\n"
                "  tarnix2-cli upload FILE.tnx --port PORT [--yes] [--verify] [--fast]\n"
                "  tarnix2-cli monitor --port PORT [--count N] [--manual-output VALUE] "
-               "[--csv FILE] [--fast]\n"
+               "[--csv FILE] [--json] [--fast]\n"
                "  tarnix2-cli report FILE.tnx --pdf OUT.pdf\n"
                "  tarnix2-cli report FILE.tnx --printer [NAME]\n"
-               "  tarnix2-cli show FILE.tnx\n"
-               "  tarnix2-cli printers\n"
-               "  tarnix2-cli verify FILE.tnx --port PORT [--fast]\n"
+               "  tarnix2-cli show FILE.tnx [--json]\n"
+               "  tarnix2-cli printers [--json]\n"
+               "  tarnix2-cli verify FILE.tnx --port PORT [--json] [--fast]\n"
                "  tarnix2-cli batch FILE.tnx --port PORT [--port PORT...] --record RECORD\n"
-               "                    [--operator NAME] [--serial-prompt] [--yes] [--fast]\n"
-               "  tarnix2-cli ports [--probe]\n"
+               "                    [--operator NAME] [--serial-prompt] [--yes] [--json] [--fast]\n"
+               "  tarnix2-cli ports [--probe] [--json]\n"
+               "--json prints one JSON object a line on standard output, and nothing else there.\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
                "Options may come before or after the command.\n"
                "tarnix2-cli --version prints the version.\n"
@@ -187,6 +188,9 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         options.command == Command::Upload || options.command == Command::Report ||
         options.command == Command::Show || options.command == Command::Verify ||
         options.command == Command::Batch;
+    const bool printsJson = options.command != Command::Download &&
+                            options.command != Command::Upload &&
+                            options.command != Command::Report;
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -250,6 +254,10 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         QStringLiteral("Ask for each module's serial number or label (typed or scanned, then "
                        "Enter) and write the module then, whether or not the one before was "
                        "seen to go away."));
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        QStringLiteral("One JSON object a line on standard output (keys: see the README); "
+                       "messages stay on standard error."));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("PDF file of the report."),
                                  QStringLiteral("OUT.pdf"));
     const QCommandLineOption printer(
@@ -272,6 +280,8 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     case Command::Batch: accepted << record << yes << operatorName << serialPrompt; break;
     case Command::Ports: accepted << probe; break;
     }
+    if (printsJson)
+        accepted << json;
     parser.addOptions(accepted);
     parser.addPositionalArgument(name, QString(), name);
     if (readsProject)
@@ -327,6 +337,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         options.language = int16_t(found - std::begin(Languages));
     }
     options.verbose = parser.isSet(verbose);
+    options.json = printsJson && parser.isSet(json);
 
     if (usesPort) {
         options.fast = parser.isSet(fast);
@@ -397,6 +408,8 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
             options.manualOutput = value;
         }
         options.csvFile = parser.value(csv);
+        if (options.json && options.csvFile == QLatin1String("-"))
+            return error(QStringLiteral("--json and --csv - both write on standard output"));
         break;
     case Command::Report:
         if (parser.isSet(printer) || defaultPrinter) {

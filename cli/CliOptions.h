@@ -53,6 +53,9 @@ struct CliOptions {
     bool fast = false;
     // Ports: ask each port whether a module answers.
     bool probe = false;
+    // One JSON object a line on standard output instead of the text lines, and
+    // nothing else there.
+    bool json = false;
 
     // What parsing the arguments (the program's name first) came to.
     struct Parsed;

@@ -6,6 +6,7 @@
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
 #include "cli/InterruptNotifier.h"
+#include "cli/JsonLine.h"
 #include "cli/Monitor.h"
 #include "cli/PortList.h"
 #include "exchange/ModuleSession.h"
@@ -21,6 +22,13 @@ namespace {
 const QString ProgramName = QStringLiteral("Tarnix2");
 constexpr int SavedText = 52;
 constexpr int SaveFailedText = 60;
+
+// The port as the command line named it.
+QString portGiven(const CliOptions& options)
+{
+    return options.devicePath.isEmpty() ? QStringLiteral("COM%1").arg(options.portNumber)
+                                        : options.devicePath;
+}
 
 } // namespace
 
@@ -49,7 +57,8 @@ int CliProgram::Run()
     }
     case CliOptions::Command::Show: return Show(context);
     case CliOptions::Command::Printers: return CliReport(context).Printers();
-    case CliOptions::Command::Ports: return PortList::Run(ProgramSettings::PortMap(), m_options.probe);
+    case CliOptions::Command::Ports:
+        return PortList::Run(ProgramSettings::PortMap(), m_options.probe, m_options.json);
     }
     return ExitUsage;
 }
@@ -98,17 +107,54 @@ int CliProgram::Upload(CliContext& context)
 
 int CliProgram::Verify(CliContext& context)
 {
+    // With --json one object tells how it ended, whatever the outcome.
+    bool read = false;
+    const auto ended = [&](int status, const QString& outcome,
+                           const std::optional<ConfigurationComparison>& compared = {}) {
+        if (m_options.json)
+            JsonLine::Out(VerifyObject(context, outcome, read, compared));
+        return status;
+    };
+    const QString unreadable = QStringLiteral("project-unreadable");
     if (!context.OpenProject({}))
-        return ExitFileError;
+        return ended(ExitFileError, unreadable);
     const int status = context.ReadModule(false);
     if (status != ExitSuccess)
-        return status;
+        return ended(status, status == ExitNoAnswer ? QStringLiteral("no-answer")
+                                                    : QStringLiteral("rejected-reply"));
+    read = true;
     // The project opened over the module's configuration, as upload opens it.
     const std::optional<ModuleConfiguration> project =
         context.OpenProject(context.Session().Read());
     if (!project)
-        return ExitFileError;
-    return context.ShowDifferences(*project, context.Session().ReadRegisters());
+        return ended(ExitFileError, unreadable);
+    const std::optional<ConfigurationComparison> comparison =
+        context.Compare(*project, context.Session().ReadRegisters());
+    if (!comparison)
+        return ended(ExitFileError, QStringLiteral("value-cannot-be-sent"));
+    if (!m_options.json)
+        for (const QString& line : comparison->Lines())
+            Console::Out(line);
+    if (comparison->differences.isEmpty())
+        return ended(ExitSuccess, QStringLiteral("agrees"), comparison);
+    return ended(ExitDiffers, QStringLiteral("differs"), comparison);
+}
+
+QJsonObject CliProgram::VerifyObject(const CliContext& context, const QString& outcome, bool read,
+                                     const std::optional<ConfigurationComparison>& comparison) const
+{
+    const ModuleConfiguration& module = context.Session().Read();
+    const auto text = [&context](int id) { return context.Text(id); };
+    const QJsonValue none(QJsonValue::Null);
+    return {{QStringLiteral("project"), m_options.projectFile},
+            {QStringLiteral("port"), portGiven(m_options)},
+            {QStringLiteral("outcome"), outcome},
+            {QStringLiteral("firmware"), JsonLine::Firmware(module.firmware)},
+            {QStringLiteral("dip_switches"), read ? QJsonValue(module.dipSwitches) : none},
+            {QStringLiteral("differences"),
+             comparison ? JsonLine::Differences(comparison->differences) : QJsonArray()},
+            {QStringLiteral("configuration"),
+             read ? QJsonValue(JsonLine::Configuration(module, text, true)) : none}};
 }
 
 int CliProgram::Watch(CliContext& context)
@@ -143,8 +189,14 @@ int CliProgram::Show(CliContext& context)
     if (!project)
         return ExitFileError;
     // The keys as the editor holds them once its rules have run on the file.
-    for (const ProjectFile::Entry& entry :
-         ProjectFile::Entries(*project, [&context](int id) { return context.Text(id); }))
+    const auto text = [&context](int id) { return context.Text(id); };
+    if (m_options.json) {
+        JsonLine::Out(
+            {{QStringLiteral("project"), m_options.projectFile},
+             {QStringLiteral("configuration"), JsonLine::Configuration(*project, text, false)}});
+        return ExitSuccess;
+    }
+    for (const ProjectFile::Entry& entry : ProjectFile::Entries(*project, text))
         Console::Out(entry.key + QLatin1Char('=') + entry.shown);
     return ExitSuccess;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "model/ConfigurationComparison.h"
+
+#include <QJsonObject>
+
+#include <optional>
 
 class CliContext;
 
@@ -19,6 +24,9 @@ private:
     int Verify(CliContext& context);
     int Watch(CliContext& context);
     int Show(CliContext& context);
+    // What verify prints with --json. read: the module's configuration was read.
+    QJsonObject VerifyObject(const CliContext& context, const QString& outcome, bool read,
+                             const std::optional<ConfigurationComparison>& comparison) const;
 
     CliOptions m_options;
 };

@@ -3,6 +3,7 @@
 #include "cli/CliContext.h"
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonLine.h"
 #include "program/AppPaths.h"
 #include "program/ProductIdentity.h"
 #include "report/ModuleReport.h"
@@ -156,7 +157,12 @@ int CliReport::Printers()
     const QStringList names = PrintQueue::Names();
     if (names.isEmpty())
         Console::Err(Text(NoPrinterText));
-    for (const QString& name : names)
-        Console::Out(name == preferred ? name + QStringLiteral(" (default)") : name);
+    for (const QString& name : names) {
+        if (m_context.Options().json)
+            JsonLine::Out(
+                {{QStringLiteral("name"), name}, {QStringLiteral("default"), name == preferred}});
+        else
+            Console::Out(name == preferred ? name + QStringLiteral(" (default)") : name);
+    }
     return ExitSuccess;
 }

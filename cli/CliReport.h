@@ -15,7 +15,8 @@ public:
 
     // Prints the project's report as the options ask; its exit status.
     int Print(const ModuleConfiguration& project);
-    // The print queues, one a line, the default one marked; its exit status.
+    // The print queues, one a line (a JSON object with --json), the default one
+    // marked; its exit status.
     int Printers();
 
     QString Text(int id) const override;

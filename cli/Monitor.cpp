@@ -3,6 +3,7 @@
 #include "cli/CliContext.h"
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonLine.h"
 #include "exchange/ModuleExchange.h"
 #include "model/ChoiceTables.h"
 #include "model/NumberFormat.h"
@@ -117,9 +118,12 @@ void Monitor::Reading(const TestReading& reading)
     // A forced output shows in the lines once the module has taken it.
     if (m_stopping || (m_manualOutput && !m_outputForced))
         return;
-    if (m_lines)
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_context.Options().json)
+        JsonLine::Out(JsonLine::Reading(now, reading, m_scale));
+    else if (m_lines)
         Console::Out(Line(reading));
-    if (m_csv && !m_csv->Write(QDateTime::currentDateTime(), reading, m_scale)) {
+    if (m_csv && !m_csv->Write(now, reading, m_scale)) {
         StopFromReading();
         return;
     }

@@ -15,7 +15,8 @@ class CliContext;
 
 // Test mode at the command line: one line on standard output per reading
 // (measured value and unit, underflow, overflow, FAULT, alarm, output value and
-// unit), and a CSV line when the readings are recorded, until the count is
+// unit; a JSON object with --json), and a CSV line when the readings are
+// recorded, until the count is
 // reached or Stop() is asked; then the test mode's own stop sequence ends it
 // (the manual output switched off first).
 class Monitor : public QObject {

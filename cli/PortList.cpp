@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonLine.h"
 #include "exchange/PortProbe.h"
 #include "link/SerialPortList.h"
 #include "model/RegisterCoding.h"
@@ -27,11 +28,41 @@ QString answerText(const PortProbe::Result& result)
     return {};
 }
 
+QString answerName(Answer answer)
+{
+    switch (answer) {
+    case Answer::Module: return QStringLiteral("module");
+    case Answer::NoAnswer: return QStringLiteral("no-answer");
+    case Answer::BadReply: return QStringLiteral("bad-reply");
+    case Answer::NotOpened: return QStringLiteral("not-opened");
+    }
+    return {};
+}
+
+QJsonObject portObject(const SerialPortEntry& entry, const PortProbe::Result* probed)
+{
+    const QJsonValue none(QJsonValue::Null);
+    QJsonObject object{{QStringLiteral("port"), entry.port ? QJsonValue(entry.port) : none},
+                       {QStringLiteral("name"), entry.Name()},
+                       {QStringLiteral("device"), entry.device},
+                       {QStringLiteral("manufacturer"), entry.manufacturer},
+                       {QStringLiteral("product"), entry.product},
+                       {QStringLiteral("serial_number"), entry.serialNumber}};
+    if (!probed)
+        return object;
+    object.insert(QStringLiteral("answer"), answerName(probed->answer));
+    object.insert(QStringLiteral("firmware"),
+                  probed->firmware ? QJsonValue(*probed->firmware & 0xFF) : none);
+    object.insert(QStringLiteral("error"),
+                  probed->answer == Answer::NotOpened ? QJsonValue(probed->error) : none);
+    return object;
+}
+
 } // namespace
 
 namespace PortList {
 
-int Run(const PortTable::PortMap& ports, bool probe)
+int Run(const PortTable::PortMap& ports, bool probe, bool json)
 {
     const QList<SerialPortEntry> entries = SerialPortList::Available(ports);
     QList<PortProbe::Result> results;
@@ -41,6 +72,10 @@ int Run(const PortTable::PortMap& ports, bool probe)
     }
     for (int index = 0; index < entries.size(); ++index) {
         const SerialPortEntry& entry = entries.at(index);
+        if (json) {
+            JsonLine::Out(portObject(entry, probe ? &results.at(index) : nullptr));
+            continue;
+        }
         QStringList columns{entry.port ? QStringLiteral("COM%1").arg(entry.port)
                                        : QStringLiteral("-"),
                             entry.Name(), entry.device, entry.Description()};

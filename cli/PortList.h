@@ -7,10 +7,10 @@
 // give --port (the stable /dev/serial/by-id name where there is one), the device,
 // and what the adapter says of itself. With --probe a fifth column says whether a
 // module answered at address 1 ("module, firmware N.00", "no answer", "bad reply",
-// "not opened: ...").
+// "not opened: ..."). With --json each port is a JSON object instead.
 namespace PortList {
 
 // Exit status: 0; with probe, 3 when no module answered on any port.
-int Run(const PortTable::PortMap& ports, bool probe);
+int Run(const PortTable::PortMap& ports, bool probe, bool json);
 
 } // namespace PortList

@@ -12,10 +12,7 @@ const QStringList& ProductionRecord::Columns()
 
 QStringList ProductionRecord::Fields() const
 {
-    // Local time with its offset, so records of different sites compare.
-    QDateTime local = time.toLocalTime();
-    local.setOffsetFromUtc(local.offsetFromUtc());
-    return {local.toString(Qt::ISODate),
+    return {TimeText(),
             station,
             operatorName,
             project,
@@ -24,9 +21,22 @@ QStringList ProductionRecord::Fields() const
             firmware,
             MaskText(dipMask),
             outcome,
-            asFound.join(QStringLiteral("; ")),
-            differences.join(QStringLiteral("; ")),
+            DifferencesText(asFound),
+            DifferencesText(differences),
             QString::number(seconds, 'f', 1)};
+}
+
+QString ProductionRecord::TimeText() const
+{
+    QDateTime local = time.toLocalTime();
+    local.setOffsetFromUtc(local.offsetFromUtc());
+    return local.toString(Qt::ISODate);
+}
+
+QString ProductionRecord::DifferencesText(
+    const QList<ConfigurationComparison::Difference>& differences)
+{
+    return ConfigurationComparison{{}, differences}.Lines().join(QStringLiteral("; "));
 }
 
 QString ProductionRecord::MaskText(int mask)

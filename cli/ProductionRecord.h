@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ConfigurationComparison.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -19,8 +21,10 @@ struct ProductionRecord {
     int dipMask = -1;    // -1: not read
     QString outcome;     // passed, differs, dip-blocked, no-answer, line-failed, rejected-reply,
                          // project-unreadable
-    QStringList asFound; // key: project VALUE, module VALUE
-    QStringList differences; // the same, read back after writing
+    // How the module differed from the project before it was written.
+    QList<ConfigurationComparison::Difference> asFound;
+    // The same, read back after writing (as left).
+    QList<ConfigurationComparison::Difference> differences;
     double seconds = 0;
 
     bool Passed() const { return outcome == QLatin1String("passed"); }
@@ -29,6 +33,12 @@ struct ProductionRecord {
     static const QStringList& Columns();
     // The values in column order as the record holds them (a list joined by "; ").
     QStringList Fields() const;
+    // The time as the record holds it: ISO 8601, local with its offset, so
+    // records of different sites compare.
+    QString TimeText() const;
     // The DIP switches as the record shows them: 0x004, empty when not read.
     static QString MaskText(int mask);
+    // Differences as the record holds them: "key: project VALUE, module VALUE",
+    // separated by "; ".
+    static QString DifferencesText(const QList<ConfigurationComparison::Difference>& differences);
 };

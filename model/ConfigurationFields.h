@@ -16,12 +16,17 @@
 namespace ConfigurationFields {
 
 enum class Unit { None, Input, Output, Seconds, Ohm };
+// What the file's text of the field is: a text, a list's index (or code), a
+// check state (0 off, 1 on, 2 undetermined) or a number ("n/a" for none).
+enum class Kind { Text, List, Check, Number };
 
 struct Field {
     QString section; // project-file section; empty for the module's own relay action
     QString key;     // project-file key (the relay action: its name in comparisons)
+    QString name;    // English snake_case name, as scripts read the field
     int caption;     // string-table text of the editor's caption; 0 for none
     Unit unit;
+    Kind kind;
     int16_t reg; // configuration register holding it; -1 for none
     // As the project file holds it: numbers in the program's notation, lists as
     // indexes.

@@ -38,8 +38,14 @@ expect "$(lines --description --fast --help --language --out --port --verbose)" 
 expect "$(lines --fast --help --language --port --verbose --verify --yes)" upload plant.tnx --
 expect "$(lines --count --csv)" monitor --port 5 --c
 expect "$(lines --pdf --printer)" report plant.tnx --p
-expect "$(lines --help --language --verbose)" printers --
-expect "$(lines --help --language --probe --verbose)" ports --
+expect "$(lines --help --json --language --verbose)" printers --
+expect "$(lines --help --json --language --probe --verbose)" ports --
+expect "$(lines --json)" show plant.tnx --j
+expect "$(lines --json)" verify plant.tnx --port 5 --j
+expect "$(lines --json)" monitor --port 5 --j
+expect "$(lines --json)" batch plant.tnx --port 5 --j
+expect '' download --port 5 --j
+expect '' report plant.tnx --j
 expect "$(lines --record)" batch plant.tnx --port 5 --rec
 expect "$(lines --serial-prompt)" batch plant.tnx --port 5 --se
 expect '' batch plant.tnx --operator ''

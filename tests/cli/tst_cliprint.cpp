@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using Run = CliRunner::Run;
@@ -17,6 +19,7 @@ class tst_CliPrint : public QObject {
 private slots:
     void initTestCase();
     void printersListsTheQueues();
+    void printersAsJson();
     void reportOnAQueue_data();
     void reportOnAQueue();
     void queueThatTakesNoJob_data();
@@ -68,6 +71,24 @@ void tst_CliPrint::printersListsTheQueues()
              qPrintable(result.out));
     QVERIFY2(lines.contains(PrintSystem::LetterQueue), qPrintable(result.out));
     QCOMPARE(lines.filter(QStringLiteral("(default)")).size(), 1);
+}
+
+void tst_CliPrint::printersAsJson()
+{
+    const Run result = run({"printers", "--json"});
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+    // Each line a queue; other tests may be adding queues of their own meanwhile.
+    QMap<QString, QJsonValue> queues;
+    for (const QString& line : result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QJsonObject queue = QJsonDocument::fromJson(line.toUtf8()).object();
+        QVERIFY2(queue.value(QStringLiteral("name")).isString(), qPrintable(line));
+        queues.insert(queue.value(QStringLiteral("name")).toString(),
+                      queue.value(QStringLiteral("default")));
+    }
+    QCOMPARE(queues.value(PrintSystem::DefaultQueue), QJsonValue(true));
+    QCOMPARE(queues.value(PrintSystem::LetterQueue), QJsonValue(false));
+    QCOMPARE(queues.values().count(QJsonValue(true)), 1);
 }
 
 void tst_CliPrint::reportOnAQueue_data()
