@@ -16,8 +16,9 @@ namespace {
 const QString ExitStatusText = QStringLiteral(
     "Exit status: 0 success; 2 usage error; 3 the module did not answer or the line failed;\n"
     "4 a rejected reply; 5 the DIP switch question declined; 6 a project file that cannot\n"
-    "be read or written, or a printer that refuses the report; 7 the module differs from the\n"
-    "project (verify, upload --verify) or a batch in which a module did not pass.\n");
+    "be read or written, a printer that refuses the report, or a batch record that cannot be\n"
+    "used; 7 the module differs from the project (verify, upload --verify) or a batch in\n"
+    "which a module did not pass.\n");
 
 struct CommandName {
     const char* name;
@@ -204,7 +205,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     const QCommandLineOption port(
         QStringLiteral("port"),
         QStringLiteral("Port number (5, COM5), device path, tcp://HOST:PORT or "
-                       "modbus-tcp://HOST[:PORT]."),
+                       "modbus-tcp://HOST[:PORT]; batch takes several, one station each."),
         QStringLiteral("PORT"));
     const QCommandLineOption probe(
         QStringLiteral("probe"),

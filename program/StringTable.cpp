@@ -461,10 +461,11 @@ const Row rows[] = {
       "un nuovo registro (un altro nome di file, oppure spostare questo file).",
       "%1: this record's columns are not this version's (%2): start a new record (another "
       "file name, or move this file away).",
-      "%1: die Spalten dieses Protokolls sind nicht die dieser Version (%2): ein neues "
-      "Protokoll beginnen (anderer Dateiname, oder diese Datei verschieben).",
-      "%1\u00a0: les colonnes de ce registre ne sont pas celles de cette version (%2)\u00a0: "
-      "commencer un nouveau registre (un autre nom de fichier, ou déplacer ce fichier)."}},
+      "%1: die Spalten dieser Aufzeichnung sind nicht die dieser Version (%2): eine neue "
+      "Aufzeichnung beginnen (anderer Dateiname, oder diese Datei verschieben).",
+      "%1\u00a0: les colonnes de cet enregistrement ne sont pas celles de cette version "
+      "(%2)\u00a0: commencer un nouvel enregistrement (un autre nom de fichier, ou déplacer ce "
+      "fichier)."}},
     {4201,
      {"%1: la riga di questo modulo non è stata salvata (%2); è in %3. Il lotto si ferma.",
       "%1: this module's row was not saved (%2); it is in %3. The batch stops.",
@@ -492,8 +493,8 @@ const Row rows[] = {
       "utiliser --serial-prompt)."}},
     {4204,
      {"%1: il registro non è utilizzabile: %2", "%1: the record cannot be used: %2",
-      "%1: das Protokoll ist nicht verwendbar: %2",
-      "%1\u00a0: le registre n'est pas utilisable\u00a0: %2"}},
+      "%1: die Aufzeichnung ist nicht verwendbar: %2",
+      "%1\u00a0: l'enregistrement n'est pas utilisable\u00a0: %2"}},
     {4205,
      {"%1: la riga di questo modulo non è stata salvata (%2) né altrove; eccola. Il lotto si "
       "ferma.",
