@@ -35,25 +35,19 @@ void clampAlarmValue(QLineEdit* box, double limit, const QString& pattern)
     box->setText(NumberFormat::Format(std::clamp(*value, -limit, limit), pattern));
 }
 
-// A delay in whole seconds: below 0 it becomes "0", above 255 "255"; a value in
-// range, or a text that is no number, is left as typed.
-void clampDelay(QLineEdit* box)
+// A whole-number box shows the whole number it stands for (a typed fraction is
+// rounded, a half to the even one), within the bounds; a text that is no number
+// is left as typed.
+void clampWhole(QLineEdit* box, int64_t minimum, int64_t maximum)
 {
-    const std::optional<int64_t> seconds = NumberFormat::ReadWhole(box->text());
-    if (seconds && *seconds < 0)
-        box->setText(QStringLiteral("0"));
-    else if (seconds && *seconds > MaxDelay)
-        box->setText(QString::number(MaxDelay));
+    if (const std::optional<int64_t> value = NumberFormat::ReadWhole(box->text()))
+        box->setText(QString::number(std::clamp(*value, minimum, maximum)));
 }
 
-// R25 and B: a number below the minimum or above the maximum becomes that bound.
-void clampThermistor(QLineEdit* box, int minimum, int maximum)
+// A delay in whole seconds, 0 to 255.
+void clampDelay(QLineEdit* box)
 {
-    const std::optional<double> value = NumberFormat::Read(box->text());
-    if (value && *value < minimum)
-        box->setText(QString::number(minimum));
-    else if (value && *value > maximum)
-        box->setText(QString::number(maximum));
+    clampWhole(box, 0, MaxDelay);
 }
 
 bool textIsRejected(const QLineEdit* box)
@@ -118,8 +112,8 @@ void ctlR570_2::ConnectInputRules()
     const auto thermistorBox = [&](QLineEdit* box, int maximum) {
         connect(box, &QLineEdit::textChanged, this, mark);
         FocusRules::Install(
-            box, FocusRules::DropsWholeNumberKey, [box] { return textIsRejected(box); },
-            [box, maximum] { clampThermistor(box, 1000, maximum); });
+            box, FocusRules::DropsRealNumberKey, [box] { return textIsRejected(box); },
+            [box, maximum] { clampWhole(box, 1000, maximum); });
     };
     thermistorBox(txtR25, 25000);
     thermistorBox(txtParB, 6000);
