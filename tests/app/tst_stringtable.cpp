@@ -133,8 +133,8 @@ void tst_StringTable::exactTexts_data()
     QTest::newRow("54 French") << 54 << 3 << "Sans titre.tnx";
     QTest::newRow("55 Italian") << 55 << 0 << "Salvare prima di chiudere il progetto?";
     QTest::newRow("55 German") << 55 << 2 << "Projekt vor dem Schließen speichern?";
-    QTest::newRow("50 German") << 50 << 2
-                               << "Starten Sie das Programm neu, um die Änderungen zu übernehmen.";
+    // A language takes effect at once: no text asks for a restart.
+    QTest::newRow("50 German, gone") << 50 << 2 << "<missing>";
     QTest::newRow("53 Italian") << 53 << 0 << "Errore nell'apertura del file!";
     QTest::newRow("53 French, typographic apostrophe, no-break space")
         << 53 << 3 << "Une erreur a été détectée à l’ouverture du fichier\u00a0!";
