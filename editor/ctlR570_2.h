@@ -318,8 +318,8 @@ private:
     void SayFailure(const ExchangeOutcome& outcome);
     // The note that the module's output may still be forced, logged and shown.
     void ShowOutputMayBeForced();
-    // After a download: each module value the editor could not hold as read,
-    // logged and shown with what the editor holds instead.
+    // After a download: each module value the editor cannot hold as read, logged
+    // and shown with what the editor holds instead, which its boxes then show.
     void SayValuesNotHeld();
     void AbortJob();
     void ApplyConfigurationBlockEnd();

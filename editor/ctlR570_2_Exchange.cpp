@@ -167,17 +167,19 @@ bool ctlR570_2::EndTestBeforeClosing()
 void ctlR570_2::SayValuesNotHeld()
 {
     const auto text = [this](int id) { return m_host.Text(id); };
-    // What the editor now shows is what it holds of the module's registers.
     QStringList lines;
     for (const HeldValues::Change& change :
          HeldValues::Of(Configuration(), m_readRegisters, text)) {
         lines << OutcomeMessage::NotHeld(change.key, change.module, change.held, text);
         m_host.Log(lines.last());
     }
-    if (!lines.isEmpty())
-        DialogSeam::message(this, QMessageBox::Warning, Title,
-                            text(NotHeldHeadingText) + QStringLiteral("\r\n") +
-                                lines.join(QStringLiteral("\r\n")));
+    if (lines.isEmpty())
+        return;
+    // The boxes show what the editor holds, which is what an upload or a save sends.
+    ApplyUploadClamps();
+    DialogSeam::message(this, QMessageBox::Warning, Title,
+                        text(NotHeldHeadingText) + QStringLiteral("\r\n") +
+                            lines.join(QStringLiteral("\r\n")));
 }
 
 void ctlR570_2::ShowOutputMayBeForced()

@@ -670,6 +670,7 @@ void tst_Cli::valuesTheEditorCannotHold()
     QVERIFY2(lines.last().startsWith("FiltroUscita: project ") &&
                  lines.last().endsWith(" (" + EnglishText(4355) + ")"),
              qPrintable(lines.last()));
+    QFile::remove(path("read.tnx"));
 }
 
 void tst_Cli::moduleThatCannotBeDecoded_data()
@@ -694,6 +695,7 @@ void tst_Cli::moduleThatCannotBeDecoded()
     QFETCH(int, code);
     QFETCH(bool, relayOn);
     const QString named = EnglishText(4351).arg(code);
+    QFile::remove(path("read.tnx"));
     writeFile("project.tnx", configuredProject("kiln"));
     const QString project = path("project.tnx");
     {
@@ -716,12 +718,13 @@ void tst_Cli::moduleThatCannotBeDecoded()
         QVERIFY2(written.err.contains(named + "\n" + EnglishText(4352)), qPrintable(written.err));
         const QStringList writes = writesReceived(virtualModule);
         QCOMPARE(writes.size(), 15);
-        // Register 22: the module's relay action on FAULT (bit 4) was kept.
-        const QStringList options = writes.filter(QRegularExpression("^01 06 00 16 "));
+        // Register 22, written at 86: the module's relay action on FAULT (bit 4) was kept.
+        const QStringList options = writes.filter(QRegularExpression("^01 06 00 56 "));
         QCOMPARE(options.size(), 1);
         QCOMPARE((options.first().section(' ', 5, 5).toInt(nullptr, 16) & 0x10) != 0, relayOn);
         QCOMPARE(run({"download", "--port", virtualModule.path(), "--out", path("read.tnx")}).status,
                  0);
+        QFile::remove(path("read.tnx"));
     }
 
     // A production line writes over such a module too, and records its switches.

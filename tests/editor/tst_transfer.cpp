@@ -92,6 +92,10 @@ void tst_Transfer::downloadSequence()
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
     QSignalSpy progress(editor->pb, &QProgressBar::valueChanged);
     SetProjectModified(false);
+    // FAULT at 11 V, beyond the Volt output's 10.5 V: named, and held at 10.5 V.
+    QString fault = LocalText(1122).trimmed();
+    fault.chop(1);
+    const QString notHeld = LocalText(4353).arg(fault.trimmed(), "11.000", "10.500");
 
     window->ToolbarClick(QStringLiteral("Download"));
     QVERIFY(!window->ToolbarButton(QStringLiteral("Download"))->isEnabled());
@@ -105,7 +109,7 @@ void tst_Transfer::downloadSequence()
                      "<= 1-3-2-0-28-B8-5A", "=> 1-3-0-D-0-1-15-C9", "<= 1-3-2-F1-A5-3D-AF",
                      "=> 1-3-0-E-0-C-24-C",
                      "<= 1-3-18-3-E8-0-0-1F-40-0-0-20-D0-0-0-22-60-3-5-BD-D0-3-20-2-BC-5-2-F2-F8",
-                     "=> 1-3-0-1A-0-2-E5-CC", "<= 1-3-4-4-D2-B-B8-5C-78"}));
+                     "=> 1-3-0-1A-0-2-E5-CC", "<= 1-3-4-4-D2-B-B8-5C-78", notHeld}));
     // 25, 50, 75, unchanged after the configuration block, 100, then 0.
     QList<int> values;
     for (const QList<QVariant>& change : progress)
@@ -121,7 +125,8 @@ void tst_Transfer::downloadSequence()
     QVERIFY(editor->btnTestOFF->isEnabled());
     QVERIFY(!editor->lblMessConfig->isHidden());
     QVERIFY(IsProjectModified());
-    QVERIFY(bench.dialogs.messages().isEmpty());
+    QCOMPARE(bench.dialogs.messages(), QStringList{LocalText(4354) + "\r\n" + notHeld});
+    QCOMPARE(editor->txtFault->text(), QStringLiteral("10.500"));
     // The end is visible without a message box.
     QCOMPARE(window->statusBar()->currentMessage(), LocalText(95));
 }
@@ -151,7 +156,7 @@ void tst_Transfer::downloadFields_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("fields");
 
-    // The module's default image with FAULT at 11 V: Pt100 0.0..100.0, outputs 10 V, 0, 10.5 V, 0,
+    // The module's default image with FAULT at 11 V (held at the output's limit): Pt100 0.0..100.0, outputs 10 V, 0, 10.5 V, 0,
     // 11 V, filter 2 s, option bits 0x2000, alarm 80.0 and 70.0, delays 5 and 2 s.
     QTest::newRow("Pt100, every option bit, switches with top bits")
         << QStringList{"--firmware", "0x0312",    "--offset",   "-40",     "--dip",      "0xF1A5",
@@ -159,7 +164,7 @@ void tst_Transfer::downloadFields_data()
         << allOptions(false)
         << "lblVersFirmwareModulo=18.00 lblOffset=-40 dip=1a5 cmbFiltro=3 cmbTipo=4 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.0 "
-           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=11.000 "
+           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=10.500 "
            "cmbFili=1 chkReiezione=1 cmbReiezione=1 cmbRisoluzione=3 chkLinearizzazione=1 "
            "cmbTipoAll1=1 cmbTipoAll2=1 cmbRele=1 txtSoglia=80.0 txtIsteresi=70.0 "
            "txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
@@ -167,17 +172,18 @@ void tst_Transfer::downloadFields_data()
         << QStringList{"--register", "21=0x0009", "--register", "22=0xBDD0"} << allOptions(false)
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=0 cmbTipo=8 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.0 "
-           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=11.000 "
+           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=10.500 "
            "cmbFili=0 chkReiezione=1 cmbReiezione=1 cmbRisoluzione=3 chkLinearizzazione=1 "
            "cmbTipoAll1=1 cmbTipoAll2=1 cmbRele=1 txtSoglia=80.0 txtIsteresi=70.0 "
            "txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
+    // FAULT within the limit: nothing for the editor's rules to hold otherwise.
     QTest::newRow("KTY84: R25 and B read as for the NTC")
-        << QStringList{"--register", "21=0x0012", "--register", "22=0xBDD0",
-                       "--register", "26=1234",   "--register", "27=3000"}
+        << QStringList{"--register", "21=0x0012", "--register", "22=0xBDD0", "--register",
+                       "26=1234",    "--register", "27=3000",   "--register", "20=8000"}
         << allOptions(false)
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=0 cmbTipo=17 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.0 "
-           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=11.000 "
+           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=10.000 "
            "cmbFili=0 chkReiezione=1 cmbReiezione=1 cmbRisoluzione=3 chkLinearizzazione=1 "
            "cmbTipoAll1=1 cmbTipoAll2=1 cmbRele=1 txtSoglia=80.0 txtIsteresi=70.0 "
            "txtScatto=5 txtRientro=2 txtR25=1234 txtParB=3000";
@@ -189,7 +195,7 @@ void tst_Transfer::downloadFields_data()
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=0 cmbTipo=0 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=20.000 "
            "txtMinINModulo=-20.000 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 "
-           "txtFault=11.000 cmbFili=1 chkReiezione=0 cmbReiezione=0 cmbRisoluzione=0 "
+           "txtFault=10.500 cmbFili=1 chkReiezione=0 cmbReiezione=0 cmbRisoluzione=0 "
            "chkLinearizzazione=0 cmbTipoAll1=0 cmbTipoAll2=0 cmbRele=0 txtSoglia=1.000 "
            "txtIsteresi=0.000 txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
     QTest::newRow("potentiometer")
@@ -199,7 +205,7 @@ void tst_Transfer::downloadFields_data()
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=7 cmbTipo=15 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.00 "
            "txtMinINModulo=0.00 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 "
-           "txtFault=11.000 cmbFili=0 chkReiezione=1 cmbReiezione=0 cmbRisoluzione=0 "
+           "txtFault=10.500 cmbFili=0 chkReiezione=1 cmbReiezione=0 cmbRisoluzione=0 "
            "chkLinearizzazione=0 cmbTipoAll1=0 cmbTipoAll2=0 cmbRele=0 txtSoglia=50.00 "
            "txtIsteresi=25.50 txtScatto=0 txtRientro=0 txtR25=n/a txtParB=n/a";
     QTest::newRow("NTC with the mA output")
@@ -211,7 +217,7 @@ void tst_Transfer::downloadFields_data()
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=2 cmbTipo=18 "
            "txtMaxRangeOUTModulo=20.000 txtMinRangeOUTModulo=4.000 txtMaxINModulo=300.0 "
            "txtMinINModulo=-50.0 txtMaxOUTModulo=21.000 txtMinOUTModulo=2.000 "
-           "txtFault=22.000 cmbFili=0 chkReiezione=0 cmbReiezione=0 cmbRisoluzione=0 "
+           "txtFault=21.000 cmbFili=0 chkReiezione=0 cmbReiezione=0 cmbRisoluzione=0 "
            "chkLinearizzazione=0 cmbTipoAll1=0 cmbTipoAll2=0 cmbRele=0 txtSoglia=25.0 "
            "txtIsteresi=-10.0 txtScatto=5 txtRientro=2 txtR25=10000 txtParB=3435";
 }
@@ -222,7 +228,7 @@ void tst_Transfer::downloadFields()
     QFETCH(QStringList, before);
     QFETCH(QString, fields);
     ModuleBench bench;
-    // A FAULT value beyond the output limit still comes in as the module holds it.
+    // A FAULT value beyond the output limit is named and held at the limit.
     QVERIFY(bench.start(QStringList{"--register", "20=8800"} + module));
     applySteps(bench.editor, before);
     QSignalSpy finished(bench.editor, &ctlR570_2::LavoroFinito);
