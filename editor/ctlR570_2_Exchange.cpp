@@ -39,6 +39,10 @@ void ctlR570_2::SetExchange(ModuleExchange* exchange)
             [this](const QString& text) { m_host.Log(text); });
     connect(exchange, &ModuleExchange::progress, pb, &QProgressBar::setValue);
     connect(exchange, &ModuleExchange::blockRead, this, [this](int step, const QByteArray& reply) {
+        // A block whose input type is not in the list ends the download: the
+        // editor keeps what it showed.
+        if (ModuleExchange::UnknownInputType(step, reply))
+            return;
         ConfigurationCodec::TakeRegisters(m_readRegisters, step, reply);
         GetParams(step, reply);
         if (step == RegisterMap::ConfigurationStep)

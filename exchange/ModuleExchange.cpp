@@ -134,7 +134,7 @@ void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
     // A type beyond the list would become a project that Open refuses. The block
     // is still reported: what it holds besides the type (the relay action on
     // FAULT) is what an upload over this module keeps.
-    if (const std::optional<int> code = UnknownInputType(bbyte)) {
+    if (const std::optional<int> code = UnknownInputType(m_downloadStep, bbyte)) {
         emit blockRead(m_downloadStep, bbyte.left(dimensione));
         Fail({Job::Download, Kind::UnknownInputType, *code});
         return;
@@ -163,12 +163,12 @@ void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
     Complete();
 }
 
-std::optional<int> ModuleExchange::UnknownInputType(const QByteArray& bbyte) const
+std::optional<int> ModuleExchange::UnknownInputType(int step, const QByteArray& reply)
 {
-    if (m_downloadStep != RegisterMap::ConfigurationStep)
+    if (step != RegisterMap::ConfigurationStep)
         return std::nullopt;
     const std::optional<uint16_t> word =
-        RegisterCoding::Word(bbyte, RegisterMap::TypeAndFilter - RegisterMap::FirstConfiguration);
+        RegisterCoding::Word(reply, RegisterMap::TypeAndFilter - RegisterMap::FirstConfiguration);
     if (!word)
         return std::nullopt;
     const int inputType = RegisterCoding::DecodeTypeAndFilter(*word).inputType;

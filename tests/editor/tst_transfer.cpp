@@ -482,6 +482,7 @@ void tst_Transfer::moduleThatCannotBeDecoded()
     ctlR570_2* editor = bench.editor;
     frmMain* window = App().MainWindow;
     editor->txtDescrizione->setText(QStringLiteral("kiln"));
+    const QString fields = bench.fields();
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
 
     window->ToolbarClick(QStringLiteral("Download"));
@@ -490,6 +491,8 @@ void tst_Transfer::moduleThatCannotBeDecoded()
     QCOMPARE(bench.dialogs.messages(), QStringList{named});
     QCOMPARE(bench.log().last(), named);
     QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("kiln"));
+    // The configuration block is not shown: the fields read before it are.
+    QCOMPARE(bench.fields().section(' ', 3), fields.section(' ', 3));
 
     bench.dialogs.clear();
     window->ToolbarClick(QStringLiteral("Upload"));
