@@ -308,6 +308,18 @@ void frmMain::InitMainWindow()
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void frmMain::Relocalize()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        LocalizeForm(window);
+    for (auto it = m_tooltips.cbegin(); it != m_tooltips.cend(); ++it)
+        it.key()->setToolTip(LocalText(it.value()));
+    if (App().Log)
+        App().Log->setTitolo(LocalText(83));
+    if (App().CurrentModuleEditor)
+        App().CurrentModuleEditor->Relabel();
+}
+
 void frmMain::ModuleListChanged(int index)
 {
     if (App().CurrentModuleEditor)

@@ -119,7 +119,7 @@ Batch::Result Batch::Configure()
     ModuleSession& session = m_context.Session();
     // The session's exchange and the polls never hold the port at the same time.
     m_probe->SetPort(exchange.Port());
-    int status = m_context.ReadModule(false);
+    int status = m_context.ReadModuleToWrite();
     result.firmware = session.Read().firmware;
     result.dipMask = status == ExitSuccess ? session.Read().dipSwitches : -1;
     if (status != ExitSuccess) {

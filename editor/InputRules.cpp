@@ -22,14 +22,13 @@
 
 namespace {
 
-// R25 and B: a number below the minimum or above the maximum becomes that bound.
-void clampThermistor(QLineEdit* box, int minimum, int maximum)
+// A whole-number box shows the whole number it stands for (a typed fraction is
+// rounded, a half to the even one), within the bounds; a text that is no number
+// is left as typed.
+void clampWhole(QLineEdit* box, int64_t minimum, int64_t maximum)
 {
-    const std::optional<double> value = NumberFormat::Read(box->text());
-    if (value && *value < minimum)
-        box->setText(QString::number(minimum));
-    else if (value && *value > maximum)
-        box->setText(QString::number(maximum));
+    if (const std::optional<int64_t> value = NumberFormat::ReadWhole(box->text()))
+        box->setText(QString::number(std::clamp(*value, minimum, maximum)));
 }
 
 bool textIsRejected(const QLineEdit* box)
@@ -94,8 +93,8 @@ void ctlR570_2::ConnectInputRules()
     const auto thermistorBox = [&](QLineEdit* box, int maximum) {
         connect(box, &QLineEdit::textChanged, this, mark);
         FocusRules::Install(
-            box, FocusRules::DropsWholeNumberKey, [box] { return textIsRejected(box); },
-            [box, maximum] { clampThermistor(box, 1000, maximum); });
+            box, FocusRules::DropsRealNumberKey, [box] { return textIsRejected(box); },
+            [box, maximum] { clampWhole(box, 1000, maximum); });
     };
     thermistorBox(txtR25, 25000);
     thermistorBox(txtParB, 6000);
@@ -148,8 +147,8 @@ void ctlR570_2::RefreshInputSection(bool EditedUpper)
     MassimoIN = ruled.inputScaleEnd;
     txtMinINModulo->setText(NumberFormat::Format(MinimoIN, InputFormat));
     txtMaxINModulo->setText(NumberFormat::Format(MassimoIN, InputFormat));
-    // The alarm values written in the type's notation, the delays only where the
-    // rules moved them; a box that holds no number is left as it is.
+    // The alarm values written in the type's notation and the delays as whole
+    // numbers; a box that holds no number is left as it is.
     for (const auto& [box, value] :
          {std::pair{txtIsteresi, ruled.alarmRelease}, std::pair{txtSoglia, ruled.alarmTrip}}) {
         if (NumberFormat::Read(box->text()))
@@ -157,8 +156,7 @@ void ctlR570_2::RefreshInputSection(bool EditedUpper)
     }
     for (const auto& [box, seconds] :
          {std::pair{txtRientro, ruled.releaseDelay}, std::pair{txtScatto, ruled.tripDelay}}) {
-        const std::optional<int64_t> typed = NumberFormat::ReadWhole(box->text());
-        if (typed && *typed != seconds)
+        if (NumberFormat::ReadWhole(box->text()))
             box->setText(QString::number(seconds));
     }
 }

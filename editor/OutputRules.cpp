@@ -73,8 +73,8 @@ void ctlR570_2::ConnectOutputRules()
     numberBox(txtFault, FocusRules::DropsRealNumberKey, false, false);
     numberBox(txtSoglia, FocusRules::DropsRealNumberKey, true, false);
     numberBox(txtIsteresi, FocusRules::DropsRealNumberKey, true, false);
-    numberBox(txtScatto, FocusRules::DropsWholeNumberKey, true, false);
-    numberBox(txtRientro, FocusRules::DropsWholeNumberKey, true, false);
+    numberBox(txtScatto, FocusRules::DropsRealNumberKey, true, false);
+    numberBox(txtRientro, FocusRules::DropsRealNumberKey, true, false);
 
     // The test output box filters keys only while manual output is on in test
     // mode, where Enter asks the test cycle to send the typed value.

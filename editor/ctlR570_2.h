@@ -8,10 +8,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class EditorHost;
 class Ini;
@@ -52,6 +54,9 @@ public:
     // the field's previous value; unreadKey, when given, receives the first such
     // box's project-file key.
     ModuleConfiguration Configuration(QString* unreadKey = nullptr) const;
+    // After a change of the program's language: every caption and list entry in
+    // the new language, each list keeping its choice.
+    void Relabel();
     // Shows a configuration as opening a project does: every field through its
     // control, then the input and output rules.
     void Show(const ModuleConfiguration& configuration);
@@ -299,6 +304,8 @@ private:
     // true for a number.
     static bool MarkNumberCaption(const QLineEdit* box, QLabel* caption);
 
+    // Each list with its entries in the program's language.
+    QList<std::pair<QComboBox*, QStringList>> ListEntries() const;
     // Device exchange.
     void JobEnded(const ExchangeOutcome& outcome);
     // The editing rules' limits applied to the fields an upload codes.
@@ -307,6 +314,9 @@ private:
     void SayFailure(const ExchangeOutcome& outcome);
     // The note that the module's output may still be forced, logged and shown.
     void ShowOutputMayBeForced();
+    // After a download: each module value the editor could not hold as read,
+    // logged and shown with what the editor holds instead.
+    void SayValuesNotHeld();
     void AbortJob();
     void ApplyConfigurationBlockEnd();
     // Test mode.
@@ -333,4 +343,6 @@ private:
     QString m_firmware;
     int m_dipMask = 0;
     std::optional<int16_t> m_offset;
+    // The configuration registers of the download under way, as the module holds them.
+    ConfigurationRegisters m_readRegisters{};
 };

@@ -154,7 +154,7 @@ std::optional<int16_t> ctlR570_2::ManualOutputRaw()
     const TestScale::ManualOutput coded =
         TestScale::ManualOutputOf(*typed, cmbModo->currentIndex(), m_offset.value_or(0));
     if (coded.clampedTo) {
-        txtOUT->setText(QString::number(*coded.clampedTo));
+        txtOUT->setText(NumberFormat::Format(*coded.clampedTo, {}));
         emit ManualOutputClamped(*coded.clampedTo);
     }
     return coded.raw;

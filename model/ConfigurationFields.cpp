@@ -76,7 +76,7 @@ Field number(const char* section, const char* key, int caption, Unit unit, int16
                     return NumberFormat::Format(c.*member, pattern(c));
                 },
                 [member](Configuration& c, const QString& text) {
-                    const auto value = NumberFormat::ReadPortable(text);
+                    const auto value = NumberFormat::Read(text);
                     if (value)
                         c.*member = *value;
                     return value.has_value();
@@ -121,7 +121,7 @@ Field thermistor(const char* key, int caption, Unit unit, int16_t reg,
                     return value ? NumberFormat::Format(*value, {}) : QStringLiteral("n/a");
                 },
                 [member](Configuration& c, const QString& text) {
-                    c.*member = NumberFormat::ReadPortable(text);
+                    c.*member = NumberFormat::Read(text);
                     return true;
                 },
                 {},

@@ -53,7 +53,9 @@ int16_t VerificaTesto::VerificaCarattere(SetCaratteri SetCar, int16_t& KeyAscii)
     switch (SetCar) {
     case AlfanumericiSenzaSpazio: accepted = alphanumerics; break;
     case AlfanumericiConSpazio: accepted = alphanumerics + u' '; break;
-    case NumeriReali: accepted = QStringLiteral("0123456789+-Ee") + SeparatoreDecimale(); break;
+    // Both separators, whatever the locale: a comma or point dropped as typed
+    // would turn 2,5 into 25 without a word.
+    case NumeriReali: accepted = QStringLiteral("0123456789+-Ee.,"); break;
     case TuttiCaratteri: return KeyAscii;
     }
     accepted += QChar(Backspace);
@@ -81,9 +83,13 @@ VerificaTesto& VerificaTesto::Default()
 
 bool VerificaTesto::rejectUnlessDouble(const QString& str, QObject* parent) const
 {
+    // The point and the comma are both the decimal separator, with no digit
+    // grouping, as the project files write numbers.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = QLocale().toDouble(str, &ok);
-    // The locale parser takes "inf" and "nan" as numbers: no box may hold them.
+    const double value = c.toDouble(QString(str).replace(u',', u'.'), &ok);
+    // The parser takes "inf" and "nan" as numbers: no box may hold them.
     if (ok && std::isfinite(value))
         return false;
     LibraryMessage::Show(parent, LibraryMessage::Icon::Information, TestoLibreria(TestoAttenzione),

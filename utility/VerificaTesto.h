@@ -8,10 +8,13 @@
 
 #include <cstdint>
 
-// Checks of typed input in text boxes, by the decimal separator of QLocale():
+// Checks of typed input in text boxes:
 // - a per-keystroke character filter (VerificaCarattere, SoloNumeri);
-// - the locale's decimal separator;
-// - a number check that shows a fixed Italian message on a rejected text;
+// - the locale's decimal separator, which the message's examples and the keypad's
+//   decimal key use;
+// - a number check that takes the point and the comma alike as the decimal
+//   separator, without digit grouping, and shows the library's message on a
+//   rejected text;
 // - selecting the whole text of a box.
 //
 // Character codes are a character's UTF-16 code unit held in a signed 16-bit value,
@@ -33,7 +36,7 @@ public:
     // The character to keep (KeyAscii, or the separator after the keypad's decimal
     // key, which is also written back to KeyAscii), or 0 when SetCar refuses it.
     int16_t VerificaCarattere(SetCaratteri SetCar, int16_t& KeyAscii) const;
-    // True when str is not a number by the locale's rules (the message is shown),
+    // True when str is not a number (the message is shown),
     // false when it is one. Validate handlers use the result as their cancel flag.
     bool TextIsDouble(const QString& str) const;
     // TextIsDouble on the text of a QLineEdit, whose whole text is selected afterwards;

@@ -70,6 +70,8 @@ private slots:
     void failures();
     void fieldThatCannotBeCoded_data();
     void fieldThatCannotBeCoded();
+    void moduleThatCannotBeDecoded();
+    void valuesTheEditorCannotHold();
     void portThatDoesNotOpenThenANewPort();
 };
 
@@ -377,27 +379,25 @@ void tst_Transfer::failures_data()
     QTest::addColumn<QString>("logged");
     QTest::addColumn<bool>("moduleGone");
     QTest::addColumn<int>("hint");
+    // An upload that had sent a write says the module may be half-written.
+    QTest::addColumn<bool>("partly");
 
     // "63": text 63 of the program's language, logged and shown for a rejected reply.
     const QString rejected = QStringLiteral("63");
     QTest::newRow("bad CRC at download step 2") << QStringList{"--fault", "badcrc@3"} << "Download"
-                                                << QStringList{} << rejected << false << 94;
+                                                << QStringList{} << rejected << false << 94 << false;
     QTest::newRow("silence") << QStringList{"--fault", "silent@2"} << "Download"
-                             << QStringList{"4002"} << "4002" << false << 94;
+                             << QStringList{"4002"} << "4002" << false << 94 << false;
     QTest::newRow("exception reply") << QStringList{"--fault", "exception@2"} << "Download"
-                                     << QStringList{} << rejected << false << 94;
+                                     << QStringList{} << rejected << false << 94 << false;
     QTest::newRow("wrong address") << QStringList{"--fault", "address@1"} << "Download"
-                                   << QStringList{} << rejected << false << 94;
+                                   << QStringList{} << rejected << false << 94 << false;
     QTest::newRow("function 3 echo to a write") << QStringList{"--fault", "function3@2"} << "Upload"
-                                                << QStringList{} << rejected << false << 94;
-    // Saved, it would be a project that Open refuses.
-    QTest::newRow("input type beyond the list")
-        << QStringList{"--register", "21=0x0814"} << "Download" << QStringList{} << rejected << true
-        << 94;
+                                                << QStringList{} << rejected << false << 94 << true;
     // The module closing its end of the line is the port's device going away, as an
     // unplugged USB adapter is: the message names that instead of the wiring.
     QTest::newRow("line closed mid-upload") << QStringList{"--fault", "close@4"} << "Upload"
-                                            << QStringList{"4001"} << "4001" << true << 99;
+                                            << QStringList{"4001"} << "4001" << true << 99 << true;
 }
 
 void tst_Transfer::failures()
@@ -408,6 +408,7 @@ void tst_Transfer::failures()
     QFETCH(QString, logged);
     QFETCH(bool, moduleGone);
     QFETCH(int, hint);
+    QFETCH(bool, partly);
     ModuleBench bench;
     QVERIFY(bench.start(module));
     ctlR570_2* editor = bench.editor;
@@ -422,7 +423,10 @@ void tst_Transfer::failures()
         return id == QLatin1String("4001") ? LocalText(4001).arg(GetComPort())
                                            : LocalText(id.toInt());
     };
-    const QStringList log = bench.log();
+    QStringList log = bench.log();
+    // The module may hold part of what was being written, said last.
+    if (partly)
+        QCOMPARE(log.takeLast(), LocalText(4350));
     const bool rejectedReply = logged == QLatin1String("63");
     // The device that went away is part of the failure's entry; the line's
     // advice is not logged.
@@ -432,7 +436,8 @@ void tst_Transfer::failures()
     messages = QStringList{text(rejectedReply ? QStringLiteral("63") : messages.first())};
     const QStringList shown = bench.dialogs.messages();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first(), messages.first() + QStringLiteral("\r\n") + LocalText(hint));
+    QCOMPARE(shown.first(), messages.first() + QStringLiteral("\r\n") + LocalText(hint) +
+                                (partly ? QStringLiteral("\r\n") + LocalText(4350) : QString()));
     QCOMPARE(editor->pb->value(), 0);
     QVERIFY(!window->MSComm()->PortOpen());
     QVERIFY(editor->Exchange()->Channel()); // kept for the next job
@@ -459,6 +464,58 @@ void tst_Transfer::failures()
     QCOMPARE(next.first(), QStringLiteral("=> 1-3-0-0-0-1-84-A"));
     QVERIFY(bench.dialogs.messages().isEmpty());
     QCOMPARE(finished.count(), 1);
+}
+
+// A module holding an input type beyond the list: saved, it would be a project
+// that Open refuses. The download names the module's value, not the wiring, and
+// leaves the editor as it was; an upload writes the project over the module.
+void tst_Transfer::moduleThatCannotBeDecoded()
+{
+    ModuleBench bench;
+    QVERIFY(bench.start({"--register", "21=0x0814"}));
+    ctlR570_2* editor = bench.editor;
+    frmMain* window = App().MainWindow;
+    editor->txtDescrizione->setText(QStringLiteral("kiln"));
+    QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
+
+    window->ToolbarClick(QStringLiteral("Download"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
+    const QString named = LocalText(4351).arg(20);
+    QCOMPARE(bench.dialogs.messages(), QStringList{named});
+    QCOMPARE(bench.log().last(), named);
+    QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("kiln"));
+
+    bench.dialogs.clear();
+    window->ToolbarClick(QStringLiteral("Upload"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 8000);
+    QVERIFY(bench.dialogs.messages().isEmpty());
+    QCOMPARE(bench.moduleWrites().size(), 15);
+    QCOMPARE(bench.moduleWrites().at(7), QStringLiteral("85=0001"));
+}
+
+// A download of an output scale end beyond Volt's 10.5 V and a filter byte beyond
+// its list names both, with what the editor holds instead.
+void tst_Transfer::valuesTheEditorCannotHold()
+{
+    ModuleBench bench;
+    QVERIFY(bench.start({"--register", "16=8480", "--register", "21=0xFF05"}));
+    ctlR570_2* editor = bench.editor;
+    QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
+    App().MainWindow->ToolbarClick(QStringLiteral("Download"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
+    const auto caption = [](int id) {
+        QString text = LocalText(id).trimmed();
+        text.chop(text.endsWith(':') ? 1 : 0);
+        return text.trimmed();
+    };
+    const QStringList lines{LocalText(4353).arg(caption(1124), "10.600", "10.500"),
+                            LocalText(4353).arg(caption(1110), "255", LocalText(80))};
+    QCOMPARE(bench.dialogs.messages(), QStringList{LocalText(4354) + "\r\n" + lines.join("\r\n")});
+    QCOMPARE(bench.dialogs.requests().first().icon, QMessageBox::Warning);
+    for (const QString& line : lines)
+        QVERIFY(bench.log().contains(line));
+    QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("10.500"));
+    QCOMPARE(editor->cmbFiltro->currentIndex(), 0);
 }
 
 void tst_Transfer::fieldThatCannotBeCoded_data()
