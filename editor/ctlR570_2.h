@@ -297,10 +297,6 @@ private:
     // Handlers of the input, output and alarm controls.
     void ConnectInputRules();
     void ConnectOutputRules();
-    // Clamp the numeric copies; false (nothing clamped) when a value to check is
-    // not a number, its caption then shown red.
-    bool CheckInputRange(bool EditedUpper);
-    bool CheckOutputRange(bool EditedUpper);
     // Change rule of a box with a numeric copy: the copy takes the text while it
     // is a number, and the project is marked modified.
     void KeepCopy(QLineEdit* box, double& copy);
@@ -339,9 +335,12 @@ private:
 
     EditorHost& m_host;
     bool m_testMode = false;
+    // Manual output as the technician last set it with its button.
+    bool m_manualOutput = false;
     ModuleExchange* m_exchange = nullptr;
-    // The module's own values of the last download: the DIP switch mask and the
-    // output offset.
+    // The module's own values of the last download: the firmware, the DIP switch
+    // mask and the output offset.
+    QString m_firmware;
     int m_dipMask = 0;
     std::optional<int16_t> m_offset;
     // The configuration registers of the download under way, as the module holds them.

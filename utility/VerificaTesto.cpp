@@ -1,10 +1,9 @@
 #include "utility/VerificaTesto.h"
 
-#include "utility/DialogSeam.h"
 #include "utility/InitDLL.h"
 #include "utility/KsLibrary.h"
+#include "utility/LibraryMessage.h"
 
-#include <QLineEdit>
 #include <QLocale>
 
 #include <cmath>
@@ -68,22 +67,6 @@ bool VerificaTesto::TextIsDouble(const QString& str) const
     return rejectUnlessDouble(str, nullptr);
 }
 
-bool VerificaTesto::TextBoxIsDouble(QObject* tb) const
-{
-    auto* box = qobject_cast<QLineEdit*>(tb);
-    if (!box)
-        return false;
-    const bool rejected = rejectUnlessDouble(box->text(), box->window());
-    SelezioneTesto(box);
-    return rejected;
-}
-
-void VerificaTesto::SelezioneTesto(QObject* ctl) const
-{
-    if (auto* box = qobject_cast<QLineEdit*>(ctl))
-        box->setSelection(0, box->text().length());
-}
-
 int16_t VerificaTesto::SoloNumeri(int16_t KeyAscii) const
 {
     const QChar c = toChar(KeyAscii);
@@ -98,7 +81,7 @@ VerificaTesto& VerificaTesto::Default()
     return instance;
 }
 
-bool VerificaTesto::rejectUnlessDouble(const QString& str, QWidget* parent) const
+bool VerificaTesto::rejectUnlessDouble(const QString& str, QObject* parent) const
 {
     // The point and the comma are both the decimal separator, with no digit
     // grouping, as the project files write numbers.
@@ -109,7 +92,7 @@ bool VerificaTesto::rejectUnlessDouble(const QString& str, QWidget* parent) cons
     // The parser takes "inf" and "nan" as numbers: no box may hold them.
     if (ok && std::isfinite(value))
         return false;
-    DialogSeam::message(parent, QMessageBox::Information, TestoLibreria(TestoAttenzione),
-                        rejectedText(SeparatoreDecimale()), QMessageBox::Ok);
+    LibraryMessage::Show(parent, LibraryMessage::Icon::Information, TestoLibreria(TestoAttenzione),
+                         rejectedText(SeparatoreDecimale()));
     return true;
 }

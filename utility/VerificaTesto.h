@@ -40,9 +40,10 @@ public:
     // false when it is one. Validate handlers use the result as their cancel flag.
     bool TextIsDouble(const QString& str) const;
     // TextIsDouble on the text of a QLineEdit, whose whole text is selected afterwards;
-    // false without any check for other objects.
+    // false without any check for other objects. (With the library's forms.)
     bool TextBoxIsDouble(QObject* tb) const;
-    // Selects the whole text of a QLineEdit; other objects are left alone.
+    // Selects the whole text of a QLineEdit; other objects are left alone. (With the
+    // library's forms.)
     void SelezioneTesto(QObject* ctl) const;
     // KeyAscii for a decimal digit, ".", carriage return or backspace; else 0.
     int16_t SoloNumeri(int16_t KeyAscii) const;
@@ -50,7 +51,7 @@ public:
     static VerificaTesto& Default();
 
 private:
-    bool rejectUnlessDouble(const QString& str, QWidget* parent) const;
+    bool rejectUnlessDouble(const QString& str, QObject* parent) const;
 
     bool m_keypadDecimal = false;
 };
