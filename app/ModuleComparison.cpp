@@ -89,11 +89,11 @@ void ModuleComparison::Ended(const ExchangeOutcome& outcome)
         if (comparison.Agrees())
             DialogSeam::message(m_window, QMessageBox::Information, Title, m_host.Text(SameText));
         else
-            DialogSeam::message(m_window, QMessageBox::Warning, Title,
-                                m_host.Text(DifferentText) + QStringLiteral("\r\n") +
-                                    shownLines(comparison, m_project,
-                                               m_session->ReadRegisters(), text)
-                                        .join(QStringLiteral("\r\n")));
+            DialogSeam::message(
+                m_window, QMessageBox::Warning, Title,
+                m_host.Text(DifferentText) + QStringLiteral("\r\n") +
+                    shownLines(comparison, m_project, m_session->ReadRegisters(), text)
+                        .join(QStringLiteral("\r\n")));
     }
     emit finished();
 }

@@ -218,24 +218,28 @@ template <typename Get, typename Set> void localizeCaption(QObject* control, Get
 
 void LocalizeForm(QWidget* window)
 {
-    localizeCaption(window, [&] { return window->windowTitle(); },
-                    [&](const QString& t) { window->setWindowTitle(t); });
+    localizeCaption(
+        window, [&] { return window->windowTitle(); },
+        [&](const QString& t) { window->setWindowTitle(t); });
     // A menu's own action carries the menu's caption: the menu is localized once.
     for (QObject* control : window->findChildren<QObject*>()) {
         if (auto* menu = qobject_cast<QMenu*>(control))
-            localizeCaption(menu, [&] { return menu->title(); },
-                            [&](const QString& t) { menu->setTitle(t); });
+            localizeCaption(
+                menu, [&] { return menu->title(); }, [&](const QString& t) { menu->setTitle(t); });
         else if (auto* action = qobject_cast<QAction*>(control); action && !action->menu())
-            localizeCaption(action, [&] { return action->text(); },
-                            [&](const QString& t) { action->setText(t); });
+            localizeCaption(
+                action, [&] { return action->text(); },
+                [&](const QString& t) { action->setText(t); });
         else if (auto* label = qobject_cast<QLabel*>(control))
-            localizeCaption(label, [&] { return label->text(); },
-                            [&](const QString& t) { label->setText(t); });
+            localizeCaption(
+                label, [&] { return label->text(); }, [&](const QString& t) { label->setText(t); });
         else if (auto* button = qobject_cast<QAbstractButton*>(control))
-            localizeCaption(button, [&] { return button->text(); },
-                            [&](const QString& t) { button->setText(t); });
+            localizeCaption(
+                button, [&] { return button->text(); },
+                [&](const QString& t) { button->setText(t); });
         else if (auto* group = qobject_cast<QGroupBox*>(control))
-            localizeCaption(group, [&] { return group->title(); },
-                            [&](const QString& t) { group->setTitle(t); });
+            localizeCaption(
+                group, [&] { return group->title(); },
+                [&](const QString& t) { group->setTitle(t); });
     }
 }

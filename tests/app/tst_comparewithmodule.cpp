@@ -40,8 +40,7 @@ void tst_CompareWithModule::compare_data()
     // A module value the editor cannot hold is marked as such.
     QTest::newRow("scale end beyond the mode's limit")
         << QStringList{"--register", "16=8480"} << 121
-        << QList<QStringList>{{"1124", "10.000 V", "10.600 V", "outside"}}
-        << QMessageBox::Warning;
+        << QList<QStringList>{{"1124", "10.000 V", "10.600 V", "outside"}} << QMessageBox::Warning;
     // Its pty gone: the port does not open.
     QTest::newRow("no module") << QStringList{"gone"} << 0 << QList<QStringList>{}
                                << QMessageBox::Critical;

@@ -157,7 +157,8 @@ void tst_Project::newCommand()
     }
     // A new project is unchanged until the user changes it; a kept one keeps its mark.
     QCOMPARE(IsProjectModified(), !replaced);
-    QCOMPARE(window->windowTitle(), replaced ? QStringLiteral(" Tarnix2") : QStringLiteral(" Tarnix2 *"));
+    QCOMPARE(window->windowTitle(),
+             replaced ? QStringLiteral(" Tarnix2") : QStringLiteral(" Tarnix2 *"));
 }
 
 void tst_Project::saveCommandFlow()
@@ -325,8 +326,7 @@ void tst_Project::openFailures()
         QByteArray(NewProjectFile).replace(from, to).replace("Descrizione=", "Descrizione=x"));
     QVERIFY(!window->OpenFile(path));
     const QString message = LocalText(53) + "\r\n" + path;
-    QCOMPARE(dialogs.messages(),
-             QStringList{named.isEmpty() ? message : message + "\r\n" + named});
+    QCOMPARE(dialogs.messages(), QStringList{named.isEmpty() ? message : message + "\r\n" + named});
     // Nothing of the refused file stays in the editor.
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString());
     QCOMPARE(window->StatusPath(), UntitledPath());

@@ -1,9 +1,9 @@
-#include "editor/ctlR570_2.h"
-#include "program/StringTable.h"
 #include "app/frmDialog.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
+#include "editor/ctlR570_2.h"
 #include "link/SerialPortControl.h"
+#include "program/StringTable.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/VirtualModule.h"
@@ -11,10 +11,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTest>

@@ -676,7 +676,7 @@ void tst_Cli::valuesTheEditorCannotHold()
 void tst_Cli::moduleThatCannotBeDecoded_data()
 {
     QTest::addColumn<QStringList>("module");
-    QTest::addColumn<int>("code"); // the module's input type code, as named
+    QTest::addColumn<int>("code");     // the module's input type code, as named
     QTest::addColumn<bool>("relayOn"); // the relay action on FAULT the module holds
     QStringList blank;
     for (int reg = 14; reg <= 27; ++reg)
@@ -712,8 +712,7 @@ void tst_Cli::moduleThatCannotBeDecoded()
         QVERIFY(log().contains(named));
         QVERIFY(!QFile::exists(path("read.tnx")));
 
-        const Run written =
-            run({"upload", project, "--port", virtualModule.path(), "--verify"});
+        const Run written = run({"upload", project, "--port", virtualModule.path(), "--verify"});
         QCOMPARE(written.status, 0);
         QVERIFY2(written.err.contains(named + "\n" + EnglishText(4352)), qPrintable(written.err));
         const QStringList writes = writesReceived(virtualModule);
@@ -722,8 +721,8 @@ void tst_Cli::moduleThatCannotBeDecoded()
         const QStringList options = writes.filter(QRegularExpression("^01 06 00 56 "));
         QCOMPARE(options.size(), 1);
         QCOMPARE((options.first().section(' ', 5, 5).toInt(nullptr, 16) & 0x10) != 0, relayOn);
-        QCOMPARE(run({"download", "--port", virtualModule.path(), "--out", path("read.tnx")}).status,
-                 0);
+        QCOMPARE(
+            run({"download", "--port", virtualModule.path(), "--out", path("read.tnx")}).status, 0);
         QFile::remove(path("read.tnx"));
     }
 
@@ -743,7 +742,8 @@ void tst_Cli::moduleThatCannotBeDecoded()
     QVERIFY(batch->waitForFinished(10000));
     QVERIFY2(out.startsWith("Module 1: passed"), qPrintable(out));
     QCOMPARE(writesReceived(virtualModule).size(), 15);
-    const QStringList fields = QString::fromUtf8(readFile("records.csv")).split('\n').value(1).split(',');
+    const QStringList fields =
+        QString::fromUtf8(readFile("records.csv")).split('\n').value(1).split(',');
     QVERIFY2(fields.contains("0x103") && fields.contains("passed"), qPrintable(fields.join(',')));
 }
 

@@ -362,8 +362,7 @@ void tst_OutputRules::eitherDecimalSeparator_data()
     const char* languages[] = {"Italian", "English", "German", "French"};
     for (const auto& locale : locales)
         for (int language = 0; language < 4; ++language)
-            QTest::addRow("%s, %s", locale.name, languages[language])
-                << locale.locale << language;
+            QTest::addRow("%s, %s", locale.name, languages[language]) << locale.locale << language;
 }
 
 // The point and the comma are both the decimal separator in every box, whatever

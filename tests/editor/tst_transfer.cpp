@@ -156,8 +156,9 @@ void tst_Transfer::downloadFields_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("fields");
 
-    // The module's default image with FAULT at 11 V (held at the output's limit): Pt100 0.0..100.0, outputs 10 V, 0, 10.5 V, 0,
-    // 11 V, filter 2 s, option bits 0x2000, alarm 80.0 and 70.0, delays 5 and 2 s.
+    // The module's default image with FAULT at 11 V (held at the output's limit): Pt100 0.0..100.0,
+    // outputs 10 V, 0, 10.5 V, 0, 11 V, filter 2 s, option bits 0x2000, alarm 80.0 and 70.0, delays
+    // 5 and 2 s.
     QTest::newRow("Pt100, every option bit, switches with top bits")
         << QStringList{"--firmware", "0x0312",    "--offset",   "-40",     "--dip",      "0xF1A5",
                        "--register", "22=0xBDD0", "--register", "26=1234", "--register", "27=3000"}
@@ -178,8 +179,8 @@ void tst_Transfer::downloadFields_data()
            "txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
     // FAULT within the limit: nothing for the editor's rules to hold otherwise.
     QTest::newRow("KTY84: R25 and B read as for the NTC")
-        << QStringList{"--register", "21=0x0012", "--register", "22=0xBDD0", "--register",
-                       "26=1234",    "--register", "27=3000",   "--register", "20=8000"}
+        << QStringList{"--register", "21=0x0012",  "--register", "22=0xBDD0",  "--register",
+                       "26=1234",    "--register", "27=3000",    "--register", "20=8000"}
         << allOptions(false)
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=0 cmbTipo=17 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.0 "
@@ -390,8 +391,9 @@ void tst_Transfer::failures_data()
 
     // "63": text 63 of the program's language, logged and shown for a rejected reply.
     const QString rejected = QStringLiteral("63");
-    QTest::newRow("bad CRC at download step 2") << QStringList{"--fault", "badcrc@3"} << "Download"
-                                                << QStringList{} << rejected << false << 94 << false;
+    QTest::newRow("bad CRC at download step 2")
+        << QStringList{"--fault", "badcrc@3"} << "Download" << QStringList{} << rejected << false
+        << 94 << false;
     QTest::newRow("silence") << QStringList{"--fault", "silent@2"} << "Download"
                              << QStringList{"4002"} << "4002" << false << 94 << false;
     QTest::newRow("exception reply") << QStringList{"--fault", "exception@2"} << "Download"

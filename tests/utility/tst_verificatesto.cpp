@@ -196,7 +196,7 @@ void tst_VerificaTesto::textIsDouble_data()
     QTest::newRow("en: blanks around") << "en_US"
                                        << "  123 " << false;
     QTest::newRow("en: comma as separator") << "en_US"
-                                           << "1,000" << false;
+                                            << "1,000" << false;
     QTest::newRow("en: comma decimal") << "en_US"
                                        << "1,5" << false;
     QTest::newRow("en: grouping is no number") << "en_US"
