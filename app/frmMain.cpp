@@ -318,6 +318,8 @@ void frmMain::Relocalize()
         App().Log->setTitolo(LocalText(83));
     if (App().CurrentModuleEditor)
         App().CurrentModuleEditor->Relabel();
+    if (m_trend)
+        m_trend->Relabel();
 }
 
 void frmMain::ModuleListChanged(int index)

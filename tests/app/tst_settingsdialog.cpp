@@ -5,6 +5,7 @@
 #include "link/SerialPortControl.h"
 #include "program/StringTable.h"
 #include "support/ProgramFixture.h"
+#include "trend/TrendWindow.h"
 #include "support/ScriptedDialogs.h"
 #include "support/VirtualModule.h"
 
@@ -138,6 +139,7 @@ void tst_SettingsDialog::ok()
     QVERIFY(QDir().mkpath(folder));
     ctlR570_2* editor = App().CurrentModuleEditor;
     editor->cmbFiltro->setCurrentIndex(3);
+    TrendWindow* trend = window->ShowTrend();
 
     dialogs.answerDialog([&](QDialog* d) {
         auto* dialog = qobject_cast<frmDialog*>(d);
@@ -162,6 +164,7 @@ void tst_SettingsDialog::ok()
     QCOMPARE(editor->cmbTipoAll1->itemText(0), text(1141));
     QCOMPARE(editor->lblMaxIN->text(), text(1108));
     QCOMPARE(LocalText(53), text(53));
+    QCOMPARE(trend->findChild<QPushButton*>("btnSaveCsv")->text(), text(3004));
 }
 
 void tst_SettingsDialog::cancelChangesNothing()
