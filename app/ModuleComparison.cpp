@@ -1,19 +1,57 @@
 #include "app/ModuleComparison.h"
 
 #include "editor/EditorHost.h"
-#include "exchange/LinkFaultText.h"
 #include "exchange/ModuleExchange.h"
 #include "exchange/ModuleSession.h"
+#include "model/ConfigurationFields.h"
+#include "model/ConfigurationRules.h"
+#include "model/HeldValues.h"
+#include "program/OutcomeMessage.h"
 #include "utility/DialogSeam.h"
 
 namespace {
 
 const QString Title = QStringLiteral("Tarnix2");
 // Texts of the string table beyond the module's original ones.
-constexpr int LineHintText = 94;
+constexpr int SecondsText = 1161;
 constexpr int SameText = 120;
 constexpr int DifferentText = 121;
 constexpr int DifferenceText = 122;
+
+// The differences as the editor shows the fields: each by its caption, its
+// values with the unit beside the box (the project's input type and output mode
+// read both values); a module value the editor cannot hold is marked.
+QStringList shownLines(const ConfigurationComparison& comparison,
+                       const ModuleConfiguration& project, const ConfigurationRegisters& module,
+                       const OutcomeMessage::TextLookup& text)
+{
+    using Unit = ConfigurationFields::Unit;
+    const ConfigurationRules::Presentation shown = ConfigurationRules::PresentationOf(project);
+    QStringList outside;
+    for (const HeldValues::Change& change : HeldValues::Of(project, module, text))
+        outside << change.key;
+    QStringList lines;
+    for (const ConfigurationComparison::Difference& difference : comparison.differences) {
+        const ConfigurationFields::Field* field = ConfigurationFields::Find(difference.key);
+        QString unit;
+        switch (field ? field->unit : Unit::None) {
+        case Unit::Input: unit = shown.inputUnit; break;
+        case Unit::Output: unit = shown.outputUnit; break;
+        case Unit::Seconds: unit = text(SecondsText); break;
+        case Unit::Ohm: unit = QStringLiteral("ohm"); break;
+        case Unit::None: break;
+        }
+        const auto withUnit = [&unit](const QString& value) {
+            return unit.isEmpty() ? value : value + QLatin1Char(' ') + unit;
+        };
+        const QString line = text(DifferenceText)
+                                 .arg(OutcomeMessage::Caption(difference.key, text),
+                                      withUnit(difference.project), withUnit(difference.module));
+        lines << (outside.contains(difference.key) ? OutcomeMessage::OutsideLimits(line, text)
+                                                   : line);
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -38,28 +76,24 @@ void ModuleComparison::Start()
 
 void ModuleComparison::Ended(const ExchangeOutcome& outcome)
 {
+    const auto text = [this](int id) { return m_host.Text(id); };
     if (!outcome.succeeded()) {
-        const auto text = [this](int id) { return m_host.Text(id); };
-        if (outcome.TextNumber()) {
-            m_host.Log(text(outcome.TextNumber()));
-            DialogSeam::message(m_window, QMessageBox::Critical, Title,
-                                text(outcome.TextNumber()) + QStringLiteral("\r\n") +
-                                    text(LineHintText));
-        } else {
-            m_host.Log(LinkFaultText::LogLine(outcome.fault, text));
-            DialogSeam::message(m_window, QMessageBox::Critical, Title,
-                                LinkFaultText::Message(outcome.fault, text));
-        }
+        // As a download says it.
+        const OutcomeMessage said = OutcomeMessage::Of(outcome, text);
+        for (const QString& entry : said.log)
+            m_host.Log(entry);
+        DialogSeam::message(m_window, QMessageBox::Critical, Title, said.message);
     } else {
-        const ConfigurationComparison comparison = *ModuleSession::Compare(
-            m_project, m_session->ReadRegisters(), [this](int id) { return m_host.Text(id); });
+        const ConfigurationComparison comparison =
+            *ModuleSession::Compare(m_project, m_session->ReadRegisters(), text);
         if (comparison.Agrees())
             DialogSeam::message(m_window, QMessageBox::Information, Title, m_host.Text(SameText));
         else
             DialogSeam::message(
                 m_window, QMessageBox::Warning, Title,
                 m_host.Text(DifferentText) + QStringLiteral("\r\n") +
-                    comparison.Lines(m_host.Text(DifferenceText)).join(QStringLiteral("\r\n")));
+                    shownLines(comparison, m_project, m_session->ReadRegisters(), text)
+                        .join(QStringLiteral("\r\n")));
     }
     emit finished();
 }

@@ -60,6 +60,7 @@ void frmMain::New()
     SetCurrentProjectPath(UntitledPath());
     if (App().CurrentModuleEditor)
         App().CurrentModuleEditor->Nuovo();
+    SetProjectModified(false);
 }
 
 void frmMain::Open()
@@ -73,10 +74,14 @@ void frmMain::Open()
 
 bool frmMain::OpenFile(const QString& path)
 {
-    if (OpenProject(path))
+    QString refused;
+    if (OpenProject(path, &refused))
         return true;
-    DialogSeam::message(this, QMessageBox::Warning, productTitle(),
-                        LocalText(53) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path));
+    // The key and the value that were refused, for the technician to mend.
+    QString text = LocalText(53) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path);
+    if (!refused.isEmpty())
+        text += QStringLiteral("\r\n") + refused;
+    DialogSeam::message(this, QMessageBox::Warning, productTitle(), text);
     return false;
 }
 
@@ -129,7 +134,7 @@ frmMain::SaveOutcome frmMain::SaveWithDialog(const QString& presetName)
     return SaveProject(path) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
-bool frmMain::OpenProject(const QString& path)
+bool frmMain::OpenProject(const QString& path, QString* refused)
 {
     Ini ini;
     ini.setFile(path);
@@ -145,10 +150,14 @@ bool frmMain::OpenProject(const QString& path)
     const ProjectFile::Reading reading = ProjectFile::Read(path, editor->Configuration());
     if (!reading.configuration) {
         LogText(LocalText(53));
+        if (refused && !reading.key.isEmpty())
+            *refused = reading.key + QLatin1Char('=') + reading.value;
         return false;
     }
     editor->Show(*reading.configuration);
     LogText(LocalText(51));
+    // What the editor did to show the file is no change of the user's.
+    SetProjectModified(false);
     SetCurrentProjectPath(path);
     App().Recent.Add(path);
     ShowRecentProjects();

@@ -318,7 +318,7 @@ void frmDialog::Ok()
     const int port = number.value_or(0);
     const bool portValid = number && port >= PortTable::FirstPort && port <= PortTable::LastPort;
 
-    const bool restart = cmbLingua->currentIndex() != App().LanguageIndex;
+    const bool relocalize = cmbLingua->currentIndex() != App().LanguageIndex;
     App().LanguageIndex = int16_t(cmbLingua->currentIndex());
     // Messages shown from now on follow the new language, the library's included.
     InitDLL::Default().setLingua(EnumLingue(App().LanguageIndex));
@@ -336,7 +336,8 @@ void frmDialog::Ok()
         DialogSeam::message(this, QMessageBox::Warning, windowTitle(),
                             network ? LocalText(4101) + QStringLiteral("\r\n") + LocalText(90)
                                     : LocalText(90));
-    if (restart)
-        DialogSeam::message(this, QMessageBox::Information, windowTitle(), LocalText(50));
+    // Every open window takes the new language at once.
+    if (relocalize && App().MainWindow)
+        App().MainWindow->Relocalize();
     accept();
 }

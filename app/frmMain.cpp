@@ -308,6 +308,20 @@ void frmMain::InitMainWindow()
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void frmMain::Relocalize()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        LocalizeForm(window);
+    for (auto it = m_tooltips.cbegin(); it != m_tooltips.cend(); ++it)
+        it.key()->setToolTip(LocalText(it.value()));
+    if (App().Log)
+        App().Log->setTitolo(LocalText(83));
+    if (App().CurrentModuleEditor)
+        App().CurrentModuleEditor->Relabel();
+    if (m_trend)
+        m_trend->Relabel();
+}
+
 void frmMain::ModuleListChanged(int index)
 {
     if (App().CurrentModuleEditor)

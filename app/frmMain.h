@@ -28,6 +28,9 @@ public:
 
     // The load handler: caption, captions of the language, module list, log, path.
     void InitMainWindow();
+    // After a change of the program's language: every open window, its menus,
+    // captions, tooltips and lists, in the new language at once.
+    void Relocalize();
 
     ctlR570_2* ModuleEditor() const { return m_editor; }
     // The serial-port control that the editor's channel drives.
@@ -67,7 +70,9 @@ public:
     SaveOutcome Save();
     SaveOutcome SaveAs();
     // Outcomes go to the log; true when the project was opened or saved.
-    bool OpenProject(const QString& path);
+    // A file refused for a key that no field takes names it in `refused`, as
+    // "key=value", when given.
+    bool OpenProject(const QString& path, QString* refused = nullptr);
     bool SaveProject(const QString& path);
     static bool ProjectFileExists(const QString& path);
 

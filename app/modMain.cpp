@@ -200,35 +200,46 @@ std::optional<int> captionId(const QString& caption)
     return ok ? std::optional<int>(id) : std::nullopt;
 }
 
-template <typename Get, typename Set> void localizeCaption(Get get, Set set)
+// The caption's identifier is kept on the control, so that a later language
+// takes its own text of it.
+const char* const CaptionIdProperty = "captionId";
+
+template <typename Get, typename Set> void localizeCaption(QObject* control, Get get, Set set)
 {
-    const auto id = captionId(get());
-    if (id && HasLocalText(*id))
+    const QVariant kept = control->property(CaptionIdProperty);
+    const auto id = kept.isValid() ? std::optional<int>(kept.toInt()) : captionId(get());
+    if (id && HasLocalText(*id)) {
+        control->setProperty(CaptionIdProperty, *id);
         set(LocalText(*id));
+    }
 }
 
 } // namespace
 
 void LocalizeForm(QWidget* window)
 {
-    localizeCaption([&] { return window->windowTitle(); },
-                    [&](const QString& t) { window->setWindowTitle(t); });
+    localizeCaption(
+        window, [&] { return window->windowTitle(); },
+        [&](const QString& t) { window->setWindowTitle(t); });
     // A menu's own action carries the menu's caption: the menu is localized once.
     for (QObject* control : window->findChildren<QObject*>()) {
         if (auto* menu = qobject_cast<QMenu*>(control))
-            localizeCaption([&] { return menu->title(); },
-                            [&](const QString& t) { menu->setTitle(t); });
+            localizeCaption(
+                menu, [&] { return menu->title(); }, [&](const QString& t) { menu->setTitle(t); });
         else if (auto* action = qobject_cast<QAction*>(control); action && !action->menu())
-            localizeCaption([&] { return action->text(); },
-                            [&](const QString& t) { action->setText(t); });
+            localizeCaption(
+                action, [&] { return action->text(); },
+                [&](const QString& t) { action->setText(t); });
         else if (auto* label = qobject_cast<QLabel*>(control))
-            localizeCaption([&] { return label->text(); },
-                            [&](const QString& t) { label->setText(t); });
+            localizeCaption(
+                label, [&] { return label->text(); }, [&](const QString& t) { label->setText(t); });
         else if (auto* button = qobject_cast<QAbstractButton*>(control))
-            localizeCaption([&] { return button->text(); },
-                            [&](const QString& t) { button->setText(t); });
+            localizeCaption(
+                button, [&] { return button->text(); },
+                [&](const QString& t) { button->setText(t); });
         else if (auto* group = qobject_cast<QGroupBox*>(control))
-            localizeCaption([&] { return group->title(); },
-                            [&](const QString& t) { group->setTitle(t); });
+            localizeCaption(
+                group, [&] { return group->title(); },
+                [&](const QString& t) { group->setTitle(t); });
     }
 }

@@ -66,5 +66,7 @@ bool HasLocalText(int id);
 void LogText(const QString& text);
 
 // Replaces every caption of the window (itself, its controls and menu items)
-// that reads as a 16-bit whole number by that text of the language.
+// that reads as a 16-bit whole number by that text of the language. The number
+// is remembered, so that a second call after a change of language puts that
+// language's texts in place.
 void LocalizeForm(QWidget* window);

@@ -123,7 +123,7 @@ ProductionRecord BatchStation::Configure()
     ModuleSession& session = m_context.Session();
     // The session's exchange and the polls never hold the port at the same time.
     m_probe->SetPort(exchange.Port());
-    int status = m_context.ReadModule(false);
+    int status = m_context.ReadModuleToWrite();
     record.firmware = session.Read().firmware;
     record.dipMask = status == ExitSuccess ? session.Read().dipSwitches : -1;
     if (status != ExitSuccess) {

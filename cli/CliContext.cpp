@@ -6,6 +6,7 @@
 #include "exchange/ModuleSession.h"
 #include "link/PortTable.h"
 #include "link/SerialPortControl.h"
+#include "model/HeldValues.h"
 #include "model/ProjectFile.h"
 #include "program/AppPaths.h"
 #include "program/OutcomeMessage.h"
@@ -22,6 +23,7 @@ constexpr int DipWarningText = 78;
 constexpr int DipQuestionText = 82;
 constexpr int FieldNotSentText = 91;
 constexpr int OutputForcedText = 92;
+constexpr int WrittenOverText = 4352;
 
 // A bare carriage return would send a terminal back over the line's start.
 QString plain(QString text)
@@ -82,6 +84,32 @@ int CliContext::ReadModule(bool progress)
     return Job(outcome, {});
 }
 
+int CliContext::ReadModuleToWrite()
+{
+    const ExchangeOutcome outcome = m_session->RunDownload({});
+    if (outcome.kind != ExchangeOutcome::Kind::UnknownInputType)
+        return Job(outcome, {});
+    // A module that cannot be downloaded is recovered by writing over it: what
+    // was read of it stands in for the rest.
+    Said(outcome, {});
+    Log(Text(WrittenOverText));
+    Console::Err(plain(Text(WrittenOverText)));
+    return ExitSuccess;
+}
+
+ModuleConfiguration CliContext::HeldRead()
+{
+    const auto text = [this](int id) { return Text(id); };
+    ModuleConfiguration held;
+    for (const HeldValues::Change& change :
+         HeldValues::Of(m_session->Read(), m_session->ReadRegisters(), text, &held)) {
+        const QString line = OutcomeMessage::NotHeld(change.key, change.module, change.held, text);
+        Log(line);
+        Console::Err(line);
+    }
+    return held;
+}
+
 std::optional<ModuleConfiguration> CliContext::OpenProject(const ModuleConfiguration& base)
 {
     const ProjectFile::Reading reading = ProjectFile::Read(m_options.projectFile, base);
@@ -123,10 +151,21 @@ int CliContext::Upload(const ModuleConfiguration& configuration, bool progress)
 std::optional<ConfigurationComparison> CliContext::Compare(const ModuleConfiguration& project,
                                                            const ConfigurationRegisters& module)
 {
+    const auto text = [this](int id) { return Text(id); };
     std::optional<ConfigurationComparison> comparison =
-        ModuleSession::Compare(project, module, [this](int id) { return Text(id); });
-    if (!comparison)
+        ModuleSession::Compare(project, module, text);
+    if (!comparison) {
         Codes(project);
+        return std::nullopt;
+    }
+    // The module's values the editor cannot hold are marked: a project cannot
+    // agree with them.
+    QStringList outside;
+    for (const HeldValues::Change& change : HeldValues::Of(project, module, text))
+        outside << change.key;
+    for (ConfigurationComparison::Difference& difference : comparison->differences)
+        if (outside.contains(difference.key))
+            difference.module = OutcomeMessage::OutsideLimits(difference.module, text);
     return comparison;
 }
 
@@ -178,7 +217,8 @@ int CliContext::ExitStatusOf(const ExchangeOutcome& outcome)
     case Kind::LineError:
     case Kind::PortFailed: return ExitNoAnswer;
     case Kind::Declined: return ExitDeclined;
-    case Kind::RejectedReply: return ExitRejectedReply;
+    case Kind::RejectedReply:
+    case Kind::UnknownInputType: return ExitRejectedReply;
     // An upload's field: the project file is what cannot be sent. The manual
     // output value of test mode is the command line's own, checked before.
     case Kind::FieldNotCoded:

@@ -40,6 +40,13 @@ public:
     // failure said on standard error and in the log. progress: a percentage on
     // standard error while it runs (on a terminal).
     int ReadModule(bool progress);
+    // The same before an upload: a module whose input type this program does not
+    // know is said so, read as far as it goes, and taken as read (success) so
+    // that the project is written over it.
+    int ReadModuleToWrite();
+    // The configuration the last download read, as the editor holds it; each
+    // module value that it cannot hold as read is said (log, standard error).
+    ModuleConfiguration HeldRead();
     // The project file opened over base, as the window's Open opens it; none
     // when it is refused (said on standard error and in the log).
     std::optional<ModuleConfiguration> OpenProject(const ModuleConfiguration& base);

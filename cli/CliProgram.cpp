@@ -68,7 +68,9 @@ int CliProgram::Download(CliContext& context)
     const int status = context.ReadModule(Console::ErrIsTerminal());
     if (status != ExitSuccess)
         return status;
-    ModuleConfiguration read = context.Session().Read();
+    // Saved as the editor holds it, so that show, verify and the window read
+    // back what was saved; what it cannot hold is said.
+    ModuleConfiguration read = context.HeldRead();
     if (m_options.description)
         read.description = ConfigurationRules::SingleLine(*m_options.description);
     // Saved only now that the whole configuration has been read.
@@ -88,7 +90,7 @@ int CliProgram::Upload(CliContext& context)
     // it. A project that cannot be opened is refused before the line is used.
     if (!context.OpenProject({}))
         return ExitFileError;
-    int status = context.ReadModule(false);
+    int status = context.ReadModuleToWrite();
     if (status != ExitSuccess)
         return status;
     const std::optional<ModuleConfiguration> project =

@@ -43,13 +43,6 @@ bool FocusRules::DropsRealNumberKey(const QKeyEvent& event)
     });
 }
 
-bool FocusRules::DropsWholeNumberKey(const QKeyEvent& event)
-{
-    return (TypesCharacter(event) &&
-            event.text().contains(VerificaTesto::Default().SeparatoreDecimale())) ||
-           DropsRealNumberKey(event);
-}
-
 bool FocusRules::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_box)

@@ -36,10 +36,10 @@ public:
     // it. False when its validate rule refuses; the focus then stays in the box.
     static bool FinishEdit(QWidget* focus);
 
-    // Key rules of the numeric boxes: the character filter for real numbers, and
-    // the same with the locale's decimal separator dropped for whole numbers.
+    // Key rule of the numeric boxes: the character filter for real numbers. A
+    // box of whole numbers takes a separator too and rounds when it is left, so
+    // that no typed character is lost unseen.
     static bool DropsRealNumberKey(const QKeyEvent& event);
-    static bool DropsWholeNumberKey(const QKeyEvent& event);
     // True for a key press that types a printable character, without a Control
     // or Meta shortcut.
     static bool TypesCharacter(const QKeyEvent& event);

@@ -9,6 +9,7 @@
 
 #include "editor/FocusRules.h"
 #include "model/ChoiceTables.h"
+#include "model/ConfigurationRules.h"
 #include "model/NumberFormat.h"
 #include "utility/VerificaTesto.h"
 
@@ -17,43 +18,17 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <cmath>
+#include <utility>
 
 namespace {
 
-// Trip and release values lie within this many stored units of zero.
-constexpr double AlarmValueLimit = 30000;
-constexpr int64_t MaxDelay = 255;
-
-// A trip or release value clamped to ±limit and written in the pattern; a box
-// that holds no number is left as it is.
-void clampAlarmValue(QLineEdit* box, double limit, const QString& pattern)
+// A whole-number box shows the whole number it stands for (a typed fraction is
+// rounded, a half to the even one), within the bounds; a text that is no number
+// is left as typed.
+void clampWhole(QLineEdit* box, int64_t minimum, int64_t maximum)
 {
-    const std::optional<double> value = NumberFormat::Read(box->text());
-    if (!value)
-        return;
-    box->setText(NumberFormat::Format(std::clamp(*value, -limit, limit), pattern));
-}
-
-// A delay in whole seconds: below 0 it becomes "0", above 255 "255"; a value in
-// range, or a text that is no number, is left as typed.
-void clampDelay(QLineEdit* box)
-{
-    const std::optional<int64_t> seconds = NumberFormat::ReadWhole(box->text());
-    if (seconds && *seconds < 0)
-        box->setText(QStringLiteral("0"));
-    else if (seconds && *seconds > MaxDelay)
-        box->setText(QString::number(MaxDelay));
-}
-
-// R25 and B: a number below the minimum or above the maximum becomes that bound.
-void clampThermistor(QLineEdit* box, int minimum, int maximum)
-{
-    const std::optional<double> value = NumberFormat::Read(box->text());
-    if (value && *value < minimum)
-        box->setText(QString::number(minimum));
-    else if (value && *value > maximum)
-        box->setText(QString::number(maximum));
+    if (const std::optional<int64_t> value = NumberFormat::ReadWhole(box->text()))
+        box->setText(QString::number(std::clamp(*value, minimum, maximum)));
 }
 
 bool textIsRejected(const QLineEdit* box)
@@ -118,8 +93,8 @@ void ctlR570_2::ConnectInputRules()
     const auto thermistorBox = [&](QLineEdit* box, int maximum) {
         connect(box, &QLineEdit::textChanged, this, mark);
         FocusRules::Install(
-            box, FocusRules::DropsWholeNumberKey, [box] { return textIsRejected(box); },
-            [box, maximum] { clampThermistor(box, 1000, maximum); });
+            box, FocusRules::DropsRealNumberKey, [box] { return textIsRejected(box); },
+            [box, maximum] { clampWhole(box, 1000, maximum); });
     };
     thermistorBox(txtR25, 25000);
     thermistorBox(txtParB, 6000);
@@ -127,82 +102,61 @@ void ctlR570_2::ConnectInputRules()
 
 void ctlR570_2::RefreshInputSection(bool EditedUpper)
 {
-    using ChoiceTables::InputTypes;
-    const int t = cmbTipo->currentIndex();
-    const bool known = t >= 0 && t < ChoiceTables::InputTypeCount;
-    if (known)
-        InputDivisor = InputTypes()[size_t(t)].divisor;
+    if (const ChoiceTables::InputType* type = ChoiceTables::InputTypeAt(cmbTipo->currentIndex()))
+        InputDivisor = type->divisor;
+    InputFormat = ChoiceTables::InputFormat(InputDivisor);
+
+    // The section as the value stands, the scale as its numeric copies hold it,
+    // and the same after the input rules.
+    ModuleConfiguration shown = Configuration();
+    shown.inputScaleStart = MinimoIN;
+    shown.inputScaleEnd = MassimoIN;
+    ModuleConfiguration ruled = shown;
+    ConfigurationRules::ApplyInputRules(ruled, EditedUpper);
 
     // A list without a choice shows the first type's unit and limits.
-    const ChoiceTables::InputType& type = InputTypes()[size_t(known ? t : 0)];
-    const QString unit = QString::fromUtf8(type.unit);
+    const ConfigurationRules::Presentation presentation = ConfigurationRules::PresentationOf(shown);
     for (QLabel* label :
          {lblUnita1, lblUnita2, lblUnita3, lblUnita4, lblUnita10, lblUnita11, lblUnita12})
-        label->setText(unit);
-    lblMinRangeModulo->setText(NumberFormat::Format(double(type.storedMin) / InputDivisor, {}));
-    lblMaxRangeModulo->setText(NumberFormat::Format(double(type.storedMax) / InputDivisor, {}));
+        label->setText(presentation.inputUnit);
+    lblMinRangeModulo->setText(NumberFormat::Format(presentation.lowestInput, InputFormat));
+    lblMaxRangeModulo->setText(NumberFormat::Format(presentation.highestInput, InputFormat));
 
-    const bool thermistor = known && type.thermistor;
     for (QWidget* control : {static_cast<QWidget*>(lblR25), static_cast<QWidget*>(txtR25),
                              static_cast<QWidget*>(lblOhm), static_cast<QWidget*>(lblParB),
                              static_cast<QWidget*>(txtParB)})
-        control->setEnabled(thermistor);
-    for (QLineEdit* box : {txtR25, txtParB}) {
-        if (!thermistor)
+        control->setEnabled(presentation.thermistorEnabled);
+    // R25 and B shown "n/a" where the type has none, and their value where the type
+    // takes them up; a value being typed stays as typed.
+    for (const auto& [box, value] : {std::pair{txtR25, ruled.r25}, std::pair{txtParB, ruled.b}}) {
+        if (!value)
             box->setText(QStringLiteral("n/a"));
         else if (box->text() == QLatin1String("n/a"))
-            box->setText(QStringLiteral("1000"));
+            box->setText(QString::number(*value));
     }
+    cmbFili->setEnabled(presentation.wiresEnabled);
+    lblFili->setEnabled(presentation.wiresEnabled);
+    chkLinearizzazione->setEnabled(presentation.squareRootEnabled);
 
-    InputFormat = ChoiceTables::InputFormat(InputDivisor);
-    for (QLabel* limit : {lblMinRangeModulo, lblMaxRangeModulo})
-        limit->setText(NumberFormat::Format(*NumberFormat::Read(limit->text()), InputFormat));
-
-    const bool wires = known && type.wires;
-    cmbFili->setEnabled(wires);
-    lblFili->setEnabled(wires);
-    chkLinearizzazione->setEnabled(known && type.root);
-
-    if (!CheckInputRange(EditedUpper))
-        return;
-
-    txtMinINModulo->setText(NumberFormat::Format(MinimoIN, InputFormat));
-    txtMaxINModulo->setText(NumberFormat::Format(MassimoIN, InputFormat));
-    const double alarmLimit = AlarmValueLimit / InputDivisor;
-    clampAlarmValue(txtIsteresi, alarmLimit, InputFormat);
-    clampDelay(txtRientro);
-    clampDelay(txtScatto);
-    clampAlarmValue(txtSoglia, alarmLimit, InputFormat);
-}
-
-bool ctlR570_2::CheckInputRange(bool EditedUpper)
-{
-    if (InputDivisor == 1) {
-        // The default rounding mode takes a half to the even neighbour.
-        MinimoIN = std::nearbyint(MinimoIN);
-        MassimoIN = std::nearbyint(MassimoIN);
-    }
-    const std::optional<double> lowest = NumberFormat::Read(lblMinRangeModulo->text());
-    const std::optional<double> highest = NumberFormat::Read(lblMaxRangeModulo->text());
-    if (!lowest || !highest)
-        return false;
+    // A scale box that holds no number leaves the scale and the alarm values as
+    // they are, its caption red.
     if (!MarkNumberCaption(txtMaxINModulo, lblMaxIN) ||
         !MarkNumberCaption(txtMinINModulo, lblMinIN))
-        return false;
-
-    if (MassimoIN > *highest)
-        MassimoIN = *highest;
-    if (MassimoIN < *lowest)
-        MassimoIN = *lowest;
-    if (MinimoIN < *lowest)
-        MinimoIN = *lowest;
-    if (MinimoIN > *highest)
-        MinimoIN = *highest;
-    if (MinimoIN > MassimoIN) {
-        if (EditedUpper)
-            MinimoIN = MassimoIN;
-        else
-            MassimoIN = MinimoIN;
+        return;
+    MinimoIN = ruled.inputScaleStart;
+    MassimoIN = ruled.inputScaleEnd;
+    txtMinINModulo->setText(NumberFormat::Format(MinimoIN, InputFormat));
+    txtMaxINModulo->setText(NumberFormat::Format(MassimoIN, InputFormat));
+    // The alarm values written in the type's notation and the delays as whole
+    // numbers; a box that holds no number is left as it is.
+    for (const auto& [box, value] :
+         {std::pair{txtIsteresi, ruled.alarmRelease}, std::pair{txtSoglia, ruled.alarmTrip}}) {
+        if (NumberFormat::Read(box->text()))
+            box->setText(NumberFormat::Format(value, InputFormat));
     }
-    return true;
+    for (const auto& [box, seconds] :
+         {std::pair{txtRientro, ruled.releaseDelay}, std::pair{txtScatto, ruled.tripDelay}}) {
+        if (NumberFormat::ReadWhole(box->text()))
+            box->setText(QString::number(seconds));
+    }
 }

@@ -11,6 +11,7 @@
 #include "editor/FocusRules.h"
 #include "editor/IndicatorDot.h"
 #include "model/ChoiceTables.h"
+#include "model/ConfigurationRules.h"
 #include "model/NumberFormat.h"
 #include "utility/VerificaTesto.h"
 
@@ -19,24 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <cmath>
-
 namespace {
 
 QString outputText(double value)
 {
     return NumberFormat::Format(value, ChoiceTables::OutputFormat);
-}
-
-// Whether two output boxes, shown in thousandths, lie closer than the span. The
-// texts are compared in whole thousandths, so that a span shown as exactly the
-// minimum (4.100 to 3.600 for 0.500) raises no warning.
-bool narrowerThan(const QLineEdit* upper, const QLineEdit* lower, double span)
-{
-    const auto thousandths = [](double value) { return std::llround(value * 1000); };
-    const double a = NumberFormat::Read(upper->text()).value_or(0);
-    const double b = NumberFormat::Read(lower->text()).value_or(0);
-    return std::llabs(thousandths(a) - thousandths(b)) < thousandths(span);
 }
 
 bool boxIsRejected(QLineEdit* box)
@@ -85,8 +73,8 @@ void ctlR570_2::ConnectOutputRules()
     numberBox(txtFault, FocusRules::DropsRealNumberKey, false, false);
     numberBox(txtSoglia, FocusRules::DropsRealNumberKey, true, false);
     numberBox(txtIsteresi, FocusRules::DropsRealNumberKey, true, false);
-    numberBox(txtScatto, FocusRules::DropsWholeNumberKey, true, false);
-    numberBox(txtRientro, FocusRules::DropsWholeNumberKey, true, false);
+    numberBox(txtScatto, FocusRules::DropsRealNumberKey, true, false);
+    numberBox(txtRientro, FocusRules::DropsRealNumberKey, true, false);
 
     // The test output box filters keys only while manual output is on in test
     // mode, where Enter asks the test cycle to send the typed value.
@@ -106,82 +94,50 @@ void ctlR570_2::ConnectOutputRules()
 
 void ctlR570_2::RefreshOutputSection(bool EditedUpper)
 {
-    using ChoiceTables::OutputModes;
-    const int m = cmbModo->currentIndex();
-    const bool known = m >= 0 && m < ChoiceTables::OutputModeCount;
-    if (known) {
-        OutputLimit = OutputModes()[size_t(m)].limit;
-        OutputCountsPerUnit = OutputModes()[size_t(m)].countsPerUnit;
+    const ChoiceTables::OutputMode* mode = ChoiceTables::OutputModeAt(cmbModo->currentIndex());
+    if (mode) {
+        OutputLimit = mode->limit;
+        OutputCountsPerUnit = mode->countsPerUnit;
     }
 
     // A scale that is not a number (only after a failed load) leaves the section
     // as it is.
-    const std::optional<double> end = NumberFormat::Read(txtMaxRangeOUTModulo->text());
-    const std::optional<double> start = NumberFormat::Read(txtMinRangeOUTModulo->text());
-    if (!end || !start)
+    if (!NumberFormat::Read(txtMaxRangeOUTModulo->text()) ||
+        !NumberFormat::Read(txtMinRangeOUTModulo->text()))
         return;
-    const auto limitScale = [this](QLineEdit* box, double value) {
-        if (value >= 0 && value > OutputLimit)
-            box->setText(outputText(OutputLimit));
-        else if (value < 0)
-            box->setText(outputText(0));
-    };
-    limitScale(txtMaxRangeOUTModulo, *end);
-    limitScale(txtMinRangeOUTModulo, *start);
-    for (QLineEdit* box : {txtMinRangeOUTModulo, txtMaxRangeOUTModulo})
-        box->setText(outputText(*NumberFormat::Read(box->text())));
+    // The section as the value stands, the clip limits and the FAULT value as
+    // their numeric copies hold them, after the output rules.
+    ModuleConfiguration ruled = Configuration();
+    ruled.outputMinimum = MinimoOUT;
+    ruled.outputMaximum = MassimoOUT;
+    ruled.faultValue = ValoreFAULT;
+    ConfigurationRules::ApplyOutputRules(ruled, EditedUpper);
+    txtMaxRangeOUTModulo->setText(outputText(ruled.outputScaleEnd));
+    txtMinRangeOUTModulo->setText(outputText(ruled.outputScaleStart));
 
-    if (known) {
-        const QString unit = QString::fromUtf8(OutputModes()[size_t(m)].unit);
+    const ConfigurationRules::Presentation presentation = ConfigurationRules::PresentationOf(ruled);
+    if (mode) {
         for (QLabel* label : {lblUnita5, lblUnita6, lblUnita7, lblUnita8, lblUnita9, lblUnita13})
-            label->setText(unit);
+            label->setText(presentation.outputUnit);
     }
 
-    if (!CheckOutputRange(EditedUpper))
+    // A clip limit or FAULT value that holds no number leaves them as they are,
+    // its caption red.
+    if (!MarkNumberCaption(txtMaxOUTModulo, lblMaxOUT) ||
+        !MarkNumberCaption(txtMinOUTModulo, lblMinOUT) || !MarkNumberCaption(txtFault, lblFault))
         return;
-
+    MinimoOUT = ruled.outputMinimum;
+    MassimoOUT = ruled.outputMaximum;
+    ValoreFAULT = ruled.faultValue;
     txtMinOUTModulo->setText(outputText(MinimoOUT));
     txtMaxOUTModulo->setText(outputText(MassimoOUT));
     txtFault->setText(outputText(ValoreFAULT));
 
-    MinOutputSpan = known ? OutputModes()[size_t(m)].minSpan : 0;
-    const bool narrowScale =
-        narrowerThan(txtMaxRangeOUTModulo, txtMinRangeOUTModulo, MinOutputSpan);
-    const bool narrowClip = narrowerThan(txtMaxOUTModulo, txtMinOUTModulo, MinOutputSpan);
+    MinOutputSpan = mode ? mode->minSpan : 0;
+    const bool narrowScale = mode && presentation.narrowScale;
+    const bool narrowClip = mode && presentation.narrowClip;
     shWarnMaxMinRange->setVisible(narrowScale);
     shWarnMaxMin->setVisible(narrowClip);
     shWarning->setVisible(narrowScale || narrowClip);
     lblWarning->setVisible(narrowScale || narrowClip);
-}
-
-bool ctlR570_2::CheckOutputRange(bool EditedUpper)
-{
-    const std::optional<double> end = NumberFormat::Read(txtMaxRangeOUTModulo->text());
-    const std::optional<double> start = NumberFormat::Read(txtMinRangeOUTModulo->text());
-    if (!end || !start)
-        return false;
-    if (!MarkNumberCaption(txtMaxOUTModulo, lblMaxOUT) ||
-        !MarkNumberCaption(txtMinOUTModulo, lblMinOUT) || !MarkNumberCaption(txtFault, lblFault))
-        return false;
-
-    // The order matters: the lower limit's own clamps come before the tie rule.
-    if (MassimoOUT > OutputLimit)
-        MassimoOUT = OutputLimit;
-    if (MassimoOUT < *start)
-        MassimoOUT = *start;
-    if (MinimoOUT < 0)
-        MinimoOUT = 0;
-    if (MinimoOUT > *end)
-        MinimoOUT = *end;
-    if (!(ValoreFAULT >= 0))
-        ValoreFAULT = 0;
-    if (ValoreFAULT > OutputLimit)
-        ValoreFAULT = OutputLimit;
-    if (MinimoOUT > MassimoOUT) {
-        if (EditedUpper)
-            MinimoOUT = MassimoOUT;
-        else
-            MassimoOUT = MinimoOUT;
-    }
-    return true;
 }

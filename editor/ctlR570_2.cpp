@@ -464,15 +464,7 @@ void ctlR570_2::Init()
     // Captions that read as a text identifier take that text of the language.
     m_host.Localize(this);
 
-    using namespace ChoiceTables;
-    const TextLookup text = [this](int id) { return m_host.Text(id); };
-    const std::pair<QComboBox*, QStringList> lists[] = {
-        {cmbTipo, InputTypeEntries(text)},       {cmbFili, WiresEntries()},
-        {cmbModo, OutputModeEntries()},          {cmbFiltro, FilterEntries(text)},
-        {cmbReiezione, RejectionEntries()},      {cmbTipoAll1, AlarmLevelEntries(text)},
-        {cmbTipoAll2, AlarmMemoryEntries(text)}, {cmbRele, RelayActionEntries(text)},
-        {cmbRisoluzione, ResolutionEntries()},
-    };
+    const QList<std::pair<QComboBox*, QStringList>> lists = ListEntries();
     // Filled without a selection, so that no list's handler runs on a half-filled
     // editor.
     for (const auto& [combo, entries] : lists) {
@@ -485,6 +477,30 @@ void ctlR570_2::Init()
     // constant, so they are ready before the first selection.
     for (const auto& [combo, entries] : lists)
         combo->setCurrentIndex(combo == cmbRisoluzione ? ModuleConfiguration().resolution : 0);
+}
+
+QList<std::pair<QComboBox*, QStringList>> ctlR570_2::ListEntries() const
+{
+    using namespace ChoiceTables;
+    const TextLookup text = [this](int id) { return m_host.Text(id); };
+    return {
+        {cmbTipo, InputTypeEntries(text)},       {cmbFili, WiresEntries()},
+        {cmbModo, OutputModeEntries()},          {cmbFiltro, FilterEntries(text)},
+        {cmbReiezione, RejectionEntries()},      {cmbTipoAll1, AlarmLevelEntries(text)},
+        {cmbTipoAll2, AlarmMemoryEntries(text)}, {cmbRele, RelayActionEntries(text)},
+        {cmbRisoluzione, ResolutionEntries()},
+    };
+}
+
+void ctlR570_2::Relabel()
+{
+    m_host.Localize(this);
+    // Each entry renamed in place: the choices and the project stay as they are.
+    for (const auto& [combo, entries] : ListEntries()) {
+        const QSignalBlocker quiet(combo);
+        for (int i = 0; i < combo->count() && i < entries.size(); ++i)
+            combo->setItemText(i, entries.at(i));
+    }
 }
 
 void ctlR570_2::Nuovo()

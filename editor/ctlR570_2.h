@@ -8,10 +8,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class EditorHost;
 class Ini;
@@ -52,6 +54,9 @@ public:
     // the field's previous value; unreadKey, when given, receives the first such
     // box's project-file key.
     ModuleConfiguration Configuration(QString* unreadKey = nullptr) const;
+    // After a change of the program's language: every caption and list entry in
+    // the new language, each list keeping its choice.
+    void Relabel();
     // Shows a configuration as opening a project does: every field through its
     // control, then the input and output rules.
     void Show(const ModuleConfiguration& configuration);
@@ -292,10 +297,6 @@ private:
     // Handlers of the input, output and alarm controls.
     void ConnectInputRules();
     void ConnectOutputRules();
-    // Clamp the numeric copies; false (nothing clamped) when a value to check is
-    // not a number, its caption then shown red.
-    bool CheckInputRange(bool EditedUpper);
-    bool CheckOutputRange(bool EditedUpper);
     // Change rule of a box with a numeric copy: the copy takes the text while it
     // is a number, and the project is marked modified.
     void KeepCopy(QLineEdit* box, double& copy);
@@ -303,6 +304,8 @@ private:
     // true for a number.
     static bool MarkNumberCaption(const QLineEdit* box, QLabel* caption);
 
+    // Each list with its entries in the program's language.
+    QList<std::pair<QComboBox*, QStringList>> ListEntries() const;
     // Device exchange.
     void JobEnded(const ExchangeOutcome& outcome);
     // The editing rules' limits applied to the fields an upload codes.
@@ -311,6 +314,9 @@ private:
     void SayFailure(const ExchangeOutcome& outcome);
     // The note that the module's output may still be forced, logged and shown.
     void ShowOutputMayBeForced();
+    // After a download: each module value the editor cannot hold as read, logged
+    // and shown with what the editor holds instead, which its boxes then show.
+    void SayValuesNotHeld();
     void AbortJob();
     void ApplyConfigurationBlockEnd();
     // Test mode.
@@ -329,9 +335,14 @@ private:
 
     EditorHost& m_host;
     bool m_testMode = false;
+    // Manual output as the technician last set it with its button.
+    bool m_manualOutput = false;
     ModuleExchange* m_exchange = nullptr;
-    // The module's own values of the last download: the DIP switch mask and the
-    // output offset.
+    // The module's own values of the last download: the firmware, the DIP switch
+    // mask and the output offset.
+    QString m_firmware;
     int m_dipMask = 0;
     std::optional<int16_t> m_offset;
+    // The configuration registers of the download under way, as the module holds them.
+    ConfigurationRegisters m_readRegisters{};
 };

@@ -74,7 +74,7 @@ ModuleConfiguration ctlR570_2::Configuration(QString* unreadKey) const
     c.alarmLevel = cmbTipoAll1->currentIndex();
     c.alarmMemory = cmbTipoAll2->currentIndex();
     c.faultAction = cmbRele->currentIndex();
-    c.firmware = lblVersFirmwareModulo->text();
+    c.firmware = m_firmware;
     c.dipSwitches = m_dipMask;
     c.offset = m_offset;
     return c;

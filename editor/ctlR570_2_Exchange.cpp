@@ -7,6 +7,7 @@
 #include "editor/EditorHost.h"
 
 #include "exchange/ModuleExchange.h"
+#include "model/HeldValues.h"
 #include "model/RegisterMap.h"
 #include "program/OutcomeMessage.h"
 #include "utility/DialogSeam.h"
@@ -23,6 +24,7 @@ constexpr int OutputForcedText = 92;
 constexpr int NoStopText = 93;
 constexpr int DownloadDoneText = 95;
 constexpr int UploadDoneText = 96;
+constexpr int NotHeldHeadingText = 4354;
 
 } // namespace
 
@@ -37,6 +39,11 @@ void ctlR570_2::SetExchange(ModuleExchange* exchange)
             [this](const QString& text) { m_host.Log(text); });
     connect(exchange, &ModuleExchange::progress, pb, &QProgressBar::setValue);
     connect(exchange, &ModuleExchange::blockRead, this, [this](int step, const QByteArray& reply) {
+        // A block whose input type is not in the list ends the download: the
+        // editor keeps what it showed.
+        if (ModuleExchange::UnknownInputType(step, reply))
+            return;
+        ConfigurationCodec::TakeRegisters(m_readRegisters, step, reply);
         GetParams(step, reply);
         if (step == RegisterMap::ConfigurationStep)
             ApplyConfigurationBlockEnd();
@@ -81,6 +88,7 @@ void ctlR570_2::Download()
         return;
     btnTestON->setEnabled(false);
     btnTestOFF->setEnabled(false);
+    m_readRegisters = {};
     m_exchange->Download();
 }
 
@@ -125,6 +133,8 @@ void ctlR570_2::JobEnded(const ExchangeOutcome& outcome)
 {
     using Kind = ExchangeOutcome::Kind;
     if (outcome.kind == Kind::Success) {
+        if (outcome.job == ExchangeOutcome::Job::Download)
+            SayValuesNotHeld();
         emit JobNotice(m_host.Text(outcome.job == ExchangeOutcome::Job::Download ? DownloadDoneText
                                                                                  : UploadDoneText));
         emit LavoroFinito();
@@ -156,6 +166,24 @@ bool ctlR570_2::EndTestBeforeClosing()
             ShowOutputMayBeForced();
     }
     return false;
+}
+
+void ctlR570_2::SayValuesNotHeld()
+{
+    const auto text = [this](int id) { return m_host.Text(id); };
+    QStringList lines;
+    for (const HeldValues::Change& change :
+         HeldValues::Of(Configuration(), m_readRegisters, text)) {
+        lines << OutcomeMessage::NotHeld(change.key, change.module, change.held, text);
+        m_host.Log(lines.last());
+    }
+    if (lines.isEmpty())
+        return;
+    // The boxes show what the editor holds, which is what an upload or a save sends.
+    ApplyUploadClamps();
+    DialogSeam::message(this, QMessageBox::Warning, Title,
+                        text(NotHeldHeadingText) + QStringLiteral("\r\n") +
+                            lines.join(QStringLiteral("\r\n")));
 }
 
 void ctlR570_2::ShowOutputMayBeForced()

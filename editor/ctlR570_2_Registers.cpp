@@ -26,7 +26,10 @@ void ctlR570_2::GetParams(int step, const QByteArray& params)
     };
 
     switch (step) {
-    case RegisterMap::FirmwareStep: lblVersFirmwareModulo->setText(read.firmware); break;
+    case RegisterMap::FirmwareStep:
+        m_firmware = read.firmware;
+        lblVersFirmwareModulo->setText(m_firmware);
+        break;
     case RegisterMap::OffsetStep:
         m_offset = read.offset;
         lblOffset->setText(read.offset ? QString::number(*read.offset) : QString());

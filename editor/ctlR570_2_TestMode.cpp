@@ -9,6 +9,7 @@
 #include "exchange/ModuleExchange.h"
 #include "exchange/TestReading.h"
 #include "model/ChoiceTables.h"
+#include "model/ConfigurationRules.h"
 #include "model/NumberFormat.h"
 #include "model/RegisterCoding.h"
 #include "model/TestScale.h"
@@ -44,8 +45,7 @@ void ctlR570_2::ConnectTestMode()
 {
     connect(btnTestON, &QPushButton::clicked, this, &ctlR570_2::StartTest);
     connect(btnTestOFF, &QPushButton::clicked, this, &ctlR570_2::StopTest);
-    connect(btnManOut, &QPushButton::clicked, this,
-            [this] { SetManualOutput(btnSetOut->isHidden()); });
+    connect(btnManOut, &QPushButton::clicked, this, [this] { SetManualOutput(!m_manualOutput); });
     connect(btnSetOut, &QPushButton::clicked, this, [this] { m_exchange->RequestOutputValue(); });
     connect(btnSetFault, &QPushButton::clicked, this, [this] {
         if (IsInTestMode())
@@ -97,6 +97,7 @@ void ctlR570_2::StopTest()
 
 void ctlR570_2::SetManualOutput(bool on)
 {
+    m_manualOutput = on;
     m_exchange->SetManualOutput(on);
     setBackground(lblManOut, on ? Green : Grey);
     btnSetFault->setVisible(on);
@@ -105,17 +106,19 @@ void ctlR570_2::SetManualOutput(bool on)
 
 TestScale ctlR570_2::TestModeScale() const
 {
+    const ConfigurationRules::Presentation shown =
+        ConfigurationRules::PresentationOf(Configuration());
     TestScale scale;
     scale.inputType = cmbTipo->currentIndex();
     scale.minimumIN = NumberFormat::Read(txtMinINModulo->text());
     scale.maximumIN = NumberFormat::Read(txtMaxINModulo->text());
     scale.inputFormat = InputFormat;
-    scale.inputUnit = lblUnita12->text();
+    scale.inputUnit = shown.inputUnit;
     scale.offset = m_offset.value_or(0);
     const ChoiceTables::OutputMode& mode =
         ChoiceTables::OutputModes()[cmbModo->currentIndex() == 1 ? 1 : 0];
     scale.countsPerUnit = mode.countsPerUnit;
-    scale.outputUnit = lblUnita13->text();
+    scale.outputUnit = shown.outputUnit;
     scale.trip = NumberFormat::Read(txtSoglia->text());
     scale.release = NumberFormat::Read(txtIsteresi->text());
     return scale;
@@ -151,7 +154,7 @@ std::optional<int16_t> ctlR570_2::ManualOutputRaw()
     const TestScale::ManualOutput coded =
         TestScale::ManualOutputOf(*typed, cmbModo->currentIndex(), m_offset.value_or(0));
     if (coded.clampedTo) {
-        txtOUT->setText(QString::number(*coded.clampedTo));
+        txtOUT->setText(NumberFormat::Format(*coded.clampedTo, {}));
         emit ManualOutputClamped(*coded.clampedTo);
     }
     return coded.raw;

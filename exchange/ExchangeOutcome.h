@@ -21,6 +21,10 @@ struct ExchangeOutcome {
         RejectedReply, // a reply failed its check
         Declined,      // the DIP switch question was answered No
         FieldNotCoded, // a value could not be coded into its register
+        // A download read an input type this program does not know (number: the
+        // module's code, the low byte of register 21); the configuration block
+        // was reported read before the job ended.
+        UnknownInputType,
     };
 
     ExchangeOutcome(Job job = Job::None, Kind kind = Kind::Success, int32_t number = 0,
@@ -40,6 +44,9 @@ struct ExchangeOutcome {
     int field = -1;
     // PortFailed: the job had begun sending (test mode's channel lost between polls).
     bool started = false;
+    // Upload: a configuration register had been sent when the job failed, so the
+    // module may hold part of the new configuration.
+    bool partlyWritten = false;
     // Test mode: the module may still drive its output with the manual value (manual
     // control was written and its release was not answered).
     bool outputForced = false;
@@ -62,6 +69,7 @@ struct ExchangeOutcome {
         switch (kind) {
         case Kind::RejectedReply:
         case Kind::FieldNotCoded: return 63;
+        case Kind::UnknownInputType: return 4351;
         case Kind::PortFailed: return 56;
         default: return 0;
         }

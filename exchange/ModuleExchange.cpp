@@ -127,8 +127,16 @@ void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
     // A reply too short for its block would be decoded from bytes of an earlier
     // answer.
     const RegisterMap::Block& block = RegisterMap::DownloadBlocks[size_t(m_downloadStep)];
-    if (dimensione < replyLength(block.count) || !KnownInputType(bbyte)) {
+    if (dimensione < replyLength(block.count)) {
         Fail({Job::Download, Kind::RejectedReply});
+        return;
+    }
+    // A type beyond the list would become a project that Open refuses. The block
+    // is still reported: what it holds besides the type (the relay action on
+    // FAULT) is what an upload over this module keeps.
+    if (const std::optional<int> code = UnknownInputType(m_downloadStep, bbyte)) {
+        emit blockRead(m_downloadStep, bbyte.left(dimensione));
+        Fail({Job::Download, Kind::UnknownInputType, *code});
         return;
     }
     // The next request goes out first: the block is taken, and the progress drawn,
@@ -155,17 +163,18 @@ void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
     Complete();
 }
 
-bool ModuleExchange::KnownInputType(const QByteArray& bbyte) const
+std::optional<int> ModuleExchange::UnknownInputType(int step, const QByteArray& reply)
 {
-    // A type beyond the list would become a project that Open refuses.
-    if (m_downloadStep != RegisterMap::ConfigurationStep)
-        return true;
+    if (step != RegisterMap::ConfigurationStep)
+        return std::nullopt;
     const std::optional<uint16_t> word =
-        RegisterCoding::Word(bbyte, RegisterMap::TypeAndFilter - RegisterMap::FirstConfiguration);
+        RegisterCoding::Word(reply, RegisterMap::TypeAndFilter - RegisterMap::FirstConfiguration);
     if (!word)
-        return false;
+        return std::nullopt;
     const int inputType = RegisterCoding::DecodeTypeAndFilter(*word).inputType;
-    return inputType >= 0 && inputType < ChoiceTables::InputTypeCount;
+    if (inputType >= 0 && inputType < ChoiceTables::InputTypeCount)
+        return std::nullopt;
+    return *word & 0xFF;
 }
 
 bool ModuleExchange::Upload(const UploadValues& values)
@@ -209,6 +218,8 @@ void ModuleExchange::SendUploadStep()
         emit applySent();
         return;
     }
+    // From the first write on, a job that fails may leave the module half-written.
+    m_uploadWritten = true;
     Write(RegisterMap::Written(int16_t(RegisterMap::FirstConfiguration + m_uploadStep)),
           m_uploadValues[size_t(m_uploadStep)]);
     if (m_job == Job::Upload)
@@ -501,6 +512,7 @@ void ModuleExchange::Reset()
     m_uploadStep = 0;
     m_downloadStep = 0;
     m_dipCheckPending = false;
+    m_uploadWritten = false;
     m_awaitingAnswer = false;
     m_outputWriteOut = false;
     // A failed test mode must not carry its stop or its manual output into the next.
@@ -519,6 +531,8 @@ void ModuleExchange::Fail(ExchangeOutcome outcome)
     m_replyException = 0;
     if (outcome.job == Job::Test)
         outcome.outputForced = m_outputForced;
+    if (outcome.job == Job::Upload)
+        outcome.partlyWritten = m_uploadWritten;
     m_outputForced = false;
     Reset();
     if (m_channel)

@@ -65,6 +65,10 @@ public:
     // The answer to dipQuestion(); ignored when the job has meanwhile ended.
     void AnswerDipQuestion(bool goOn);
 
+    // The module's code of an input type that is not in the list, in the reply of
+    // a download step's block; nothing for a known type or another block.
+    static std::optional<int> UnknownInputType(int step, const QByteArray& reply);
+
     // Reads register 0 once: whether a module answers. Quiet: no log marks.
     bool Probe();
 
@@ -116,8 +120,6 @@ private:
     void Errore(int32_t TipoErrore, const QString& str);
     void RequestDownloadBlock();
     void DownloadReply(const QByteArray& bbyte, int16_t dimensione);
-    // False for a configuration block whose input type is not in the list.
-    bool KnownInputType(const QByteArray& bbyte) const;
     void SendUploadStep();
     void UploadReply(const QByteArray& bbyte, int16_t dimensione);
     void CheckDipSwitches(const QByteArray& bbyte, int16_t dimensione);
@@ -144,6 +146,8 @@ private:
     int m_downloadStep = 0;
     int m_uploadStep = 0;
     bool m_dipCheckPending = false;
+    // A configuration register of the upload under way has been sent.
+    bool m_uploadWritten = false;
     bool m_awaitingAnswer = false;
     std::array<uint16_t, RegisterMap::UploadWrites> m_uploadValues{};
 

@@ -29,19 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes = input.ConsumeRemainingBytesAsString();
     const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 
-    if (const std::optional<double> value = NumberFormat::Read(text)) {
-        // What the editor shows of a number it read is a number again.
-        if (!std::isfinite(*value) || !NumberFormat::Read(NumberFormat::Format(*value, pattern)))
-            std::abort();
-    }
-    // A project's number shown with the locale's separator reads as the same number.
-    if (const std::optional<double> portable = NumberFormat::ReadPortable(text)) {
-        if (NumberFormat::Read(NumberFormat::Localized(text)) != portable)
+    const std::optional<double> value = NumberFormat::Read(text);
+    if (value) {
+        // What the editor shows of a number it read is a number again, and a
+        // project's number shown with the locale's separator reads as the same.
+        if (!std::isfinite(*value) || !NumberFormat::Read(NumberFormat::Format(*value, pattern)) ||
+            NumberFormat::Read(NumberFormat::Localized(text)) != value)
             std::abort();
     }
     (void)NumberFormat::ReadWhole(text);
     VerificaTesto check;
-    (void)check.TextIsDouble(text);
+    // A box refuses exactly the texts that the editor cannot read as a number.
+    if (check.TextIsDouble(text) == value.has_value())
+        std::abort();
     for (const QChar c : text.left(8)) {
         int16_t key = int16_t(c.unicode());
         (void)check.VerificaCarattere(SetCaratteri(key & 3), key);

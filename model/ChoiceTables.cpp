@@ -57,6 +57,11 @@ const InputType* InputTypeAt(int index)
     return index >= 0 && index < InputTypeCount ? &InputTypes()[size_t(index)] : nullptr;
 }
 
+const OutputMode* OutputModeAt(int index)
+{
+    return index >= 0 && index < OutputModeCount ? &OutputModes()[size_t(index)] : nullptr;
+}
+
 const InputType& InputTypeOf(InputTypeId id)
 {
     return InputTypes()[size_t(id)];

@@ -73,6 +73,8 @@ struct OutputMode {
 
 constexpr int OutputModeCount = 2;
 const std::array<OutputMode, OutputModeCount>& OutputModes();
+// The output mode at a list index; none outside the list (no mode chosen).
+const OutputMode* OutputModeAt(int index);
 
 // Output values are always shown with this pattern.
 inline const QString OutputFormat = QStringLiteral("##0.000");

@@ -83,7 +83,7 @@ Field number(const char* section, const char* key, const char* name, int caption
                     return NumberFormat::Format(c.*member, pattern(c));
                 },
                 [member](Configuration& c, const QString& text) {
-                    const auto value = NumberFormat::ReadPortable(text);
+                    const auto value = NumberFormat::Read(text);
                     if (value)
                         c.*member = *value;
                     return value.has_value();
@@ -132,7 +132,7 @@ Field thermistor(const char* key, const char* name, int caption, Unit unit, int1
                     return value ? NumberFormat::Format(*value, {}) : QStringLiteral("n/a");
                 },
                 [member](Configuration& c, const QString& text) {
-                    c.*member = NumberFormat::ReadPortable(text);
+                    c.*member = NumberFormat::Read(text);
                     return true;
                 },
                 {},

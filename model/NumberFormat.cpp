@@ -76,19 +76,10 @@ QString Format(double value, const QString& pattern, const QLocale& given)
 
 double Rounded(double value, const QString& pattern)
 {
-    return ReadPortable(Format(value, pattern, QLocale::c())).value_or(value);
+    return Read(Format(value, pattern, QLocale::c())).value_or(value);
 }
 
 std::optional<double> Read(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> ReadPortable(const QString& text)
 {
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
@@ -101,7 +92,7 @@ std::optional<double> ReadPortable(const QString& text)
 
 QString Localized(const QString& text)
 {
-    if (!ReadPortable(text))
+    if (!Read(text))
         return text;
     // A number read so holds one separator at most.
     QString local = text;

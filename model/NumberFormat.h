@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-// Numbers as the editor shows and reads them, by the rules of QLocale().
+// Numbers as the editor shows them, by the rules of QLocale(), and reads them:
+// the point and the comma are both the decimal separator whatever the locale,
+// so a number typed with the other language's separator is never misread.
 namespace NumberFormat {
 
 // The value in a number pattern: "##0.000", "##0.00", "##0.0" (the count of
@@ -26,14 +28,11 @@ QString Format(double value, const QString& pattern, const QLocale& locale);
 // pattern's decimals as Format rounds.
 double Rounded(double value, const QString& pattern);
 
-// The text as a number by the locale's rules (Italian: "1.000,5" is one thousand
-// and a half); nothing when it is not a finite number.
+// The text as a number, typed in a box or written in a project file where the
+// decimal separator may be the point or the comma: either is read as the
+// separator, and there is no digit grouping ("1.000,5" is no number, "2,500" is
+// two and a half in every locale). Nothing when it is not a finite number.
 std::optional<double> Read(const QString& text);
-
-// A number of a project file, written where the decimal separator may be the
-// point or the comma: either is read as the separator, and no digit grouping.
-// Nothing when it is not a finite number.
-std::optional<double> ReadPortable(const QString& text);
 // The same number as text with the locale's decimal separator; the text as it
 // is when it is not such a number.
 QString Localized(const QString& text);

@@ -11,6 +11,9 @@ constexpr int TestPortLostText = 75;
 constexpr int FieldNotSentText = 91;
 constexpr int OutputForcedText = 92;
 constexpr int LineHintText = 94;
+constexpr int PartlyWrittenText = 4350;
+constexpr int NotHeldText = 4353;
+constexpr int OutsideLimitsText = 4355;
 
 QString lines(const QString& first, const QString& second)
 {
@@ -30,8 +33,34 @@ QString OutcomeMessage::Caption(const QString& key, const TextLookup& text)
     return caption.trimmed();
 }
 
+QString OutcomeMessage::NotHeld(const QString& key, const QString& module, const QString& held,
+                                const TextLookup& text)
+{
+    return text(NotHeldText).arg(Caption(key, text), module, held);
+}
+
+QString OutcomeMessage::OutsideLimits(const QString& line, const TextLookup& text)
+{
+    return line + QStringLiteral(" (") + text(OutsideLimitsText) + QLatin1Char(')');
+}
+
 OutcomeMessage OutcomeMessage::Of(const ExchangeOutcome& outcome, const TextLookup& text,
                                   const QString& fieldKey)
+{
+    OutcomeMessage said = Failure(outcome, text, fieldKey);
+    // Whatever ended it, an upload cut short leaves a module that must be written again.
+    if (outcome.partlyWritten) {
+        said.partlyWritten = true;
+        said.log << text(PartlyWrittenText);
+        said.message = said.message.isEmpty() ? text(PartlyWrittenText)
+                                              : lines(said.message, text(PartlyWrittenText));
+        said.critical = true;
+    }
+    return said;
+}
+
+OutcomeMessage OutcomeMessage::Failure(const ExchangeOutcome& outcome, const TextLookup& text,
+                                       const QString& fieldKey)
 {
     using Kind = ExchangeOutcome::Kind;
     OutcomeMessage said;
@@ -69,6 +98,12 @@ OutcomeMessage OutcomeMessage::Of(const ExchangeOutcome& outcome, const TextLook
         } else if (outcome.started) {
             said.log << QStringLiteral("Test: ") + text(TestPortLostText);
         }
+        break;
+    case Kind::UnknownInputType:
+        // The module's value is at fault, not the line: no advice on the wiring.
+        said.message = text(outcome.TextNumber()).arg(outcome.number);
+        said.log << said.message;
+        said.critical = true;
         break;
     case Kind::RejectedReply:
     case Kind::FieldNotCoded: {

@@ -17,6 +17,9 @@ struct OutcomeMessage {
     QString key;
     // The module may still drive its output with the manual value.
     bool outputForced = false;
+    // An upload failed after its first write: the message and the log say that
+    // the module may hold part of the new configuration.
+    bool partlyWritten = false;
     // A failure the technician must act on (shown as an error), rather than the
     // line's own report.
     bool critical = false;
@@ -29,4 +32,15 @@ struct OutcomeMessage {
 
     // The caption of a field as the editor shows it, without its colon.
     static QString Caption(const QString& key, const TextLookup& text);
+    // A module's value that the editor cannot hold, which a download replaced:
+    // the field by its caption, the module's value, the value held instead.
+    static QString NotHeld(const QString& key, const QString& module, const QString& held,
+                           const TextLookup& text);
+    // A comparison's line of such a field, marked as outside the editor's limits.
+    static QString OutsideLimits(const QString& line, const TextLookup& text);
+
+private:
+    // What the outcome's kind alone says.
+    static OutcomeMessage Failure(const ExchangeOutcome& outcome, const TextLookup& text,
+                                  const QString& fieldKey);
 };

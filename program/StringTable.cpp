@@ -17,11 +17,6 @@ const Row rows[] = {
     {2, {"English", "English", "Englisch", "Anglais"}},
     {3, {"Deutsch", "German", "Deutsch", "Allemand"}},
     {4, {"Français", "French", "Französisch", "Français"}},
-    {50,
-     {"Per rendere effettive le modifiche è necessario riavviare l'applicazione.",
-      "In order to apply changes, please restart the program.",
-      "Starten Sie das Programm neu, um die Änderungen zu übernehmen.",
-      "Pour appliquer les modifications, veuillez redémarrer le logiciel."}},
     {51,
      {"Progetto aperto correttamente.", "Project correctly opened.", "Projekt geöffnet.",
       "Projet correctement ouvert."}},
@@ -504,6 +499,47 @@ const Row rows[] = {
       "ist sie. Die Serie endet.",
       "%1\u00a0: la ligne de ce module n'a pas été enregistrée (%2), ni ailleurs\u00a0; la "
       "voici. La série s'arrête."}},
+    // An upload cut short after its first write.
+    {4350,
+     {"Il modulo potrebbe ora contenere solo una parte della nuova configurazione: ripetere "
+      "il caricamento.",
+      "The module may now hold part of the new configuration: repeat the upload.",
+      "Das Modul enthält jetzt womöglich nur einen Teil der neuen Konfiguration: Schreiben "
+      "Sie sie erneut in das Modul.",
+      "Le module peut maintenant contenir une partie seulement de la nouvelle configuration\u00a0: "
+      "écrivez-la de nouveau dans le module."}},
+    // A module's configuration that cannot be decoded (%1: the module's code).
+    {4351,
+     {"Il modulo riporta il tipo di ingresso %1, che questo programma non conosce.",
+      "The module reports input type %1, which this program does not know.",
+      "Das Modul meldet den Eingangstyp %1, den dieses Programm nicht kennt.",
+      "Le module indique le type d'entrée %1, que ce logiciel ne connaît pas."}},
+    {4352,
+     {"Il progetto viene scritto sopra la configurazione del modulo; del modulo resta solo "
+      "l'azione del relè in FAULT, che il progetto non contiene.",
+      "The project is written over the module's configuration; of the module only the relay "
+      "action on FAULT, which the project does not hold, is kept.",
+      "Das Projekt wird über die Konfiguration des Moduls geschrieben; vom Modul bleibt nur "
+      "die Relaisfunktion bei FAULT, die das Projekt nicht enthält.",
+      "Le projet est écrit par-dessus la configuration du module\u00a0; du module, seule "
+      "l'action du relais en FAULT, que le projet ne contient pas, est conservée."}},
+    // A module's value the editor cannot hold (%1 the field, %2 the module's
+    // value, %3 the value held instead), the window's heading of such values,
+    // and the mark of a comparison's line.
+    {4353,
+     {"%1: il modulo contiene %2, fuori dai limiti dell'editor; il progetto contiene %3.",
+      "%1: the module holds %2, outside the editor's limits; the project holds %3.",
+      "%1: Das Modul enthält %2, außerhalb der Grenzen des Editors; das Projekt enthält %3.",
+      "%1\u00a0: le module contient %2, hors des limites de l'éditeur\u00a0; le projet "
+      "contient %3."}},
+    {4354,
+     {"Alcuni valori del modulo sono fuori dai limiti dell'editor:",
+      "Some of the module's values are outside the editor's limits:",
+      "Einige Werte des Moduls liegen außerhalb der Grenzen des Editors:",
+      "Certaines valeurs du module sont hors des limites de l'éditeur\u00a0:"}},
+    {4355,
+     {"fuori dai limiti dell'editor", "outside the editor's limits",
+      "außerhalb der Grenzen des Editors", "hors des limites de l'éditeur"}},
 };
 
 } // namespace

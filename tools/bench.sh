@@ -40,7 +40,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp -P "$bin"/tarnix2-cli "$bin"/tarnix2-bench "$bin"/libKestraUtility20.so* "$work"/
+cp -P "$bin"/tarnix2-cli "$bin"/tarnix2-bench "$bin"/libKestraUtility20*.so* "$work"/
 cp "$bin"/*.bmp "$bin"/*.wmf "$work"/
 cli=$work/tarnix2-cli
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

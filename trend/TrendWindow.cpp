@@ -119,9 +119,9 @@ TrendWindow::TrendWindow(TrendRun& run, TrendHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window), m_run(run), m_host(host)
 {
     setObjectName(QStringLiteral("frmTrend"));
-    setWindowTitle(host.Text(TitleText) + QStringLiteral(" - ") + host.Caption());
     BuildChart();
     BuildControls();
+    Relabel();
     resize(960, 600);
 
     connect(&run, &TrendRun::added, this, &TrendWindow::Added);
@@ -140,7 +140,6 @@ void TrendWindow::BuildChart()
     m_timeAxis = new QDateTimeAxis(m_chart);
     m_timeAxis->setFormat(QStringLiteral("HH:mm:ss"));
     m_timeAxis->setTickCount(7);
-    m_timeAxis->setTitleText(m_host.Text(TimeText));
     m_inputAxis = new QValueAxis(m_chart);
     m_outputAxis = new QValueAxis(m_chart);
     // The bands reach from the bottom (0, off) to the top (1, on) of the plot.
@@ -159,7 +158,6 @@ void TrendWindow::BuildChart()
         band.line = new QLineSeries(m_chart);
         band.area = new QAreaSeries(band.line);
         band.area->setObjectName(QString::fromLatin1(look.name));
-        band.area->setName(Label(look.label));
         band.area->setBrush(QBrush(look.colour, look.style));
         band.area->setPen(Qt::NoPen);
         band.bit = look.bit;
@@ -169,17 +167,13 @@ void TrendWindow::BuildChart()
     }
 
     m_trip = addLine(m_chart, "trip", QPen(QColor(200, 0, 0), 1, Qt::DashLine));
-    m_trip->setName(Label(TripText));
     m_release = addLine(m_chart, "release", QPen(QColor(230, 130, 0), 1, Qt::DashLine));
-    m_release->setName(Label(ReleaseText));
     m_measured = addLine(m_chart, "measured", QPen(QColor(0, 70, 200), 2));
-    m_measured->setName(Label(MeasuredText));
     for (QLineSeries* series : {m_trip, m_release, m_measured}) {
         series->attachAxis(m_timeAxis);
         series->attachAxis(m_inputAxis);
     }
     m_output = addLine(m_chart, "output", QPen(QColor(0, 150, 60), 2));
-    m_output->setName(Label(OutputText));
     m_output->attachAxis(m_timeAxis);
     m_output->attachAxis(m_outputAxis);
 
@@ -194,7 +188,7 @@ void TrendWindow::BuildControls()
     m_scrollBar->setObjectName(QStringLiteral("sbTime"));
     connect(m_scrollBar, &QScrollBar::valueChanged, this, &TrendWindow::Scrolled);
 
-    m_hint = new QLabel(m_host.Text(HintText).arg(m_host.Text(StartTestText)), this);
+    m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("lblHint"));
     m_pause = new QPushButton(this);
     m_pause->setObjectName(QStringLiteral("btnPause"));
@@ -205,18 +199,6 @@ void TrendWindow::BuildControls()
     m_savePng = new QPushButton(this);
     m_savePng->setObjectName(QStringLiteral("btnSavePng"));
     connect(m_savePng, &QPushButton::clicked, this, &TrendWindow::SavePng);
-    // A full button margin either side of the text, and Pause wide enough for
-    // Resume too, so the buttons stay put.
-    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin);
-    const std::pair<QPushButton*, QList<int>> texts[] = {
-        {m_pause, {ResumeText, PauseText}}, {m_saveCsv, {SaveCsvText}}, {m_savePng, {SavePngText}}};
-    for (const auto& [button, ids] : texts)
-        for (int id : ids) {
-            button->setText(m_host.Text(id));
-            button->setMinimumWidth(
-                std::max(button->minimumWidth(), button->sizeHint().width() + margin));
-        }
-
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_hint);
     buttons->addStretch(1);
@@ -227,6 +209,39 @@ void TrendWindow::BuildControls()
     layout->addWidget(m_view, 1);
     layout->addWidget(m_scrollBar);
     layout->addLayout(buttons);
+}
+
+void TrendWindow::Relabel()
+{
+    setWindowTitle(m_host.Text(TitleText) + QStringLiteral(" - ") + m_host.Caption());
+    m_timeAxis->setTitleText(m_host.Text(TimeText));
+    for (size_t i = 0; i < m_bands.size(); ++i)
+        m_bands[i].area->setName(Label(bandLooks[i].label));
+    m_trip->setName(Label(TripText));
+    m_release->setName(Label(ReleaseText));
+    m_measured->setName(Label(MeasuredText));
+    m_output->setName(Label(OutputText));
+    m_hint->setText(m_host.Text(HintText).arg(m_host.Text(StartTestText)));
+    // A full button margin either side of the text, and Pause wide enough for
+    // Resume too, so the buttons stay put.
+    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin);
+    const std::pair<QPushButton*, QList<int>> texts[] = {
+        {m_pause, {ResumeText, PauseText}}, {m_saveCsv, {SaveCsvText}}, {m_savePng, {SavePngText}}};
+    for (const auto& [button, ids] : texts) {
+        button->setMinimumWidth(0);
+        for (int id : ids) {
+            button->setText(m_host.Text(id));
+            button->setMinimumWidth(
+                std::max(button->minimumWidth(), button->sizeHint().width() + margin));
+        }
+    }
+    UpdateControls();
+    if (m_shownScale) {
+        m_inputAxis->setTitleText(
+            QStringLiteral("%1 (%2)").arg(Label(MeasuredText), m_shownScale->inputUnit));
+        m_outputAxis->setTitleText(
+            QStringLiteral("%1 (%2)").arg(Label(OutputText), m_shownScale->outputUnit));
+    }
 }
 
 QString TrendWindow::Label(int id) const

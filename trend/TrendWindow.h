@@ -45,6 +45,8 @@ public:
     // The view follows the newest reading (false: paused or scrolled back).
     bool IsFollowing() const { return m_following; }
     void SetFollowing(bool following);
+    // Every text of the window in the program's language, after a change of it.
+    void Relabel();
     // The chart as shown.
     QImage Picture() const;
     // Ask for a file and save the run's readings as CSV, or the chart as a PNG picture.

@@ -1,5 +1,7 @@
 #include "utility/DialogSeam.h"
 
+#include "utility/LibraryMessage.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -12,6 +14,17 @@ DialogSeam::Responder& responder()
     static DialogSeam::Responder current;
     return current;
 }
+
+// Where the forms are loaded, the library's own messages are boxes like any other.
+const bool libraryMessagesInBoxes = [] {
+    LibraryMessage::SetShower(
+        [](QObject* parent, LibraryMessage::Icon icon, const QString& title, const QString& text) {
+        DialogSeam::message(qobject_cast<QWidget*>(parent), static_cast<QMessageBox::Icon>(icon),
+                            title, text);
+    });
+    return true;
+}();
+
 } // namespace
 
 void DialogSeam::setResponder(Responder r)

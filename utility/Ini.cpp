@@ -1,13 +1,13 @@
 #include "utility/Ini.h"
 
 #include "utility/FileSave.h"
+#include "utility/IniNumber.h"
 #include "utility/IniProfile.h"
 #include "utility/KsLibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QWidget>
 
 #include <cmath>
 #include <limits>
@@ -16,6 +16,9 @@
 KS_REGISTER_CLASS(Ini)
 
 namespace {
+
+using IniNumber::toNumber;
+using IniNumber::toWhole;
 
 // The file's bytes; nothing when it is missing or cannot be read.
 std::optional<QByteArray> readFile(const QString& path)
@@ -27,27 +30,6 @@ std::optional<QByteArray> readFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return content;
-}
-
-// A number in the locale's notation; nothing for any other text.
-std::optional<double> toNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// The nearest whole number, halves to even; nothing outside the type's range.
-template <typename Whole> std::optional<Whole> toWhole(std::optional<double> value)
-{
-    if (!value)
-        return std::nullopt;
-    const double rounded = std::nearbyint(*value);
-    if (rounded < std::numeric_limits<Whole>::min() || rounded > std::numeric_limits<Whole>::max())
-        return std::nullopt;
-    return static_cast<Whole>(rounded);
 }
 
 std::optional<bool> toBool(const QString& text)
@@ -91,15 +73,6 @@ std::optional<QDate> calendarDate(int year, int month, int day)
         return std::nullopt;
     return date;
 }
-
-// The form that a window-placement call addresses: a top-level widget.
-QWidget* asForm(QObject* frm)
-{
-    auto* widget = qobject_cast<QWidget*>(frm);
-    return widget && widget->isWindow() ? widget : nullptr;
-}
-
-constexpr double TwipsPerInch = 1440;
 
 } // namespace
 
@@ -208,60 +181,4 @@ int32_t Ini::ScriviChiaveBool(const QString& chiave, bool valore)
 int32_t Ini::ScriviChiaveInt(const QString& chiave, int16_t valore)
 {
     return ScriviChiave(chiave, QString::number(valore));
-}
-
-void Ini::LeggiWindowState(QObject* frm, int16_t ws, float left, float top, float Width,
-                           float Height)
-{
-    QWidget* form = asForm(frm);
-    if (!form)
-        return;
-
-    // Twips to pixels at the screen's logical resolution.
-    const QLocale locale;
-    const auto pixels = [&](const QString& key, float fallback, int dpi) -> std::optional<int> {
-        const std::optional<double> twips = toNumber(
-            LeggiChiave(key, locale.toString(fallback, 'g', QLocale::FloatingPointShortest)));
-        if (!twips || std::abs(*twips) > std::numeric_limits<float>::max())
-            return std::nullopt;
-        return toWhole<int>(float(*twips) * double(dpi) / TwipsPerInch);
-    };
-    const auto x = pixels(u"MainLeft"_qs, left, form->logicalDpiX());
-    const auto y = pixels(u"MainTop"_qs, top, form->logicalDpiY());
-    const auto width = pixels(u"MainWidth"_qs, Width, form->logicalDpiX());
-    const auto height = pixels(u"MainHeight"_qs, Height, form->logicalDpiY());
-    if (!x || !y || !width || !height || *width < 0 || *height < 0)
-        return;
-    form->move(*x, *y);
-    form->resize(*width, *height);
-
-    const auto state =
-        toWhole<int16_t>(toNumber(LeggiChiave(u"WindowState"_qs, QString::number(ws))));
-    if (!state || *state < 0 || *state > 2)
-        return;
-    static constexpr Qt::WindowState States[] = {Qt::WindowNoState, Qt::WindowMinimized,
-                                                 Qt::WindowMaximized};
-    form->setWindowState((form->windowState() & Qt::WindowActive) | States[*state]);
-}
-
-void Ini::ScriviWindowState(QObject* frm)
-{
-    QWidget* form = asForm(frm);
-    if (!form)
-        return;
-
-    const int16_t state = form->isMinimized()                           ? 1
-                          : form->isMaximized() || form->isFullScreen() ? 2
-                                                                        : 0;
-    ScriviChiaveInt(u"WindowState"_qs, state);
-    if (state != 0)
-        return;
-
-    const auto twips = [](int pixels, int dpi) {
-        return QString::number(toWhole<int32_t>(pixels * TwipsPerInch / dpi).value_or(0));
-    };
-    ScriviChiave(u"MainLeft"_qs, twips(form->x(), form->logicalDpiX()));
-    ScriviChiave(u"MainTop"_qs, twips(form->y(), form->logicalDpiY()));
-    ScriviChiave(u"MainWidth"_qs, twips(form->width(), form->logicalDpiX()));
-    ScriviChiave(u"MainHeight"_qs, twips(form->height(), form->logicalDpiY()));
 }

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-class QWidget;
-
 // Keys of a Windows-style INI file (Windows-1252 text, CRLF line ends; UTF-8, with
 // its byte-order mark, where the file already is or a text needs it). Every call
 // goes to the file at once; the object holds only the file name and the section.
@@ -34,6 +32,7 @@ public:
     int16_t LeggiChiaveInt(const QString& chiave, int16_t valoreDefault = 0);
     int32_t ScriviChiaveBool(const QString& chiave, bool valore);
     int32_t ScriviChiaveInt(const QString& chiave, int16_t valore);
+    // A window's placement (with the library's forms).
     void LeggiWindowState(QObject* frm, int16_t ws = 0, float left = 0, float top = 0,
                           float Width = 0, float Height = 0);
     void ScriviWindowState(QObject* frm);

@@ -1,7 +1,9 @@
 #include "utility/KsAboutForm.h"
 
+#include "utility/DialogSeam.h"
 #include "utility/EMail.h"
 #include "utility/InitDLL.h"
+#include "utility/KsFile.h"
 #include "utility/TwipsScale.h"
 
 #include <QApplication>
@@ -112,4 +114,14 @@ bool KsAboutForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// The member of KsFile that shows this form.
+void KsFile::ShowAboutForm(const QString& Title, const QString& LegalCopyright, int16_t Major,
+                           int16_t Minor, int16_t Revision, const QString& EMail,
+                           const QString& Web) const
+{
+    KsAboutForm form(QApplication::activeWindow(), Title, LegalCopyright,
+                     FormatVersion(Major, Minor, Revision), EMail, Web);
+    DialogSeam::exec(&form);
 }

@@ -1,8 +1,8 @@
 #include "utility/KsByte.h"
 
-#include "utility/DialogSeam.h"
 #include "utility/InitDLL.h"
 #include "utility/KsLibrary.h"
+#include "utility/LibraryMessage.h"
 
 #include <bit>
 #include <cmath>
@@ -127,8 +127,8 @@ double KsByte::ByteToDouble(uint8_t byt1, uint8_t byt2, uint8_t byt3, uint8_t by
 double KsByte::ByteArrayToDouble(const QByteArray& bytArray, int16_t Indice) const
 {
     if (Indice < 0 || Indice + 7 > bytArray.size() - 1) {
-        DialogSeam::message(nullptr, QMessageBox::Warning, TestoLibreria(1),
-                            QStringLiteral("Wrong Array size"));
+        LibraryMessage::Show(nullptr, LibraryMessage::Icon::Warning, TestoLibreria(1),
+                             QStringLiteral("Wrong Array size"));
         return 0;
     }
     const auto* b = reinterpret_cast<const uint8_t*>(bytArray.constData()) + Indice;

@@ -1,11 +1,8 @@
 #include "utility/KsFile.h"
 
-#include "utility/DialogSeam.h"
 #include "utility/InitDLL.h"
-#include "utility/KsAboutForm.h"
 #include "utility/KsLibrary.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -58,15 +55,6 @@ template <typename List, typename Less> void exchangeSort(List& list, Less less)
 }
 
 } // namespace
-
-void KsFile::ShowAboutForm(const QString& Title, const QString& LegalCopyright, int16_t Major,
-                           int16_t Minor, int16_t Revision, const QString& EMail,
-                           const QString& Web) const
-{
-    KsAboutForm form(QApplication::activeWindow(), Title, LegalCopyright,
-                     FormatVersion(Major, Minor, Revision), EMail, Web);
-    DialogSeam::exec(&form);
-}
 
 QString KsFile::FormatVersion(int16_t Major, int16_t Minor, int16_t Revision) const
 {

@@ -15,7 +15,7 @@ public:
     KsFile() = default;
 
     // Shows the library's About box modally over the active window. The e-mail and
-    // web lines appear only when given.
+    // web lines appear only when given. (With the library's forms.)
     void ShowAboutForm(const QString& Title, const QString& LegalCopyright, int16_t Major,
                        int16_t Minor, int16_t Revision = -1, const QString& EMail = QString(),
                        const QString& Web = QString()) const;

@@ -1,18 +1,15 @@
 #include "utility/KsLog.h"
 
 #include "utility/InitDLL.h"
-
-#include "utility/DialogSeam.h"
 #include "utility/KsLibrary.h"
-#include "utility/frmLog.h"
+#include "utility/KsLogList.h"
+#include "utility/LibraryMessage.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTreeWidget>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -95,40 +92,18 @@ void KsLog::AddDataTesto(const QString& Testo)
             file.close();
         }
         if (failure) {
-            DialogSeam::message(nullptr, QMessageBox::NoIcon, LibraryTitle,
-                                QStringLiteral("Error in AddDataTesto Procedure\r\n\r\n"
-                                               "Error Number: %1\r\nDescription: %2")
-                                    .arg(failure->number)
-                                    .arg(failure->description));
+            LibraryMessage::Show(nullptr, LibraryMessage::Icon::None, LibraryTitle,
+                                 QStringLiteral("Error in AddDataTesto Procedure\r\n\r\n"
+                                                "Error Number: %1\r\nDescription: %2")
+                                     .arg(failure->number)
+                                     .arg(failure->description));
             return;
         }
     }
 
     if (Testo.isEmpty() || !m_listEnabled || !m_list)
         return;
-    ListEntry(stamp, lines);
-}
-
-void KsLog::ListEntry(const QString& stamp, const QStringList& lines)
-{
-    const bool atTop = m_newestFirst && m_list->topLevelItemCount() > 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        auto* row = new QTreeWidgetItem({i == 0 ? stamp : QString(), lines.at(i)});
-        if (atTop)
-            m_list->insertTopLevelItem(i, row);
-        else
-            m_list->addTopLevelItem(row);
-    }
-    // The list keeps at most limit - 1 rows, dropping them from the bottom. A current
-    // row among them would pass to its neighbour on each removal, and every such move
-    // lays out and scrolls the whole list: it goes first, once.
-    const int kept = std::max(m_limit - 1, 0);
-    QTreeWidgetItem* current = m_list->currentItem();
-    if (current && m_list->topLevelItemCount() > kept &&
-        m_list->indexOfTopLevelItem(current) >= kept)
-        m_list->setCurrentItem(nullptr);
-    while (m_list->topLevelItemCount() >= m_limit && m_list->topLevelItemCount() > 0)
-        delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
+    KsLogList::Installed()->Add(m_list, stamp, lines, m_newestFirst, m_limit);
 }
 
 bool KsLog::InitDataTesto(const QString& File, bool MostraFinestra, int16_t& NumeroElementi,
@@ -139,25 +114,26 @@ bool KsLog::InitDataTesto(const QString& File, bool MostraFinestra, int16_t& Num
         m_fileEnabled = true;
     }
 
-    if (MostraFinestra) {
+    const KsLogList* lists = KsLogList::Installed();
+    if (MostraFinestra && lists) {
         m_listEnabled = true;
-        if (!m_window)
-            m_window = new frmLog;
-        m_window->setWindowTitle(File.isEmpty() ? m_title : m_title + QStringLiteral(" - ") + File);
-        m_list = m_window->lv();
-    } else if (LV_Esterno) {
-        if (LV_Esterno->columnCount() < 2) {
-            DialogSeam::message(nullptr, QMessageBox::NoIcon, LibraryTitle,
-                                QStringLiteral("Error InitDataTesto Procedure\r\n"
-                                               "Error Numer: %1\r\nDescription: %2")
-                                    .arg(EINVAL)
-                                    .arg(QStringLiteral("The list has no column for the text")));
+        m_window = lists->Window(m_window,
+                                 File.isEmpty() ? m_title : m_title + QStringLiteral(" - ") + File);
+        m_list = lists->ListOf(m_window);
+    } else if (LV_Esterno && lists) {
+        QObject* list = lists->External(LV_Esterno);
+        if (!list) {
+            LibraryMessage::Show(nullptr, LibraryMessage::Icon::None, LibraryTitle,
+                                 QStringLiteral("Error InitDataTesto Procedure\r\n"
+                                                "Error Numer: %1\r\nDescription: %2")
+                                     .arg(EINVAL)
+                                     .arg(QStringLiteral("The list has no column for the text")));
             m_fileEnabled = false;
             m_listEnabled = false;
             return false;
         }
         m_listEnabled = true;
-        m_list = LV_Esterno;
+        m_list = list;
     }
 
     if (NumeroElementi <= 0)
@@ -178,16 +154,13 @@ bool KsLog::InitDataTesto(const QString& File, bool MostraFinestra)
 void KsLog::Nascondi()
 {
     if (m_window)
-        m_window->hide();
+        KsLogList::Installed()->Hide(m_window);
 }
 
 void KsLog::Mostra()
 {
-    if (!m_window)
-        return;
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    if (m_window)
+        KsLogList::Installed()->Show(m_window);
 }
 
 QString KsLog::Titolo() const
@@ -198,11 +171,6 @@ QString KsLog::Titolo() const
 void KsLog::setTitolo(const QString& titolo)
 {
     m_title = titolo;
-}
-
-frmLog* KsLog::Window() const
-{
-    return m_window;
 }
 
 void KsLog::setClock(Clock clock)

@@ -15,7 +15,8 @@ class QTreeWidget;
 class frmLog;
 
 // A running log of time-stamped entries, written to a file and listed in the
-// library's own log window or in a list owned by the caller.
+// library's own log window or in a list owned by the caller. The window and the
+// lists are the library's forms (KsLogList); without them the log writes its file.
 class KSUTILITY_EXPORT KsLog : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ public:
     void setTitolo(const QString& titolo);
 
     // The own log window, or nullptr (for tests and the program's window handling).
+    // (With the library's forms.)
     frmLog* Window() const;
 
     // The date and time text that stamps each entry; by default GeneralDate of now.
@@ -48,12 +50,9 @@ public:
     static QByteArray FileEntry(const QString& stamp, const QStringList& lines);
 
 private:
-    void WriteFileEntry(const QString& stamp, const QStringList& lines);
-    void ListEntry(const QString& stamp, const QStringList& lines);
-
     QString m_title = QStringLiteral("Finestra di Log");
-    QPointer<frmLog> m_window;
-    QPointer<QTreeWidget> m_list;
+    QPointer<QObject> m_window; // the library's log window
+    QPointer<QObject> m_list;   // the list the entries go to
     Clock m_clock;
     QString m_fileName;
     bool m_fileEnabled = false;

@@ -1,10 +1,9 @@
 #include "utility/VerificaTesto.h"
 
-#include "utility/DialogSeam.h"
 #include "utility/InitDLL.h"
 #include "utility/KsLibrary.h"
+#include "utility/LibraryMessage.h"
 
-#include <QLineEdit>
 #include <QLocale>
 
 #include <cmath>
@@ -54,7 +53,9 @@ int16_t VerificaTesto::VerificaCarattere(SetCaratteri SetCar, int16_t& KeyAscii)
     switch (SetCar) {
     case AlfanumericiSenzaSpazio: accepted = alphanumerics; break;
     case AlfanumericiConSpazio: accepted = alphanumerics + u' '; break;
-    case NumeriReali: accepted = QStringLiteral("0123456789+-Ee") + SeparatoreDecimale(); break;
+    // Both separators, whatever the locale: a comma or point dropped as typed
+    // would turn 2,5 into 25 without a word.
+    case NumeriReali: accepted = QStringLiteral("0123456789+-Ee.,"); break;
     case TuttiCaratteri: return KeyAscii;
     }
     accepted += QChar(Backspace);
@@ -64,22 +65,6 @@ int16_t VerificaTesto::VerificaCarattere(SetCaratteri SetCar, int16_t& KeyAscii)
 bool VerificaTesto::TextIsDouble(const QString& str) const
 {
     return rejectUnlessDouble(str, nullptr);
-}
-
-bool VerificaTesto::TextBoxIsDouble(QObject* tb) const
-{
-    auto* box = qobject_cast<QLineEdit*>(tb);
-    if (!box)
-        return false;
-    const bool rejected = rejectUnlessDouble(box->text(), box->window());
-    SelezioneTesto(box);
-    return rejected;
-}
-
-void VerificaTesto::SelezioneTesto(QObject* ctl) const
-{
-    if (auto* box = qobject_cast<QLineEdit*>(ctl))
-        box->setSelection(0, box->text().length());
 }
 
 int16_t VerificaTesto::SoloNumeri(int16_t KeyAscii) const
@@ -96,14 +81,18 @@ VerificaTesto& VerificaTesto::Default()
     return instance;
 }
 
-bool VerificaTesto::rejectUnlessDouble(const QString& str, QWidget* parent) const
+bool VerificaTesto::rejectUnlessDouble(const QString& str, QObject* parent) const
 {
+    // The point and the comma are both the decimal separator, with no digit
+    // grouping, as the project files write numbers.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = QLocale().toDouble(str, &ok);
-    // The locale parser takes "inf" and "nan" as numbers: no box may hold them.
+    const double value = c.toDouble(QString(str).replace(u',', u'.'), &ok);
+    // The parser takes "inf" and "nan" as numbers: no box may hold them.
     if (ok && std::isfinite(value))
         return false;
-    DialogSeam::message(parent, QMessageBox::Information, TestoLibreria(TestoAttenzione),
-                        rejectedText(SeparatoreDecimale()), QMessageBox::Ok);
+    LibraryMessage::Show(parent, LibraryMessage::Icon::Information, TestoLibreria(TestoAttenzione),
+                         rejectedText(SeparatoreDecimale()));
     return true;
 }

@@ -8,10 +8,13 @@
 
 #include <cstdint>
 
-// Checks of typed input in text boxes, by the decimal separator of QLocale():
+// Checks of typed input in text boxes:
 // - a per-keystroke character filter (VerificaCarattere, SoloNumeri);
-// - the locale's decimal separator;
-// - a number check that shows a fixed Italian message on a rejected text;
+// - the locale's decimal separator, which the message's examples and the keypad's
+//   decimal key use;
+// - a number check that takes the point and the comma alike as the decimal
+//   separator, without digit grouping, and shows the library's message on a
+//   rejected text;
 // - selecting the whole text of a box.
 //
 // Character codes are a character's UTF-16 code unit held in a signed 16-bit value,
@@ -33,13 +36,14 @@ public:
     // The character to keep (KeyAscii, or the separator after the keypad's decimal
     // key, which is also written back to KeyAscii), or 0 when SetCar refuses it.
     int16_t VerificaCarattere(SetCaratteri SetCar, int16_t& KeyAscii) const;
-    // True when str is not a number by the locale's rules (the message is shown),
+    // True when str is not a number (the message is shown),
     // false when it is one. Validate handlers use the result as their cancel flag.
     bool TextIsDouble(const QString& str) const;
     // TextIsDouble on the text of a QLineEdit, whose whole text is selected afterwards;
-    // false without any check for other objects.
+    // false without any check for other objects. (With the library's forms.)
     bool TextBoxIsDouble(QObject* tb) const;
-    // Selects the whole text of a QLineEdit; other objects are left alone.
+    // Selects the whole text of a QLineEdit; other objects are left alone. (With the
+    // library's forms.)
     void SelezioneTesto(QObject* ctl) const;
     // KeyAscii for a decimal digit, ".", carriage return or backspace; else 0.
     int16_t SoloNumeri(int16_t KeyAscii) const;
@@ -47,7 +51,7 @@ public:
     static VerificaTesto& Default();
 
 private:
-    bool rejectUnlessDouble(const QString& str, QWidget* parent) const;
+    bool rejectUnlessDouble(const QString& str, QObject* parent) const;
 
     bool m_keypadDecimal = false;
 };

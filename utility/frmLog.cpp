@@ -5,6 +5,7 @@
 #include "utility/InitDLL.h"
 #include "utility/KsLV.h"
 #include "utility/KsLog.h"
+#include "utility/KsLogList.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -317,4 +318,70 @@ void frmLog::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_clock->stop();
+}
+
+namespace {
+
+// The lists a log writes its entries in: this window's, or a list of the caller's.
+class LogLists : public KsLogList {
+public:
+    QObject* Window(QObject* window, const QString& caption) const override
+    {
+        auto* form = qobject_cast<frmLog*>(window);
+        if (!form)
+            form = new frmLog;
+        form->setWindowTitle(caption);
+        return form;
+    }
+
+    QObject* ListOf(QObject* window) const override { return static_cast<frmLog*>(window)->lv(); }
+
+    QObject* External(QTreeWidget* list) const override
+    {
+        return list->columnCount() < 2 ? nullptr : list;
+    }
+
+    void Add(QObject* to, const QString& stamp, const QStringList& lines, bool newestFirst,
+             int limit) const override
+    {
+        auto* list = static_cast<QTreeWidget*>(to);
+        const bool atTop = newestFirst && list->topLevelItemCount() > 0;
+        for (int i = 0; i < lines.size(); ++i) {
+            auto* row = new QTreeWidgetItem({i == 0 ? stamp : QString(), lines.at(i)});
+            if (atTop)
+                list->insertTopLevelItem(i, row);
+            else
+                list->addTopLevelItem(row);
+        }
+        // A current row among those to drop would pass to its neighbour on each
+        // removal, and every such move lays out and scrolls the whole list: it goes
+        // first, once.
+        const int kept = std::max(limit - 1, 0);
+        QTreeWidgetItem* current = list->currentItem();
+        if (current && list->topLevelItemCount() > kept &&
+            list->indexOfTopLevelItem(current) >= kept)
+            list->setCurrentItem(nullptr);
+        while (list->topLevelItemCount() >= limit && list->topLevelItemCount() > 0)
+            delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
+    }
+
+    void Show(QObject* window) const override
+    {
+        auto* form = static_cast<frmLog*>(window);
+        form->show();
+        form->raise();
+        form->activateWindow();
+    }
+
+    void Hide(QObject* window) const override { static_cast<frmLog*>(window)->hide(); }
+};
+
+const LogLists logLists;
+const bool logListsInstalled = (KsLogList::Install(&logLists), true);
+
+} // namespace
+
+frmLog* KsLog::Window() const
+{
+    return qobject_cast<frmLog*>(m_window.data());
 }

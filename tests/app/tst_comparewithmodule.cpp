@@ -25,15 +25,22 @@ void tst_CompareWithModule::compare_data()
 {
     QTest::addColumn<QStringList>("module"); // the module compared with
     QTest::addColumn<int>("text");           // the message's first line, 0: the line's failure
-    QTest::addColumn<QList<QStringList>>("differences"); // key, project, module
+    // The editor's caption (its text's number), project's value, module's value,
+    // and "outside" for a module value outside the editor's limits.
+    QTest::addColumn<QList<QStringList>>("differences");
     QTest::addColumn<QMessageBox::Icon>("icon");
 
     QTest::newRow("the same") << QStringList{} << 120 << QList<QStringList>{}
                               << QMessageBox::Information;
     QTest::newRow("two registers differ")
         << QStringList{"--register", "14=1100", "--register", "25=0x0503"} << 121
-        << QList<QStringList>{{"MassimoIN", "100.0", "110.0"}, {"RientroAllarme", "2", "3"}}
+        << QList<QStringList>{{"1106", "100.0 °C", "110.0 °C"},
+                              {"1128", "2 " + LocalText(1161), "3 " + LocalText(1161)}}
         << QMessageBox::Warning;
+    // A module value the editor cannot hold is marked as such.
+    QTest::newRow("scale end beyond the mode's limit")
+        << QStringList{"--register", "16=8480"} << 121
+        << QList<QStringList>{{"1124", "10.000 V", "10.600 V", "outside"}} << QMessageBox::Warning;
     // Its pty gone: the port does not open.
     QTest::newRow("no module") << QStringList{"gone"} << 0 << QList<QStringList>{}
                                << QMessageBox::Critical;
@@ -64,8 +71,14 @@ void tst_CompareWithModule::compare()
     QCOMPARE(bench.dialogs.requests().size(), 1);
     QCOMPARE(bench.dialogs.requests().first().icon, icon);
     QString message = text ? LocalText(text) : QString();
-    for (const QStringList& difference : differences)
-        message += "\r\n" + LocalText(122).arg(difference[0], difference[1], difference[2]);
+    // Each field as the editor shows it: its caption, its values with their unit.
+    for (const QStringList& difference : differences) {
+        QString caption = LocalText(difference[0].toInt()).trimmed();
+        caption.chop(caption.endsWith(':') ? 1 : 0);
+        message += "\r\n" + LocalText(122).arg(caption.trimmed(), difference[1], difference[2]);
+        if (difference.size() > 3)
+            message += " (" + LocalText(4355) + ")";
+    }
     if (text)
         QCOMPARE(bench.dialogs.messages(), QStringList{message});
     else

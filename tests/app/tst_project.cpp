@@ -144,8 +144,10 @@ void tst_Project::newCommand()
         QCOMPARE(window->StatusPath(), path);
         QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("pump 3"));
     }
-    QVERIFY(IsProjectModified());
-    QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2 *"));
+    // A new project is unchanged until the user changes it; a kept one keeps its mark.
+    QCOMPARE(IsProjectModified(), !replaced);
+    QCOMPARE(window->windowTitle(),
+             replaced ? QStringLiteral(" Tarnix2") : QStringLiteral(" Tarnix2 *"));
 }
 
 void tst_Project::saveCommandFlow()
@@ -263,8 +265,12 @@ void tst_Project::openRoundTrip()
                                        .replace("3o4_fili=0", "3o4_fili=2")
                                        .replace("MassimoOUT=10.500", "MassimoOUT=10.5")));
     App().CurrentModuleEditor->cmbRele->setCurrentIndex(1);
-    QVERIFY(window->OpenProject(path));
+    SetProjectModified(true);
+    QVERIFY(window->OpenFile(path));
     ctlR570_2* editor = App().CurrentModuleEditor;
+    // A project just opened holds no change of the user's.
+    QVERIFY(!IsProjectModified());
+    QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
     QCOMPARE(editor->cmbFili->currentIndex(), 1);
     QCOMPARE(editor->MassimoOUT, 10.5);
     QCOMPARE(editor->cmbRele->currentIndex(), 1);
@@ -277,30 +283,39 @@ void tst_Project::openFailures_data()
 {
     QTest::addColumn<QByteArray>("from");
     QTest::addColumn<QByteArray>("to");
+    // The key and value the message names, when a key was refused.
+    QTest::addColumn<QString>("named");
     QTest::newRow("type beyond the list")
-        << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=19");
+        << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=19") << "TipoIngresso=19";
     QTest::newRow("type not a number")
-        << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=volt");
+        << QByteArray("TipoIngresso=0") << QByteArray("TipoIngresso=volt") << "TipoIngresso=volt";
     QTest::newRow("check box 3") << QByteArray("Linearizzazione=0")
-                                 << QByteArray("Linearizzazione=3");
-    QTest::newRow("scale end empty") << QByteArray("MassimoIN=20.000") << QByteArray("MassimoIN=");
+                                 << QByteArray("Linearizzazione=3") << "Linearizzazione=3";
+    QTest::newRow("scale end empty")
+        << QByteArray("MassimoIN=20.000") << QByteArray("MassimoIN=") << "MassimoIN=";
+    QTest::newRow("scale end not a number")
+        << QByteArray("MassimoIN=20.000") << QByteArray("MassimoIN=abc") << "MassimoIN=abc";
     QTest::newRow("FAULT not a number")
-        << QByteArray("ValoreFAULT=0.000") << QByteArray("ValoreFAULT=abc");
+        << QByteArray("ValoreFAULT=0.000") << QByteArray("ValoreFAULT=abc") << "ValoreFAULT=abc";
     QTest::newRow("no model name")
-        << QByteArray("NomeModulo=R570UNI2") << QByteArray("Nome=R570UNI2");
+        << QByteArray("NomeModulo=R570UNI2") << QByteArray("Nome=R570UNI2") << QString();
 }
 
 void tst_Project::openFailures()
 {
     QFETCH(QByteArray, from);
     QFETCH(QByteArray, to);
+    QFETCH(QString, named);
+    ScriptedDialogs dialogs;
     ProgramFixture program;
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("bad.tnx");
     QVERIFY(FileBytes::Write(
         path,
         QByteArray(NewProjectFile).replace(from, to).replace("Descrizione=", "Descrizione=x")));
-    QVERIFY(!window->OpenProject(path));
+    QVERIFY(!window->OpenFile(path));
+    const QString message = LocalText(53) + "\r\n" + path;
+    QCOMPARE(dialogs.messages(), QStringList{named.isEmpty() ? message : message + "\r\n" + named});
     // Nothing of the refused file stays in the editor.
     QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString());
     QCOMPARE(window->StatusPath(), UntitledPath());

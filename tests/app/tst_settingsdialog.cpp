@@ -1,8 +1,11 @@
 #include "app/frmDialog.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
+#include "editor/ctlR570_2.h"
 #include "link/SerialPortControl.h"
+#include "program/StringTable.h"
 #include "support/ProgramFixture.h"
+#include "trend/TrendWindow.h"
 #include "support/ScriptedDialogs.h"
 #include "support/VirtualModule.h"
 
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTest>
@@ -108,10 +112,9 @@ void tst_SettingsDialog::ok_data()
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("port only") << 1 << "COM12" << 12 << QStringList{};
     QTest::newRow("entry of the list") << 1 << "COM4 \u2014 /dev/ttyS3" << 4 << QStringList{};
-    QTest::newRow("language")
-        << 2 << "COM2" << 2
-        << QStringList{
-               QString::fromUtf8("Starten Sie das Programm neu, um die Änderungen zu übernehmen.")};
+    // The new language takes effect at once: no restart to ask for.
+    QTest::newRow("language") << 2 << "COM2" << 2 << QStringList{};
+    QTest::newRow("Italian") << 0 << "COM2" << 2 << QStringList{};
     QTest::newRow("port without a number keeps the old one")
         << 1 << "COMx" << 2 << QStringList{"Invalid port: the previous port stays in use."};
     QTest::newRow("bare number") << 1 << "3" << 3 << QStringList{};
@@ -134,6 +137,9 @@ void tst_SettingsDialog::ok()
     frmMain* window = program.start();
     const QString folder = QDir(program.home()).filePath(QStringLiteral("Impianti"));
     QVERIFY(QDir().mkpath(folder));
+    ctlR570_2* editor = App().CurrentModuleEditor;
+    editor->cmbFiltro->setCurrentIndex(3);
+    TrendWindow* trend = window->ShowTrend();
 
     dialogs.answerDialog([&](QDialog* d) {
         auto* dialog = qobject_cast<frmDialog*>(d);
@@ -148,9 +154,17 @@ void tst_SettingsDialog::ok()
     QCOMPARE(int(GetComPort()), port);
     QCOMPARE(App().WorkDir, folder);
     QCOMPARE(dialogs.messages(), messages);
-    // The menus keep the language they were built in until the next start.
-    QCOMPARE(window->MenuItem("mnuFile")->text(), QStringLiteral("&File"));
-    QCOMPARE(window->MenuItem("mnuFileNuovo")->text(), QStringLiteral("&New"));
+    // Every open window takes the language at once: menus, captions, lists (each
+    // keeping its choice), and the messages shown from now on.
+    const auto text = [language](int id) { return StringTable::Text(id, language); };
+    QCOMPARE(window->MenuItem("mnuFile")->text(), text(100));
+    QCOMPARE(window->MenuItem("mnuFileNuovo")->text(), text(101));
+    QCOMPARE(editor->cmbFiltro->currentIndex(), 3);
+    QCOMPARE(editor->cmbFiltro->itemText(0), text(80));
+    QCOMPARE(editor->cmbTipoAll1->itemText(0), text(1141));
+    QCOMPARE(editor->lblMaxIN->text(), text(1108));
+    QCOMPARE(LocalText(53), text(53));
+    QCOMPARE(trend->findChild<QPushButton*>("btnSaveCsv")->text(), text(3004));
 }
 
 void tst_SettingsDialog::cancelChangesNothing()

@@ -9,10 +9,10 @@ namespace {
 
 // The identifiers every language block holds, as inclusive ranges.
 const std::vector<std::pair<int, int>> identifierRanges = {
-    {0, 4},       {50, 56},     {60, 72},     {74, 84},     {90, 99},     {100, 107},
+    {0, 4},       {51, 56},     {60, 72},     {74, 84},     {90, 99},     {100, 107},
     {200, 202},   {300, 304},   {400, 402},   {500, 506},   {600, 606},   {1101, 1110},
     {1114, 1119}, {1121, 1148}, {1150, 1151}, {1155, 1161}, {2101, 2104}, {3001, 3009},
-    {120, 122},   {4001, 4017}, {4101, 4107}, {4200, 4205}};
+    {120, 122},   {4001, 4017}, {4101, 4107}, {4200, 4205}, {4350, 4355}};
 
 // Texts a German or French entry may share with the Italian or English one of its
 // identifier: words these languages write alike.
@@ -132,8 +132,8 @@ void tst_StringTable::exactTexts_data()
     QTest::newRow("54 French") << 54 << 3 << "Sans titre.tnx";
     QTest::newRow("55 Italian") << 55 << 0 << "Salvare prima di chiudere il progetto?";
     QTest::newRow("55 German") << 55 << 2 << "Projekt vor dem Schließen speichern?";
-    QTest::newRow("50 German") << 50 << 2
-                               << "Starten Sie das Programm neu, um die Änderungen zu übernehmen.";
+    // A language takes effect at once: no text asks for a restart.
+    QTest::newRow("50 German, gone") << 50 << 2 << "<missing>";
     QTest::newRow("53 Italian") << 53 << 0 << "Errore nell'apertura del file!";
     QTest::newRow("53 French, typographic apostrophe, no-break space")
         << 53 << 3 << "Une erreur a été détectée à l’ouverture du fichier\u00a0!";

@@ -118,6 +118,9 @@ private slots:
     void uploadThenDownloadRoundTrips();
     void uploadOfAValueThatCannotBeSent();
     void uploadKeepsWhatProjectsDoNotHold();
+    void valuesTheEditorCannotHold();
+    void moduleThatCannotBeDecoded_data();
+    void moduleThatCannotBeDecoded();
     void dipSwitchQuestion_data();
     void dipSwitchQuestion();
     void refusedProjects_data();
@@ -474,26 +477,32 @@ void tst_Cli::failedJobs_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("hint"); // the text that says what to check
+    // The upload had written the module when it failed: it says to repeat it.
+    QTest::addColumn<bool>("partly");
 
     QTest::newRow("download: silence")
-        << QStringList{"--fault", "silent@2"} << "download" << 3 << "Timeout" << 94;
+        << QStringList{"--fault", "silent@2"} << "download" << 3 << "Timeout" << 94 << false;
     QTest::newRow("download: line closed")
-        << QStringList{"--fault", "close@4"} << "download" << 3 << "Serial port: " << 99;
+        << QStringList{"--fault", "close@4"} << "download" << 3 << "Serial port: " << 99 << false;
     QTest::newRow("download: no such device")
-        << QStringList{} << "download" << 3 << "Device not found" << 94;
+        << QStringList{} << "download" << 3 << "Device not found" << 94 << false;
     QTest::newRow("download: bad CRC")
-        << QStringList{"--fault", "badcrc@3"} << "download" << 4 << "" << 94;
+        << QStringList{"--fault", "badcrc@3"} << "download" << 4 << "" << 94 << false;
     QTest::newRow("download: exception")
-        << QStringList{"--fault", "exception@5"} << "download" << 4 << "" << 94;
+        << QStringList{"--fault", "exception@5"} << "download" << 4 << "" << 94 << false;
     // An upload reads the module's configuration first: five requests.
     QTest::newRow("upload: bad CRC of a write")
-        << QStringList{"--fault", "badcrc@9"} << "upload" << 4 << "" << 94;
+        << QStringList{"--fault", "badcrc@9"} << "upload" << 4 << "" << 94 << true;
     QTest::newRow("upload: silence")
-        << QStringList{"--fault", "silent@9"} << "upload" << 3 << "Timeout" << 94;
+        << QStringList{"--fault", "silent@9"} << "upload" << 3 << "Timeout" << 94 << true;
+    QTest::newRow("upload: module gone after the first write")
+        << QStringList{"--fault", "close@8"} << "upload" << 3 << "Serial port: " << 99 << true;
+    QTest::newRow("upload: switches unread, nothing written")
+        << QStringList{"--fault", "silent@6"} << "upload" << 3 << "Timeout" << 94 << false;
     QTest::newRow("monitor: silence")
-        << QStringList{"--fault", "silent@r9"} << "monitor" << 3 << "Timeout" << 94;
+        << QStringList{"--fault", "silent@r9"} << "monitor" << 3 << "Timeout" << 94 << false;
     QTest::newRow("monitor: exception")
-        << QStringList{"--fault", "exception@r1"} << "monitor" << 4 << "" << 94;
+        << QStringList{"--fault", "exception@r1"} << "monitor" << 4 << "" << 94 << false;
 }
 
 void tst_Cli::failedJobs()
@@ -503,6 +512,7 @@ void tst_Cli::failedJobs()
     QFETCH(int, status);
     QFETCH(QString, message);
     QFETCH(int, hint);
+    QFETCH(bool, partly);
     VirtualModule virtualModule(module);
     QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
     const QString port = message == "Device not found" ? path("no-such-tty") : virtualModule.path();
@@ -517,6 +527,8 @@ void tst_Cli::failedJobs()
              qPrintable(result.err));
     QVERIFY2(result.err.contains(EnglishText(hint)), qPrintable(result.err));
     QVERIFY(log().contains(message.isEmpty() ? EnglishText(63) : message));
+    QVERIFY2(result.err.contains(EnglishText(4350)) == partly, qPrintable(result.err));
+    QCOMPARE(log().contains(EnglishText(4350)), partly);
     // A port given as a device path is named by it, not by the number behind it.
     if (message == "Device not found") {
         QVERIFY2(result.err.contains("Serial port: " + port + "\nDevice not found: " + port),
@@ -623,6 +635,116 @@ void tst_Cli::uploadKeepsWhatProjectsDoNotHold()
     QCOMPARE(run({"upload", path("project.tnx"), "--port", module.path()}).status, 0);
     QCOMPARE(writesReceived(module).size(), 15);
     QCOMPARE(readRegisters(module, 22, 1).value(22), int(int16_t(0xBDD0)));
+}
+
+// A module holding an output scale end beyond Volt's 10.5 V and a filter byte
+// beyond its list: the download names both and saves what the editor holds, so
+// that show and verify read back what was saved; verify marks the module's values.
+void tst_Cli::valuesTheEditorCannotHold()
+{
+    VirtualModule module({"--register", "16=8480", "--register", "21=0xFF05"});
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    const Run download = run({"download", "--port", module.path(), "--out", path("read.tnx")});
+    QCOMPARE(download.status, 0);
+    const auto caption = [](int id) {
+        QString text = EnglishText(id).trimmed();
+        text.chop(text.endsWith(':') ? 1 : 0);
+        return text.trimmed();
+    };
+    const QString scaleEnd = EnglishText(4353).arg(caption(1124), "10.600", "10.500");
+    QVERIFY2(download.err.contains(scaleEnd), qPrintable(download.err));
+    QVERIFY2(download.err.contains(caption(1110) + ": the module holds 255,"),
+             qPrintable(download.err));
+    QVERIFY(log().contains(scaleEnd));
+    const QByteArray saved = readFile("read.tnx");
+    QVERIFY(saved.contains("FS_OUT=10.500\r\n"));
+    QVERIFY(saved.contains("FiltroUscita=0\r\n"));
+    const Run shown = run({"show", path("read.tnx")});
+    QVERIFY2(shown.out.contains("FS_OUT=10.500\n"), qPrintable(shown.out));
+
+    const Run verify = run({"verify", path("read.tnx"), "--port", module.path()});
+    QCOMPARE(verify.status, 7);
+    const QStringList lines = verify.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first(), "FS_OUT: project 10.500, module 10.600 (" + EnglishText(4355) + ")");
+    QVERIFY2(lines.last().startsWith("FiltroUscita: project ") &&
+                 lines.last().endsWith(" (" + EnglishText(4355) + ")"),
+             qPrintable(lines.last()));
+    QFile::remove(path("read.tnx"));
+}
+
+void tst_Cli::moduleThatCannotBeDecoded_data()
+{
+    QTest::addColumn<QStringList>("module");
+    QTest::addColumn<int>("code");     // the module's input type code, as named
+    QTest::addColumn<bool>("relayOn"); // the relay action on FAULT the module holds
+    QStringList blank;
+    for (int reg = 14; reg <= 27; ++reg)
+        blank << "--register" << QStringLiteral("%1=0").arg(reg);
+    QTest::newRow("registers 14..27 all 0") << blank << 0 << false;
+    QTest::newRow("type beyond the list, relay on at FAULT")
+        << QStringList{"--register", "21=0x0314", "--register", "22=0x2010"} << 0x14 << true;
+}
+
+// A module whose input type this program does not know: the value is named, not
+// the wiring; download and verify refuse it, upload and batch write over it and
+// keep what was read of it.
+void tst_Cli::moduleThatCannotBeDecoded()
+{
+    QFETCH(QStringList, module);
+    QFETCH(int, code);
+    QFETCH(bool, relayOn);
+    const QString named = EnglishText(4351).arg(code);
+    QFile::remove(path("read.tnx"));
+    writeFile("project.tnx", configuredProject("kiln"));
+    const QString project = path("project.tnx");
+    {
+        VirtualModule virtualModule(module);
+        QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
+        for (const QStringList& command :
+             {QStringList{"download", "--port", virtualModule.path(), "--out", path("read.tnx")},
+              QStringList{"verify", project, "--port", virtualModule.path()}}) {
+            const Run refused = run(command);
+            QCOMPARE(refused.status, 4);
+            QVERIFY2(refused.err.contains(named), qPrintable(refused.err));
+            QVERIFY2(!refused.err.contains(EnglishText(94)), qPrintable(refused.err));
+        }
+        QVERIFY(log().contains(named));
+        QVERIFY(!QFile::exists(path("read.tnx")));
+
+        const Run written = run({"upload", project, "--port", virtualModule.path(), "--verify"});
+        QCOMPARE(written.status, 0);
+        QVERIFY2(written.err.contains(named + "\n" + EnglishText(4352)), qPrintable(written.err));
+        const QStringList writes = writesReceived(virtualModule);
+        QCOMPARE(writes.size(), 15);
+        // Register 22, written at 86: the module's relay action on FAULT (bit 4) was kept.
+        const QStringList options = writes.filter(QRegularExpression("^01 06 00 56 "));
+        QCOMPARE(options.size(), 1);
+        QCOMPARE((options.first().section(' ', 5, 5).toInt(nullptr, 16) & 0x10) != 0, relayOn);
+        QCOMPARE(
+            run({"download", "--port", virtualModule.path(), "--out", path("read.tnx")}).status, 0);
+        QFile::remove(path("read.tnx"));
+    }
+
+    // A production line writes over such a module too, and records its switches.
+    const QString line = path("line");
+    const QString record = path("records.csv");
+    const std::unique_ptr<QProcess> batch =
+        m_cli.start({"batch", project, "--port", line, "--record", record, "--yes", "--fast"});
+    VirtualModule virtualModule(module + QStringList{"--dip", "0x103", "--link", line});
+    QVERIFY2(virtualModule.start(), qPrintable(virtualModule.errorString()));
+    QString out;
+    for (QDeadlineTimer deadline(20000); !out.contains('\n') && !deadline.hasExpired();) {
+        batch->waitForReadyRead(200);
+        out += QString::fromUtf8(batch->readAllStandardOutput());
+    }
+    ::kill(pid_t(batch->processId()), SIGINT);
+    QVERIFY(batch->waitForFinished(10000));
+    QVERIFY2(out.startsWith("Module 1: passed"), qPrintable(out));
+    QCOMPARE(writesReceived(virtualModule).size(), 15);
+    const QStringList fields =
+        QString::fromUtf8(readFile("records.csv")).split('\n').value(1).split(',');
+    QVERIFY2(fields.contains("0x103") && fields.contains("passed"), qPrintable(fields.join(',')));
 }
 
 void tst_Cli::dipSwitchQuestion_data()

@@ -131,8 +131,9 @@ void tst_InputRules::alarmValuesAndDelays_data()
         {"trip delay above", Volt, "txtScatto", "300", "255"},
         {"trip delay below", Volt, "txtScatto", "-1", "0"},
         {"release delay above", Volt, "txtRientro", "300", "255"},
-        {"delay in range as typed", Volt, "txtRientro", "012", "012"},
-        {"delay just below a half", Volt, "txtRientro", "255.4", "255.4"},
+        // A delay shows the whole number it stands for, which is what is sent.
+        {"delay in range as a whole number", Volt, "txtRientro", "012", "12"},
+        {"delay just below a half", Volt, "txtRientro", "255.4", "255"},
         {"delay half rounds up to even", Volt, "txtRientro", "255.5", "255"},
     };
     for (const QLocale& locale : {ItalianLocale, EnglishLocale})
@@ -151,12 +152,7 @@ void tst_InputRules::alarmValuesAndDelays()
     RulesEditor e(locale);
     e->cmbTipo->setCurrentIndex(type);
     QLineEdit* edit = e.box(box);
-    // The delay boxes refuse the separator as it is typed.
-    if (typed.contains('.') && box.startsWith("txtRientro")) {
-        e.type(edit, QString());
-        edit->setText(Localised(qPrintable(typed)));
-    } else
-        e.type(edit, Localised(qPrintable(typed)));
+    e.type(edit, Localised(qPrintable(typed)));
     QVERIFY(e.leave(edit));
     QCOMPARE(edit->text(), Localised(qPrintable(shown)));
 }
@@ -198,9 +194,9 @@ void tst_InputRules::thermistorClamps_data()
     QTest::newRow("R25 above") << "txtR25"
                                << "30000"
                                << "25000";
-    QTest::newRow("R25 in range as typed") << "txtR25"
-                                           << "04700"
-                                           << "04700";
+    QTest::newRow("R25 in range as a whole number") << "txtR25"
+                                                    << "04700"
+                                                    << "4700";
     QTest::newRow("B above") << "txtParB"
                              << "7000"
                              << "6000";
@@ -311,18 +307,19 @@ void tst_InputRules::keyFilter_data()
         QTest::addRow("%s scale keeps the separator", tag) << locale << "txtMaxINModulo"
                                                            << "1" + own + "5"
                                                            << "1" + own + "5";
-        QTest::addRow("%s scale drops the other mark", tag) << locale << "txtMaxINModulo"
+        // Either mark is the decimal separator: none is dropped.
+        QTest::addRow("%s scale keeps the other mark", tag) << locale << "txtMaxINModulo"
                                                             << "1" + other + "5"
-                                                            << "15";
+                                                            << "1" + other + "5";
         QTest::addRow("%s scale keeps signs and exponent", tag) << locale << "txtMinINModulo"
                                                                 << "-1e+2"
                                                                 << "-1e+2";
         QTest::addRow("%s scale drops letters and blanks", tag) << locale << "txtMinINModulo"
                                                                 << "a1 x2"
                                                                 << "12";
-        QTest::addRow("%s R25 drops the separator", tag) << locale << "txtR25"
+        QTest::addRow("%s R25 keeps the separator", tag) << locale << "txtR25"
                                                          << "12" + own + "5"
-                                                         << "125";
+                                                         << "12" + own + "5";
         QTest::addRow("%s B drops letters", tag) << locale << "txtParB"
                                                  << "39z50"
                                                  << "3950";

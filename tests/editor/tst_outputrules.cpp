@@ -56,6 +56,8 @@ private slots:
     void numberBoxesRefuseText_data();
     void numberBoxesRefuseText();
     void testOutputKeysOutsideTestMode();
+    void eitherDecimalSeparator_data();
+    void eitherDecimalSeparator();
     void modifiedMark_data();
     void modifiedMark();
 };
@@ -339,9 +341,64 @@ void tst_OutputRules::testOutputKeysOutsideTestMode()
     QTest::keyClick(e->txtOUT, Qt::Key_Return);
     QVERIFY(!e->Exchange()->OutputValueRequested());
     e.type(e->txtOUT, "1");
-    // The alarm delays take whole seconds only.
+    // The alarm delays take whole seconds: a typed fraction is kept as typed and
+    // rounded when the box is left, a half to the even second.
     e.type(e->txtScatto, "1.5x");
-    QCOMPARE(e->txtScatto->text(), QStringLiteral("15"));
+    QCOMPARE(e->txtScatto->text(), QStringLiteral("1.5"));
+    QVERIFY(e.leave(e->txtScatto));
+    QCOMPARE(e->txtScatto->text(), QStringLiteral("2"));
+}
+
+void tst_OutputRules::eitherDecimalSeparator_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("language");
+    const struct {
+        const char* name;
+        QLocale locale;
+    } locales[] = {{"C.UTF-8", QLocale::c()},
+                   {"it_IT", QLocale(QLocale::Italian, QLocale::Italy)},
+                   {"de_DE", QLocale(QLocale::German, QLocale::Germany)}};
+    const char* languages[] = {"Italian", "English", "German", "French"};
+    for (const auto& locale : locales)
+        for (int language = 0; language < 4; ++language)
+            QTest::addRow("%s, %s", locale.name, languages[language]) << locale.locale << language;
+}
+
+// The point and the comma are both the decimal separator in every box, whatever
+// the locale and the program's language: no character is dropped, and the value
+// kept is the one shown. A grouped number is refused with the number message.
+void tst_OutputRules::eitherDecimalSeparator()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(int, language);
+    RulesEditor e(locale, language);
+    const QString shown = locale.toString(2.5, 'f', 3);
+
+    for (const QString typed : {QStringLiteral("2,5"), QStringLiteral("2.5")}) {
+        e->txtFault->setText(QStringLiteral("0"));
+        e.type(e->txtFault, typed);
+        QCOMPARE(e->txtFault->text(), typed);
+        QVERIFY(e.leave(e->txtFault));
+        QCOMPARE(e->txtFault->text(), shown);
+        QCOMPARE(e->ValoreFAULT, 2.5);
+
+        e.type(e->txtOUT, typed);
+        QCOMPARE(e->txtOUT->text(), typed);
+
+        // A whole-number box rounds what it was given, a half to the even one.
+        e.type(e->txtRientro, typed);
+        QCOMPARE(e->txtRientro->text(), typed);
+        QVERIFY(e.leave(e->txtRientro));
+        QCOMPARE(e->txtRientro->text(), QStringLiteral("2"));
+    }
+    QVERIFY(e.dialogs.messages().isEmpty());
+
+    e.type(e->txtFault, QStringLiteral("1.000,5"));
+    QVERIFY(!e.leave(e->txtFault));
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    QVERIFY(e.dialogs.messages().first().contains(QStringLiteral("0") + locale.decimalPoint() +
+                                                  QStringLiteral("03E-2")));
 }
 
 void tst_OutputRules::modifiedMark_data()

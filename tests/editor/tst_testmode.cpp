@@ -208,6 +208,16 @@ void tst_TestMode::manualOutput()
     editor->txtOUT->setText(QStringLiteral("5"));
     QTest::keyClick(editor->txtOUT, Qt::Key_Return);
     QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("10=0FC8"));
+    // A comma typed where the locale's separator is the point is still the
+    // decimal separator: 2.5 V is sent, not 25 V cut down to the full scale.
+    QCOMPARE(QLocale().decimalPoint(), QStringLiteral("."));
+    editor->txtOUT->setFocus();
+    editor->txtOUT->selectAll();
+    QTest::keyClicks(editor->txtOUT, QStringLiteral("2,5"));
+    QCOMPARE(editor->txtOUT->text(), QStringLiteral("2,5"));
+    editor->btnSetOut->click();
+    QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("10=07F8"));
+    QCOMPARE(editor->txtOUT->text(), QStringLiteral("2,5"));
 
     // The alarm toggle sets bit 5 opposite to the last status read.
     editor->btnSetFault->click();

@@ -70,6 +70,8 @@ private slots:
     void failures();
     void fieldThatCannotBeCoded_data();
     void fieldThatCannotBeCoded();
+    void moduleThatCannotBeDecoded();
+    void valuesTheEditorCannotHold();
     void portThatDoesNotOpenThenANewPort();
 };
 
@@ -90,6 +92,10 @@ void tst_Transfer::downloadSequence()
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
     QSignalSpy progress(editor->pb, &QProgressBar::valueChanged);
     SetProjectModified(false);
+    // FAULT at 11 V, beyond the Volt output's 10.5 V: named, and held at 10.5 V.
+    QString fault = LocalText(1122).trimmed();
+    fault.chop(1);
+    const QString notHeld = LocalText(4353).arg(fault.trimmed(), "11.000", "10.500");
 
     window->ToolbarClick(QStringLiteral("Download"));
     QVERIFY(!window->ToolbarButton(QStringLiteral("Download"))->isEnabled());
@@ -103,7 +109,7 @@ void tst_Transfer::downloadSequence()
                      "<= 1-3-2-0-28-B8-5A", "=> 1-3-0-D-0-1-15-C9", "<= 1-3-2-F1-A5-3D-AF",
                      "=> 1-3-0-E-0-C-24-C",
                      "<= 1-3-18-3-E8-0-0-1F-40-0-0-20-D0-0-0-22-60-3-5-BD-D0-3-20-2-BC-5-2-F2-F8",
-                     "=> 1-3-0-1A-0-2-E5-CC", "<= 1-3-4-4-D2-B-B8-5C-78"}));
+                     "=> 1-3-0-1A-0-2-E5-CC", "<= 1-3-4-4-D2-B-B8-5C-78", notHeld}));
     // 25, 50, 75, unchanged after the configuration block, 100, then 0.
     QList<int> values;
     for (const QList<QVariant>& change : progress)
@@ -119,7 +125,8 @@ void tst_Transfer::downloadSequence()
     QVERIFY(editor->btnTestOFF->isEnabled());
     QVERIFY(!editor->lblMessConfig->isHidden());
     QVERIFY(IsProjectModified());
-    QVERIFY(bench.dialogs.messages().isEmpty());
+    QCOMPARE(bench.dialogs.messages(), QStringList{LocalText(4354) + "\r\n" + notHeld});
+    QCOMPARE(editor->txtFault->text(), QStringLiteral("10.500"));
     // The end is visible without a message box.
     QCOMPARE(window->statusBar()->currentMessage(), LocalText(95));
 }
@@ -149,15 +156,16 @@ void tst_Transfer::downloadFields_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("fields");
 
-    // The module's default image with FAULT at 11 V: Pt100 0.0..100.0, outputs 10 V, 0, 10.5 V, 0,
-    // 11 V, filter 2 s, option bits 0x2000, alarm 80.0 and 70.0, delays 5 and 2 s.
+    // The module's default image with FAULT at 11 V (held at the output's limit): Pt100 0.0..100.0,
+    // outputs 10 V, 0, 10.5 V, 0, 11 V, filter 2 s, option bits 0x2000, alarm 80.0 and 70.0, delays
+    // 5 and 2 s.
     QTest::newRow("Pt100, every option bit, switches with top bits")
         << QStringList{"--firmware", "0x0312",    "--offset",   "-40",     "--dip",      "0xF1A5",
                        "--register", "22=0xBDD0", "--register", "26=1234", "--register", "27=3000"}
         << allOptions(false)
         << "lblVersFirmwareModulo=18.00 lblOffset=-40 dip=1a5 cmbFiltro=3 cmbTipo=4 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.0 "
-           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=11.000 "
+           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=10.500 "
            "cmbFili=1 chkReiezione=1 cmbReiezione=1 cmbRisoluzione=3 chkLinearizzazione=1 "
            "cmbTipoAll1=1 cmbTipoAll2=1 cmbRele=1 txtSoglia=80.0 txtIsteresi=70.0 "
            "txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
@@ -165,17 +173,18 @@ void tst_Transfer::downloadFields_data()
         << QStringList{"--register", "21=0x0009", "--register", "22=0xBDD0"} << allOptions(false)
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=0 cmbTipo=8 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.0 "
-           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=11.000 "
+           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=10.500 "
            "cmbFili=0 chkReiezione=1 cmbReiezione=1 cmbRisoluzione=3 chkLinearizzazione=1 "
            "cmbTipoAll1=1 cmbTipoAll2=1 cmbRele=1 txtSoglia=80.0 txtIsteresi=70.0 "
            "txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
+    // FAULT within the limit: nothing for the editor's rules to hold otherwise.
     QTest::newRow("KTY84: R25 and B read as for the NTC")
-        << QStringList{"--register", "21=0x0012", "--register", "22=0xBDD0",
-                       "--register", "26=1234",   "--register", "27=3000"}
+        << QStringList{"--register", "21=0x0012",  "--register", "22=0xBDD0",  "--register",
+                       "26=1234",    "--register", "27=3000",    "--register", "20=8000"}
         << allOptions(false)
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=0 cmbTipo=17 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.0 "
-           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=11.000 "
+           "txtMinINModulo=0.0 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 txtFault=10.000 "
            "cmbFili=0 chkReiezione=1 cmbReiezione=1 cmbRisoluzione=3 chkLinearizzazione=1 "
            "cmbTipoAll1=1 cmbTipoAll2=1 cmbRele=1 txtSoglia=80.0 txtIsteresi=70.0 "
            "txtScatto=5 txtRientro=2 txtR25=1234 txtParB=3000";
@@ -187,7 +196,7 @@ void tst_Transfer::downloadFields_data()
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=0 cmbTipo=0 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=20.000 "
            "txtMinINModulo=-20.000 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 "
-           "txtFault=11.000 cmbFili=1 chkReiezione=0 cmbReiezione=0 cmbRisoluzione=0 "
+           "txtFault=10.500 cmbFili=1 chkReiezione=0 cmbReiezione=0 cmbRisoluzione=0 "
            "chkLinearizzazione=0 cmbTipoAll1=0 cmbTipoAll2=0 cmbRele=0 txtSoglia=1.000 "
            "txtIsteresi=0.000 txtScatto=5 txtRientro=2 txtR25=n/a txtParB=n/a";
     QTest::newRow("potentiometer")
@@ -197,7 +206,7 @@ void tst_Transfer::downloadFields_data()
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=7 cmbTipo=15 "
            "txtMaxRangeOUTModulo=10.000 txtMinRangeOUTModulo=0.000 txtMaxINModulo=100.00 "
            "txtMinINModulo=0.00 txtMaxOUTModulo=10.500 txtMinOUTModulo=0.000 "
-           "txtFault=11.000 cmbFili=0 chkReiezione=1 cmbReiezione=0 cmbRisoluzione=0 "
+           "txtFault=10.500 cmbFili=0 chkReiezione=1 cmbReiezione=0 cmbRisoluzione=0 "
            "chkLinearizzazione=0 cmbTipoAll1=0 cmbTipoAll2=0 cmbRele=0 txtSoglia=50.00 "
            "txtIsteresi=25.50 txtScatto=0 txtRientro=0 txtR25=n/a txtParB=n/a";
     QTest::newRow("NTC with the mA output")
@@ -209,7 +218,7 @@ void tst_Transfer::downloadFields_data()
         << "lblVersFirmwareModulo=12.00 lblOffset=0 dip=0 cmbFiltro=2 cmbTipo=18 "
            "txtMaxRangeOUTModulo=20.000 txtMinRangeOUTModulo=4.000 txtMaxINModulo=300.0 "
            "txtMinINModulo=-50.0 txtMaxOUTModulo=21.000 txtMinOUTModulo=2.000 "
-           "txtFault=22.000 cmbFili=0 chkReiezione=0 cmbReiezione=0 cmbRisoluzione=0 "
+           "txtFault=21.000 cmbFili=0 chkReiezione=0 cmbReiezione=0 cmbRisoluzione=0 "
            "chkLinearizzazione=0 cmbTipoAll1=0 cmbTipoAll2=0 cmbRele=0 txtSoglia=25.0 "
            "txtIsteresi=-10.0 txtScatto=5 txtRientro=2 txtR25=10000 txtParB=3435";
 }
@@ -220,7 +229,7 @@ void tst_Transfer::downloadFields()
     QFETCH(QStringList, before);
     QFETCH(QString, fields);
     ModuleBench bench;
-    // A FAULT value beyond the output limit still comes in as the module holds it.
+    // A FAULT value beyond the output limit is named and held at the limit.
     QVERIFY(bench.start(QStringList{"--register", "20=8800"} + module));
     applySteps(bench.editor, before);
     QSignalSpy finished(bench.editor, &ctlR570_2::LavoroFinito);
@@ -377,27 +386,26 @@ void tst_Transfer::failures_data()
     QTest::addColumn<QString>("logged");
     QTest::addColumn<bool>("moduleGone");
     QTest::addColumn<int>("hint");
+    // An upload that had sent a write says the module may be half-written.
+    QTest::addColumn<bool>("partly");
 
     // "63": text 63 of the program's language, logged and shown for a rejected reply.
     const QString rejected = QStringLiteral("63");
-    QTest::newRow("bad CRC at download step 2") << QStringList{"--fault", "badcrc@3"} << "Download"
-                                                << QStringList{} << rejected << false << 94;
+    QTest::newRow("bad CRC at download step 2")
+        << QStringList{"--fault", "badcrc@3"} << "Download" << QStringList{} << rejected << false
+        << 94 << false;
     QTest::newRow("silence") << QStringList{"--fault", "silent@2"} << "Download"
-                             << QStringList{"4002"} << "4002" << false << 94;
+                             << QStringList{"4002"} << "4002" << false << 94 << false;
     QTest::newRow("exception reply") << QStringList{"--fault", "exception@2"} << "Download"
-                                     << QStringList{} << rejected << false << 94;
+                                     << QStringList{} << rejected << false << 94 << false;
     QTest::newRow("wrong address") << QStringList{"--fault", "address@1"} << "Download"
-                                   << QStringList{} << rejected << false << 94;
+                                   << QStringList{} << rejected << false << 94 << false;
     QTest::newRow("function 3 echo to a write") << QStringList{"--fault", "function3@2"} << "Upload"
-                                                << QStringList{} << rejected << false << 94;
-    // Saved, it would be a project that Open refuses.
-    QTest::newRow("input type beyond the list")
-        << QStringList{"--register", "21=0x0814"} << "Download" << QStringList{} << rejected << true
-        << 94;
+                                                << QStringList{} << rejected << false << 94 << true;
     // The module closing its end of the line is the port's device going away, as an
     // unplugged USB adapter is: the message names that instead of the wiring.
     QTest::newRow("line closed mid-upload") << QStringList{"--fault", "close@4"} << "Upload"
-                                            << QStringList{"4001"} << "4001" << true << 99;
+                                            << QStringList{"4001"} << "4001" << true << 99 << true;
 }
 
 void tst_Transfer::failures()
@@ -408,6 +416,7 @@ void tst_Transfer::failures()
     QFETCH(QString, logged);
     QFETCH(bool, moduleGone);
     QFETCH(int, hint);
+    QFETCH(bool, partly);
     ModuleBench bench;
     QVERIFY(bench.start(module));
     ctlR570_2* editor = bench.editor;
@@ -422,7 +431,10 @@ void tst_Transfer::failures()
         return id == QLatin1String("4001") ? LocalText(4001).arg(GetComPort())
                                            : LocalText(id.toInt());
     };
-    const QStringList log = bench.log();
+    QStringList log = bench.log();
+    // The module may hold part of what was being written, said last.
+    if (partly)
+        QCOMPARE(log.takeLast(), LocalText(4350));
     const bool rejectedReply = logged == QLatin1String("63");
     // The device that went away is part of the failure's entry; the line's
     // advice is not logged.
@@ -432,7 +444,8 @@ void tst_Transfer::failures()
     messages = QStringList{text(rejectedReply ? QStringLiteral("63") : messages.first())};
     const QStringList shown = bench.dialogs.messages();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first(), messages.first() + QStringLiteral("\r\n") + LocalText(hint));
+    QCOMPARE(shown.first(), messages.first() + QStringLiteral("\r\n") + LocalText(hint) +
+                                (partly ? QStringLiteral("\r\n") + LocalText(4350) : QString()));
     QCOMPARE(editor->pb->value(), 0);
     QVERIFY(!window->MSComm()->PortOpen());
     QVERIFY(editor->Exchange()->Channel()); // kept for the next job
@@ -459,6 +472,61 @@ void tst_Transfer::failures()
     QCOMPARE(next.first(), QStringLiteral("=> 1-3-0-0-0-1-84-A"));
     QVERIFY(bench.dialogs.messages().isEmpty());
     QCOMPARE(finished.count(), 1);
+}
+
+// A module holding an input type beyond the list: saved, it would be a project
+// that Open refuses. The download names the module's value, not the wiring, and
+// leaves the editor as it was; an upload writes the project over the module.
+void tst_Transfer::moduleThatCannotBeDecoded()
+{
+    ModuleBench bench;
+    QVERIFY(bench.start({"--register", "21=0x0814"}));
+    ctlR570_2* editor = bench.editor;
+    frmMain* window = App().MainWindow;
+    editor->txtDescrizione->setText(QStringLiteral("kiln"));
+    const QString fields = bench.fields();
+    QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
+
+    window->ToolbarClick(QStringLiteral("Download"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
+    const QString named = LocalText(4351).arg(20);
+    QCOMPARE(bench.dialogs.messages(), QStringList{named});
+    QCOMPARE(bench.log().last(), named);
+    QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("kiln"));
+    // The configuration block is not shown: the fields read before it are.
+    QCOMPARE(bench.fields().section(' ', 3), fields.section(' ', 3));
+
+    bench.dialogs.clear();
+    window->ToolbarClick(QStringLiteral("Upload"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 8000);
+    QVERIFY(bench.dialogs.messages().isEmpty());
+    QCOMPARE(bench.moduleWrites().size(), 15);
+    QCOMPARE(bench.moduleWrites().at(7), QStringLiteral("85=0001"));
+}
+
+// A download of an output scale end beyond Volt's 10.5 V and a filter byte beyond
+// its list names both, with what the editor holds instead.
+void tst_Transfer::valuesTheEditorCannotHold()
+{
+    ModuleBench bench;
+    QVERIFY(bench.start({"--register", "16=8480", "--register", "21=0xFF05"}));
+    ctlR570_2* editor = bench.editor;
+    QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
+    App().MainWindow->ToolbarClick(QStringLiteral("Download"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
+    const auto caption = [](int id) {
+        QString text = LocalText(id).trimmed();
+        text.chop(text.endsWith(':') ? 1 : 0);
+        return text.trimmed();
+    };
+    const QStringList lines{LocalText(4353).arg(caption(1124), "10.600", "10.500"),
+                            LocalText(4353).arg(caption(1110), "255", LocalText(80))};
+    QCOMPARE(bench.dialogs.messages(), QStringList{LocalText(4354) + "\r\n" + lines.join("\r\n")});
+    QCOMPARE(bench.dialogs.requests().first().icon, QMessageBox::Warning);
+    for (const QString& line : lines)
+        QVERIFY(bench.log().contains(line));
+    QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("10.500"));
+    QCOMPARE(editor->cmbFiltro->currentIndex(), 0);
 }
 
 void tst_Transfer::fieldThatCannotBeCoded_data()

@@ -15,6 +15,7 @@ libdir=$(cd "$prefix" && find lib* -type d -name tarnix2 | head -n1)
 [ -n "$libdir" ] || fail "no library folder"
 for file in bin/Tarnix2 bin/tarnix2-cli bin/r570uni2-sim \
     "$libdir"/libKestraUtility20.so "$libdir"/libKestraUtility20.so.2 \
+    "$libdir"/libKestraUtility20Forms.so "$libdir"/libKestraUtility20Forms.so.2 \
     share/tarnix2/dipon.bmp share/tarnix2/dipoff.bmp share/tarnix2/report_Veltra.wmf \
     share/applications/org.example.tarnix2.desktop share/mime/packages/tarnix2.xml \
     share/icons/hicolor/scalable/apps/tarnix2.svg share/metainfo/org.example.tarnix2.metainfo.xml \
@@ -58,11 +59,15 @@ xmllint --noout "$prefix/share/mime/packages/tarnix2.xml" || fail "MIME XML"
 update-mime-database "$prefix/share/mime" >"$tmp/mime.log" 2>&1 || { cat "$tmp/mime.log" >&2; fail "update-mime-database"; }
 grep -q '^application/x-tarnix2-project:\*\.tnx$' "$prefix/share/mime/globs" || fail "glob"
 
-# The programs find the library through their RUNPATH, not through the build folder.
+# The programs find the library (and the window its forms) through their RUNPATH,
+# not through the build folder.
 for program in Tarnix2 tarnix2-cli; do
-  loaded=$(ldd "$prefix/bin/$program" | awk '/libKestraUtility20/ {print $3}')
-  [ "$(dirname "$(readlink -f "$loaded")")" = "$(readlink -f "$prefix/$libdir")" ] ||
-    fail "$program loads the library from '$loaded'"
+  for library in libKestraUtility20.so libKestraUtility20Forms.so; do
+    [ "$program" = tarnix2-cli ] && [ "$library" = libKestraUtility20Forms.so ] && continue
+    loaded=$(ldd "$prefix/bin/$program" | awk -v l="$library" 'index($1, l) == 1 {print $3}')
+    [ "$(dirname "$(readlink -f "$loaded")")" = "$(readlink -f "$prefix/$libdir")" ] ||
+      fail "$program loads $library from '$loaded'"
+  done
 done
 "$prefix/bin/Tarnix2" --version | grep -q '^Tarnix2 [0-9]' || fail "Tarnix2 --version"
 

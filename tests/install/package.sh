@@ -22,6 +22,7 @@ for file in ./usr/bin/Tarnix2 ./usr/bin/tarnix2-cli ./usr/bin/r570uni2-sim \
   grep -qx -- "$file" <<<"$contents" || fail "$file not in the package"
 done
 grep -q '^\./usr/lib.*/tarnix2/libKestraUtility20\.so\.2' <<<"$contents" || fail "library"
+grep -q '^\./usr/lib.*/tarnix2/libKestraUtility20Forms\.so\.2' <<<"$contents" || fail "forms library"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 libqt6serialport6 libmodbus5 qt6-translations-l10n qt6-qpa-plugins; do

@@ -94,11 +94,12 @@ void tst_NumberFormat::read_data()
     QTest::addColumn<std::optional<double>>("expected");
 
     QTest::newRow("it comma") << Italian << "1,5" << std::optional(1.5);
-    QTest::newRow("it point groups thousands") << Italian << "1.000" << std::optional(1000.0);
+    QTest::newRow("it point is a separator too") << Italian << "1.000" << std::optional(1.0);
     QTest::newRow("it minus") << Italian << "-20,000" << std::optional(-20.0);
     QTest::newRow("it exponent") << Italian << "1e3" << std::optional(1000.0);
     QTest::newRow("en point") << English << "1.5" << std::optional(1.5);
-    QTest::newRow("en comma groups thousands") << English << "1,000" << std::optional(1000.0);
+    QTest::newRow("en comma is a separator too") << English << "2,500" << std::optional(2.5);
+    QTest::newRow("it grouping is no number") << Italian << "1.000,5" << std::optional<double>();
     QTest::newRow("en plus") << English << "+7" << std::optional(7.0);
     QTest::newRow("en empty") << English << "" << std::optional<double>();
     QTest::newRow("en letters") << English << "abc" << std::optional<double>();
@@ -130,7 +131,7 @@ void tst_NumberFormat::readWhole_data()
     QTest::newRow("negative half up") << English << "-1.5" << std::optional<int64_t>(-2);
     QTest::newRow("above a half") << English << "12.51" << std::optional<int64_t>(13);
     QTest::newRow("italian half") << Italian << "12,5" << std::optional<int64_t>(12);
-    QTest::newRow("italian thousands") << Italian << "1.000" << std::optional<int64_t>(1000);
+    QTest::newRow("italian point") << Italian << "2.5" << std::optional<int64_t>(2);
     QTest::newRow("big") << English << "40000" << std::optional<int64_t>(40000);
     QTest::newRow("beyond 64 bits") << English << "1e19" << std::optional<int64_t>();
     QTest::newRow("not a number") << English << "n/a" << std::optional<int64_t>();
@@ -169,7 +170,7 @@ void tst_NumberFormat::projectFileNumbers()
     QFETCH(std::optional<double>, value);
     QFETCH(QString, shown);
     QLocale::setDefault(locale);
-    QCOMPARE(NumberFormat::ReadPortable(text), value);
+    QCOMPARE(NumberFormat::Read(text), value);
     QCOMPARE(NumberFormat::Localized(text), shown);
 }
 

@@ -77,9 +77,10 @@ void tst_VerificaTesto::characterSets_data()
     QTest::addColumn<bool>("kept");
 
     QTest::newRow("it reals: comma kept") << "it_IT" << int(NumeriReali) << int(u',') << true;
-    QTest::newRow("it reals: point dropped") << "it_IT" << int(NumeriReali) << int(u'.') << false;
+    QTest::newRow("it reals: point kept") << "it_IT" << int(NumeriReali) << int(u'.') << true;
     QTest::newRow("en reals: point kept") << "en_US" << int(NumeriReali) << int(u'.') << true;
-    QTest::newRow("en reals: comma dropped") << "en_US" << int(NumeriReali) << int(u',') << false;
+    QTest::newRow("en reals: comma kept") << "en_US" << int(NumeriReali) << int(u',') << true;
+    QTest::newRow("C reals: comma kept") << "C" << int(NumeriReali) << int(u',') << true;
     QTest::newRow("reals: digit") << "en_US" << int(NumeriReali) << int(u'7') << true;
     QTest::newRow("reals: e") << "en_US" << int(NumeriReali) << int(u'e') << true;
     QTest::newRow("reals: E") << "it_IT" << int(NumeriReali) << int(u'E') << true;
@@ -162,7 +163,7 @@ void tst_VerificaTesto::keypadDecimalTurnsEveryKeyIntoSeparator()
     key = code(u'.');
     QCOMPARE(check.VerificaCarattere(NumeriReali, key), code(u'.'));
     key = code(u',');
-    QCOMPARE(check.VerificaCarattere(NumeriReali, key), int16_t{0});
+    QCOMPARE(check.VerificaCarattere(NumeriReali, key), code(u','));
     QCOMPARE(key, code(u','));
 }
 
@@ -172,14 +173,18 @@ void tst_VerificaTesto::textIsDouble_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("rejected");
 
-    QTest::newRow("it: point groups thousands") << "it_IT"
-                                                << "1.000" << false;
+    QTest::newRow("it: point as separator") << "it_IT"
+                                            << "1.000" << false;
     QTest::newRow("it: comma decimal") << "it_IT"
                                        << "1,5" << false;
-    QTest::newRow("it: grouped with decimals") << "it_IT"
-                                               << "1.000,25" << false;
+    QTest::newRow("it: grouping is no number") << "it_IT"
+                                               << "1.000,25" << true;
     QTest::newRow("it: point as decimal") << "it_IT"
-                                          << "1.5" << true;
+                                          << "1.5" << false;
+    QTest::newRow("C: comma as decimal") << "C"
+                                         << "2,5" << false;
+    QTest::newRow("de: point as decimal") << "de_DE"
+                                          << "2.5" << false;
     QTest::newRow("it: exponent") << "it_IT"
                                   << "1e3" << false;
     QTest::newRow("it: negative") << "it_IT"
@@ -190,10 +195,12 @@ void tst_VerificaTesto::textIsDouble_data()
                                             << "0.03E-2" << false;
     QTest::newRow("en: blanks around") << "en_US"
                                        << "  123 " << false;
-    QTest::newRow("en: comma groups") << "en_US"
-                                      << "1,000" << false;
+    QTest::newRow("en: comma as separator") << "en_US"
+                                            << "1,000" << false;
     QTest::newRow("en: comma decimal") << "en_US"
-                                       << "1,5" << true;
+                                       << "1,5" << false;
+    QTest::newRow("en: grouping is no number") << "en_US"
+                                               << "1,000.5" << true;
     QTest::newRow("empty") << "en_US"
                            << "" << true;
     QTest::newRow("blank") << "it_IT"
