@@ -16,7 +16,7 @@ void Out(const QJsonObject& object)
 
 QJsonValue Number(const QString& text)
 {
-    const std::optional<double> value = NumberFormat::ReadPortable(text);
+    const std::optional<double> value = NumberFormat::Read(text);
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
