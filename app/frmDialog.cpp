@@ -326,9 +326,6 @@ void frmDialog::Ok()
     if (portValid)
         SetComPort(int16_t(port));
     App().FastReplies = chkFastReplies->isChecked();
-    // A channel kept from a failed job goes on with the new choice.
-    if (App().MainWindow)
-        App().MainWindow->Exchange()->SetFastReplies(App().FastReplies);
     const QString folder = SelectedFolder();
     if (!folder.isEmpty())
         App().WorkDir = folder;

@@ -79,7 +79,7 @@ void tst_SettingsDialog::portsLanguagesAndFolder()
     QVERIFY(holder.open(QIODevice::ReadWrite));
     program.start();
 
-    frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog dialog(program.window(), new SerialPortControl(nullptr, SettingsPortMap()));
     QCOMPARE(dialog.windowTitle(), QStringLiteral(" Einstellungen"));
     QCOMPARE(dialog.gbDirWork->title(), QString::fromUtf8(" Arbeitsverzeichnis "));
     QCOMPARE(dialog.OKButton->text(), QStringLiteral("&OK"));
@@ -180,7 +180,7 @@ void tst_SettingsDialog::noPortOpens()
     program.writeSettings(portsSection({}) +
                           "[SETTINGS]\r\nComPort=5\r\nWorkDir=/no/such/folder\r\n");
     program.start();
-    frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog dialog(program.window(), new SerialPortControl(nullptr, SettingsPortMap()));
     QCOMPARE(dialog.cmbCOMs->count(), 0);
     QCOMPARE(dialog.cmbCOMs->currentText(), QStringLiteral("COM5"));
     QCOMPARE(dialog.SelectedFolder(), QDir::currentPath());
@@ -250,7 +250,7 @@ void tst_SettingsDialog::folderTreeShowsTheWorkingFolder()
     program.writeSettings(portsSection({}) + "[SETTINGS]\r\nWorkDir=" + folder.toUtf8() + "\r\n");
     program.start();
 
-    frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog dialog(program.window(), new SerialPortControl(nullptr, SettingsPortMap()));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const auto inView = [&] {
@@ -352,7 +352,7 @@ void tst_SettingsDialog::findModule()
                           "[SETTINGS]\r\nLanguage=1\r\nComPort=2\r\n");
     program.start();
 
-    frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog dialog(program.window(), new SerialPortControl(nullptr, SettingsPortMap()));
     QCOMPARE(dialog.cmdFindModule->text(), QStringLiteral("&Find module"));
     QCOMPARE(dialog.cmbCOMs->count(), 2);
     dialog.cmdFindModule->click();
