@@ -1,8 +1,10 @@
 #include "app/Program.h"
 
+#include "app/ToolkitTranslation.h"
 #include "app/frmIcona.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
+#include "exchange/ModuleExchange.h"
 #include "utility/KsLog.h"
 
 #include <QCoreApplication>
@@ -11,8 +13,20 @@ Program::Program() : Program(Options()) {}
 
 Program::Program(const Options& options)
 {
-    App().LogEcho = options.logEcho;
-    m_window = Main(options.language);
+    AppState& app = App();
+    app.LogEcho = options.logEcho;
+    app.StartingUp = true;
+    m_window = new frmMain;
+    if (LoadSettings())
+        m_window->SetComPort(app.ComPort);
+    m_window->Exchange()->SetFastReplies(app.FastReplies);
+    if (options.language)
+        app.LanguageIndex = *options.language;
+    ToolkitTranslation::Apply(app.LanguageIndex);
+    m_window->InitMainWindow();
+    m_window->show();
+    app.StartingUp = false;
+    app.ProjectModified = false;
     if (!options.projectFile.isEmpty() && m_window)
         m_window->OpenFile(options.projectFile);
 }

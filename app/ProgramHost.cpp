@@ -2,6 +2,7 @@
 
 #include "program/AppPaths.h"
 #include "app/frmIcona.h"
+#include "app/frmMain.h"
 #include "app/modMain.h"
 #include "editor/ctlR570_2.h"
 
@@ -17,7 +18,10 @@ void ProgramHost::Log(const QString& text)
 
 void ProgramHost::MarkModified()
 {
-    SetProjectModified(true);
+    if (m_window)
+        m_window->SetProjectModified(true);
+    else
+        SetProjectModified(true);
 }
 
 QString ProgramHost::ModelName() const
@@ -57,12 +61,14 @@ QString ProgramHost::ProjectPath() const
 
 std::optional<ModuleConfiguration> ProgramHost::Configuration() const
 {
-    if (!App().CurrentModuleEditor)
+    ctlR570_2* editor = m_window ? m_window->CurrentEditor() : nullptr;
+    if (!editor)
         return std::nullopt;
-    return App().CurrentModuleEditor->Configuration();
+    return editor->Configuration();
 }
 
 bool ProgramHost::FinishEdit() const
 {
-    return !App().CurrentModuleEditor || App().CurrentModuleEditor->FinishEdit();
+    ctlR570_2* editor = m_window ? m_window->CurrentEditor() : nullptr;
+    return !editor || editor->FinishEdit();
 }

@@ -7,8 +7,14 @@
 // The program's side of the module editor, the report and the trend: its string
 // table in the user's language, its log, the project's modified mark and path, its
 // own files and the product's identity.
+class frmMain;
+
 class ProgramHost : public EditorHost, public ReportHost, public TrendHost {
 public:
+    // The window whose editor's configuration the report and the trend take and
+    // whose caption shows the modified mark; none for an editor on its own.
+    explicit ProgramHost(frmMain* window = nullptr) : m_window(window) {}
+
     QString Text(int id) const override;
     void Log(const QString& text) override;
     void MarkModified() override;
@@ -22,4 +28,7 @@ public:
     QString ProjectPath() const override;
     std::optional<ModuleConfiguration> Configuration() const override;
     bool FinishEdit() const override;
+
+private:
+    frmMain* m_window;
 };

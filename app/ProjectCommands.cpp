@@ -26,13 +26,6 @@ bool isUntitled()
     return GetCurrentProjectPath().compare(UntitledPath(), Qt::CaseInsensitive) == 0;
 }
 
-// What is saved is what the screen shows once the edit under way is done; a box
-// that refuses its text stops the command.
-bool editFinished()
-{
-    return !App().CurrentModuleEditor || App().CurrentModuleEditor->FinishEdit();
-}
-
 } // namespace
 
 bool frmMain::AskBeforeReplacing()
@@ -58,8 +51,8 @@ void frmMain::New()
     if (!AskBeforeReplacing())
         return;
     SetCurrentProjectPath(UntitledPath());
-    if (App().CurrentModuleEditor)
-        App().CurrentModuleEditor->Nuovo();
+    if (m_current)
+        m_current->Nuovo();
     SetProjectModified(false);
 }
 
@@ -102,7 +95,7 @@ void frmMain::OpenRecent(const QString& path)
 
 frmMain::SaveOutcome frmMain::Save()
 {
-    if (!editFinished())
+    if (!EditFinished())
         return SaveOutcome::Cancelled;
     if (isUntitled())
         return SaveWithDialog(GetCurrentProjectPath());
@@ -111,7 +104,7 @@ frmMain::SaveOutcome frmMain::Save()
 
 frmMain::SaveOutcome frmMain::SaveAs()
 {
-    if (!editFinished())
+    if (!EditFinished())
         return SaveOutcome::Cancelled;
     const QString current = GetCurrentProjectPath();
     return SaveWithDialog(current.isEmpty() ? LocalText(54) : current);
@@ -144,7 +137,7 @@ bool frmMain::OpenProject(const QString& path, QString* refused)
         LogText(LocalText(53));
         return false;
     }
-    App().CurrentModuleEditor = editor;
+    m_current = editor;
     // The whole file is read before the editor shows any of it: a file refused
     // half-way leaves the editor as it was.
     const ProjectFile::Reading reading = ProjectFile::Read(path, editor->Configuration());
@@ -166,7 +159,7 @@ bool frmMain::OpenProject(const QString& path, QString* refused)
 
 bool frmMain::SaveProject(const QString& path)
 {
-    ctlR570_2* editor = App().CurrentModuleEditor;
+    ctlR570_2* editor = m_current;
     if (!editor || !editor->Salva(path)) {
         LogText(LocalText(60));
         return false;
@@ -177,6 +170,11 @@ bool frmMain::SaveProject(const QString& path)
     App().Recent.Add(path);
     ShowRecentProjects();
     return true;
+}
+
+bool frmMain::EditFinished() const
+{
+    return !m_current || m_current->FinishEdit();
 }
 
 bool frmMain::ProjectFileExists(const QString& path)

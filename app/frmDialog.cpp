@@ -1,16 +1,14 @@
 #include "app/frmDialog.h"
 
-#include "program/AppPaths.h"
 #include "app/ToolkitTranslation.h"
 #include "app/frmIcona.h"
-#include "app/frmMain.h"
 #include "app/modMain.h"
-#include "exchange/ModuleExchange.h"
 #include "exchange/PortProbe.h"
 #include "link/CommControl.h"
 #include "link/NetworkAddress.h"
 #include "link/PortTable.h"
 #include "link/SerialPortList.h"
+#include "program/AppPaths.h"
 #include "utility/DialogSeam.h"
 #include "utility/Ini.h"
 #include "utility/InitDLL.h"
@@ -318,7 +316,6 @@ void frmDialog::Ok()
     const int port = number.value_or(0);
     const bool portValid = number && port >= PortTable::FirstPort && port <= PortTable::LastPort;
 
-    const bool relocalize = cmbLingua->currentIndex() != App().LanguageIndex;
     App().LanguageIndex = int16_t(cmbLingua->currentIndex());
     // Messages shown from now on follow the new language, the library's included.
     InitDLL::Default().setLingua(EnumLingue(App().LanguageIndex));
@@ -326,9 +323,6 @@ void frmDialog::Ok()
     if (portValid)
         SetComPort(int16_t(port));
     App().FastReplies = chkFastReplies->isChecked();
-    // A channel kept from a failed job goes on with the new choice.
-    if (App().MainWindow)
-        App().MainWindow->Exchange()->SetFastReplies(App().FastReplies);
     const QString folder = SelectedFolder();
     if (!folder.isEmpty())
         App().WorkDir = folder;
@@ -336,8 +330,5 @@ void frmDialog::Ok()
         DialogSeam::message(this, QMessageBox::Warning, windowTitle(),
                             network ? LocalText(4101) + QStringLiteral("\r\n") + LocalText(90)
                                     : LocalText(90));
-    // Every open window takes the new language at once.
-    if (relocalize && App().MainWindow)
-        App().MainWindow->Relocalize();
     accept();
 }

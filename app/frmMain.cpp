@@ -1,9 +1,9 @@
 #include "app/frmMain.h"
 
-#include "program/AppPaths.h"
 #include "app/ManualOpener.h"
 #include "app/ModuleComparison.h"
 #include "app/Program.h"
+#include "app/ReportPrinter.h"
 #include "app/ToolbarPictures.h"
 #include "app/frmAbout.h"
 #include "app/frmDialog.h"
@@ -12,7 +12,7 @@
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
 #include "link/SerialPortControl.h"
-#include "app/ReportPrinter.h"
+#include "program/AppPaths.h"
 #include "trend/TrendRun.h"
 #include "trend/TrendWindow.h"
 #include "utility/DesktopSeam.h"
@@ -100,13 +100,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     resize(TwipsScale::ToPixels(0, 0, 10620, 9930, this).size().expandedTo(sizeHint()));
 }
 
-frmMain::~frmMain()
-{
-    if (App().MainWindow == this) {
-        App().MainWindow = nullptr;
-        App().CurrentModuleEditor = nullptr;
-    }
-}
+frmMain::~frmMain() = default;
 
 void frmMain::BuildMenus()
 {
@@ -172,13 +166,13 @@ void frmMain::BuildMenus()
     connect(MenuItem("mnuAbout"), &QAction::triggered, this, &frmMain::About);
     connect(MenuItem("mnuImpostazioni"), &QAction::triggered, this, &frmMain::Settings);
     connect(MenuItem("mnuTrend"), &QAction::triggered, this, &frmMain::ShowTrend);
-    connect(MenuItem("mnuDownload"), &QAction::triggered, this, [] {
-        if (App().CurrentModuleEditor)
-            App().CurrentModuleEditor->Download();
+    connect(MenuItem("mnuDownload"), &QAction::triggered, this, [this] {
+        if (m_current)
+            m_current->Download();
     });
-    connect(MenuItem("mnuUpload"), &QAction::triggered, this, [] {
-        if (App().CurrentModuleEditor)
-            App().CurrentModuleEditor->Upload();
+    connect(MenuItem("mnuUpload"), &QAction::triggered, this, [this] {
+        if (m_current)
+            m_current->Upload();
     });
     connect(MenuItem("mnuConfronta"), &QAction::triggered, this, &frmMain::CompareWithModule);
 
@@ -316,26 +310,49 @@ void frmMain::Relocalize()
         it.key()->setToolTip(LocalText(it.value()));
     if (App().Log)
         App().Log->setTitolo(LocalText(83));
-    if (App().CurrentModuleEditor)
-        App().CurrentModuleEditor->Relabel();
+    if (m_current)
+        m_current->Relabel();
     if (m_trend)
         m_trend->Relabel();
 }
 
 void frmMain::ModuleListChanged(int index)
 {
-    if (App().CurrentModuleEditor)
-        App().CurrentModuleEditor->hide();
-    App().CurrentModuleEditor = CreateModuleEditor(m_moduleList->itemText(index));
-    if (App().CurrentModuleEditor) {
-        App().CurrentModuleEditor->show();
-        App().CurrentModuleEditor->Init();
+    if (m_current)
+        m_current->hide();
+    m_current = CreateModuleEditor(m_moduleList->itemText(index));
+    if (m_current) {
+        m_current->show();
+        m_current->Init();
     }
 }
 
-void frmMain::ShowProjectPath(const QString& path)
+ctlR570_2* frmMain::CreateModuleEditor(const QString& modelName) const
 {
+    return modelName == QLatin1String("R570UNI2") ? m_editor : nullptr;
+}
+
+void frmMain::SetCurrentProjectPath(const QString& path)
+{
+    ::SetCurrentProjectPath(path);
     m_pathPanel->setText(path);
+}
+
+void frmMain::SetProjectModified(bool flag)
+{
+    const QString caption = windowTitle();
+    if (flag && !App().StartingUp && !IsProjectModified())
+        setWindowTitle(caption + QStringLiteral(" *"));
+    else if (!flag && IsProjectModified() && caption.contains(QStringLiteral(" *")))
+        setWindowTitle(caption.left(caption.indexOf(QStringLiteral(" *"))));
+    ::SetProjectModified(flag);
+}
+
+void frmMain::SetComPort(int16_t port)
+{
+    ::SetComPort(port);
+    // The next exchange opens a new channel on the new port.
+    m_exchange->SetPort(port);
 }
 
 QString frmMain::StatusPath() const
@@ -363,7 +380,7 @@ void frmMain::EnableDeviceCommands(bool enabled)
 
 void frmMain::CompareWithModule()
 {
-    ctlR570_2* editor = App().CurrentModuleEditor;
+    ctlR570_2* editor = m_current;
     if (!editor || !editor->ReadyForJob())
         return;
     const ctlR570_2::UploadCoding coding = editor->CodeUpload();
@@ -394,7 +411,7 @@ void frmMain::CompareWithModule()
 
 void frmMain::ToolbarClick(const QString& key)
 {
-    if (!App().CurrentModuleEditor) {
+    if (!m_current) {
         DialogSeam::message(this, QMessageBox::NoIcon, QStringLiteral("Tarnix2"),
                             QStringLiteral("Error! Selected Module is NOTHING! (") + key +
                                 QLatin1Char(')'),
@@ -411,10 +428,10 @@ void frmMain::ToolbarClick(const QString& key)
         m_printer->Print();
     else if (key == QLatin1String("Download")) {
         EnableDeviceCommands(false);
-        App().CurrentModuleEditor->Download();
+        m_current->Download();
     } else if (key == QLatin1String("Upload")) {
         EnableDeviceCommands(false);
-        App().CurrentModuleEditor->Upload();
+        m_current->Upload();
     } else if (key == QLatin1String("Exit"))
         Exit();
 }
@@ -443,8 +460,17 @@ void frmMain::Manual()
 
 void frmMain::Settings()
 {
+    const int language = App().LanguageIndex;
     frmDialog dialog(this, new SerialPortControl(nullptr, SettingsPortMap()));
     DialogSeam::exec(&dialog);
+    // Every open window takes a new language at once.
+    if (App().LanguageIndex != language)
+        Relocalize();
+    // The next exchange takes the port chosen; a channel kept from a failed job
+    // goes on with the new choice of fast replies.
+    if (m_exchange->Port() != GetComPort())
+        m_exchange->SetPort(GetComPort());
+    m_exchange->SetFastReplies(App().FastReplies);
 }
 
 void frmMain::About()
@@ -475,8 +501,8 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     // The module's output is never left under manual control by a closed program.
-    if (App().CurrentModuleEditor)
-        App().CurrentModuleEditor->EndTestBeforeClosing();
+    if (m_current)
+        m_current->EndTestBeforeClosing();
     SaveSettings();
     event->accept();
     // Every other window of the program goes too, the most recent first.

@@ -33,6 +33,9 @@ public:
     void Relocalize();
 
     ctlR570_2* ModuleEditor() const { return m_editor; }
+    // The editor of the module chosen in the module list; none when no editor
+    // knows that module.
+    ctlR570_2* CurrentEditor() const { return m_current; }
     // The serial-port control that the editor's channel drives.
     SerialPortControl* MSComm() const { return m_comm; }
     // Download, upload and test mode over that control, for the editor.
@@ -41,8 +44,13 @@ public:
     ReportPrinter* Printer() const { return m_printer; }
     // Test mode's readings, kept for the trend window from the start.
     TrendRun* Trend() const { return m_trendRun; }
-    void ShowProjectPath(const QString& path);
     QString StatusPath() const;
+    // The project's path, kept and shown in the status bar.
+    void SetCurrentProjectPath(const QString& path);
+    // The project's modified mark, shown as " *" after the window's caption.
+    void SetProjectModified(bool flag);
+    // The port of the settings, which the next exchange opens.
+    void SetComPort(int16_t port);
 
     void EnableDeviceCommands(bool enabled);
     // Tools > Compare with module, for the editor shown.
@@ -91,6 +99,9 @@ protected:
 private:
     // The question before a modified project is replaced or closed: true to go on.
     bool AskBeforeReplacing();
+    // What is saved is what the screen shows once the edit under way is done; a
+    // box that refuses its text stops the command.
+    bool EditFinished() const;
     SaveOutcome SaveWithDialog(const QString& presetName);
     void BuildMenus();
     void BuildRecentMenu();
@@ -98,11 +109,14 @@ private:
     void BuildToolbar();
     void BuildStatusBar();
     void ModuleListChanged(int index);
+    // The editor of this model of module, or none.
+    ctlR570_2* CreateModuleEditor(const QString& modelName) const;
     void UpdateClock();
 
-    ProgramHost m_host;
+    ProgramHost m_host{this};
     ReportPrinter* m_printer = nullptr;
     ctlR570_2* m_editor = nullptr;
+    ctlR570_2* m_current = nullptr;
     SerialPortControl* m_comm = nullptr;
     ModuleExchange* m_exchange = nullptr;
     TrendRun* m_trendRun = nullptr;

@@ -3,10 +3,6 @@
 #include "program/AppPaths.h"
 #include "program/ProgramSettings.h"
 #include "program/StringTable.h"
-#include "app/ToolkitTranslation.h"
-#include "app/frmMain.h"
-#include "editor/ctlR570_2.h"
-#include "exchange/ModuleExchange.h"
 #include "utility/DialogSeam.h"
 #include "utility/Ini.h"
 #include "utility/KsLog.h"
@@ -42,24 +38,7 @@ void ResetAppState()
     state = AppState();
 }
 
-frmMain* Main(std::optional<int16_t> language)
-{
-    state.StartingUp = true;
-    auto* window = new frmMain;
-    state.MainWindow = window;
-    LoadSettings();
-    window->Exchange()->SetFastReplies(state.FastReplies);
-    if (language)
-        state.LanguageIndex = *language;
-    ToolkitTranslation::Apply(state.LanguageIndex);
-    window->InitMainWindow();
-    window->show();
-    state.StartingUp = false;
-    state.ProjectModified = false;
-    return window;
-}
-
-void LoadSettings()
+bool LoadSettings()
 {
     const ProgramSettings settings = ProgramSettings::Read(AppPaths::SettingsFile());
     state.FastReplies = settings.fastReplies;
@@ -69,10 +48,11 @@ void LoadSettings()
         // The log does not exist yet: the message box is what reaches the user.
         DialogSeam::message(nullptr, QMessageBox::Warning, QStringLiteral(" Tarnix2"),
                             LocalText(61));
-        return;
+        return false;
     }
     SetComPort(settings.comPort);
     state.WorkDir = settings.workDir;
+    return true;
 }
 
 PortTable::PortMap SettingsPortMap()
@@ -108,9 +88,6 @@ void SaveSettings()
 void SetComPort(int16_t port)
 {
     state.ComPort = port;
-    // The next exchange opens a new channel on the new port.
-    if (state.MainWindow)
-        state.MainWindow->Exchange()->SetPort(port);
 }
 
 int16_t GetComPort()
@@ -118,18 +95,9 @@ int16_t GetComPort()
     return state.ComPort;
 }
 
-ctlR570_2* CreateModuleEditor(const QString& modelName)
-{
-    if (modelName != QLatin1String("R570UNI2") || !state.MainWindow)
-        return nullptr;
-    return state.MainWindow->ModuleEditor();
-}
-
 void SetCurrentProjectPath(const QString& path)
 {
     state.CurrentProjectPath = path;
-    if (state.MainWindow)
-        state.MainWindow->ShowProjectPath(path);
 }
 
 QString GetCurrentProjectPath()
@@ -139,13 +107,6 @@ QString GetCurrentProjectPath()
 
 void SetProjectModified(bool flag)
 {
-    if (state.MainWindow) {
-        QString caption = state.MainWindow->windowTitle();
-        if (flag && !state.StartingUp && !state.ProjectModified)
-            state.MainWindow->setWindowTitle(caption + QStringLiteral(" *"));
-        else if (!flag && state.ProjectModified && caption.contains(QStringLiteral(" *")))
-            state.MainWindow->setWindowTitle(caption.left(caption.indexOf(QStringLiteral(" *"))));
-    }
     state.ProjectModified = flag;
 }
 

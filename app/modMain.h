@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-class ctlR570_2;
-class frmMain;
 class KsLog;
 class QWidget;
 
@@ -27,8 +25,6 @@ struct AppState {
     QString CurrentProjectPath;
     bool ProjectModified = false;
     bool StartingUp = false;
-    ctlR570_2* CurrentModuleEditor = nullptr;
-    frmMain* MainWindow = nullptr;
     KsLog* Log = nullptr;
     // Also handed every log entry, when set (the command-line program's --verbose).
     std::function<void(const QString&)> LogEcho;
@@ -38,11 +34,9 @@ AppState& App();
 // Back to the values before start-up (tests start the program more than once).
 void ResetAppState();
 
-// Start-up: creates the main window, reads the settings and shows the window.
-// Returns the main window (owned by the caller; it deletes itself on close).
-// A language given here replaces the settings' one for this run.
-frmMain* Main(std::optional<int16_t> language = std::nullopt);
-void LoadSettings();
+// Reads the settings into the application state; false when the file could not
+// be read (the user has been told).
+bool LoadSettings();
 // The settings file's [PORTS] section, read at each look-up (it may change while
 // the program runs).
 PortTable::PortMap SettingsPortMap();
@@ -50,7 +44,6 @@ void SaveSettings();
 
 void SetComPort(int16_t port);
 int16_t GetComPort();
-ctlR570_2* CreateModuleEditor(const QString& modelName);
 void SetCurrentProjectPath(const QString& path);
 QString GetCurrentProjectPath();
 void SetProjectModified(bool flag);

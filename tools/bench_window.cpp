@@ -87,10 +87,10 @@ int windowStart(frmMain* window)
     return 0;
 }
 
-int logEntries(int count)
+int logEntries(frmMain* window, int count)
 {
     constexpr int Batch = 1000;
-    App().Log->Mostra();
+    window->ShowLogger();
     // The list keeps 999 rows: from here on every entry drops the oldest.
     for (int k = 0; k < 1000; ++k)
         LogText(QStringLiteral("=> 1-3-0-E-0-C-24-C fill %1").arg(k));
@@ -135,5 +135,5 @@ int main(int argc, char* argv[])
     AppPaths::Override(AppPaths::ProgramFolder(), QStringLiteral("Tarnix2"));
     // Taken down rather than closed: closing would save the settings.
     Program program;
-    return mode == QLatin1String("window") ? windowStart(program.Window()) : logEntries(count);
+    return mode == QLatin1String("window") ? windowStart(program.Window()) : logEntries(program.Window(), count);
 }

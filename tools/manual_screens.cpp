@@ -57,7 +57,7 @@ bool takeLanguage(int language, const QDir& folder)
             .toLatin1());
     if (!bench.start({"--measured", "750"}))
         return false;
-    frmMain* window = App().MainWindow;
+    frmMain* window = bench.program.window();
     window->resize(window->sizeHint().expandedTo(window->size()));
     if (!save(window, folder.filePath(QStringLiteral("main.png"))))
         return false;

@@ -65,7 +65,7 @@ void tst_CompareWithModule::compare()
         bench.module->stop();
     bench.dialogs.clear();
 
-    QAction* compare = App().MainWindow->MenuItem(QStringLiteral("mnuConfronta"));
+    QAction* compare = bench.program.window()->MenuItem(QStringLiteral("mnuConfronta"));
     compare->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(compare->isEnabled(), 10000);
     QCOMPARE(bench.dialogs.requests().size(), 1);

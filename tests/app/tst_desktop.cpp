@@ -188,7 +188,7 @@ void tst_Desktop::recentEntryOpens()
     if (!present)
         QVERIFY(QFile::remove(chosen));
     frmMain* window = program.start();
-    SetProjectModified(modified);
+    window->SetProjectModified(modified);
     if (modified)
         dialogs.answer(QMessageBox::StandardButton(answer));
 

@@ -64,20 +64,20 @@ private slots:
 void tst_Project::newProjectFile()
 {
     ProgramFixture program;
-    program.start();
+    frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("new.tnx");
-    QVERIFY(App().CurrentModuleEditor->Salva(path));
+    QVERIFY(window->CurrentEditor()->Salva(path));
     QCOMPARE(FileBytes::Read(path), NewProjectFile);
 }
 
 void tst_Project::saveOverKeepsOtherSections()
 {
     ProgramFixture program;
-    program.start();
+    frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("old.tnx");
     QVERIFY(
         FileBytes::Write(path, "[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=5.000\r\nExtra=1\r\n"));
-    QVERIFY(App().CurrentModuleEditor->Salva(path));
+    QVERIFY(window->CurrentEditor()->Salva(path));
     const QByteArray saved = FileBytes::Read(path);
     QVERIFY(saved.startsWith(
         "[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=10.500\r\nExtra=1\r\nModoUscita=0\r\n"));
@@ -96,7 +96,7 @@ void tst_Project::saveFailures()
 {
     QFETCH(QString, kind);
     ProgramFixture program;
-    program.start();
+    frmMain* window = program.start();
     QString path = QDir(program.home()).filePath("p.tnx");
     const QByteArray before = "[GENERALE]\r\nNomeModulo=R570UNI2\r\n";
     if (kind == "missing")
@@ -107,7 +107,7 @@ void tst_Project::saveFailures()
         QVERIFY(FileBytes::Write(path, before));
         makeReadOnly(path);
     }
-    QVERIFY(!App().CurrentModuleEditor->Salva(path));
+    QVERIFY(!window->CurrentEditor()->Salva(path));
     if (kind == "readonly")
         QCOMPARE(FileBytes::Read(path), before);
     QCOMPARE(QDir(program.home()).entryList(QDir::Files | QDir::Hidden).filter(".p.tnx"),
@@ -129,11 +129,11 @@ void tst_Project::newCommand()
     ScriptedDialogs dialogs;
     ProgramFixture program;
     frmMain* window = program.start();
-    ctlR570_2* editor = App().CurrentModuleEditor;
+    ctlR570_2* editor = window->CurrentEditor();
     const QString path = QDir(program.home()).filePath("kept.tnx");
-    SetCurrentProjectPath(path);
+    window->SetCurrentProjectPath(path);
     editor->txtDescrizione->setText("pump 3");
-    SetProjectModified(true);
+    window->SetProjectModified(true);
     dialogs.answer(QMessageBox::StandardButton(answer));
     window->MenuItem("mnuFileNuovo")->trigger();
     QCOMPARE(dialogs.messages(), QStringList{"Save this project before closing?"});
@@ -157,7 +157,7 @@ void tst_Project::saveCommandFlow()
     frmMain* window = program.start();
     const QString existing = QDir(program.home()).filePath("plant.tnx");
     QVERIFY(FileBytes::Write(existing, "[GENERALE]\r\n"));
-    SetProjectModified(true);
+    window->SetProjectModified(true);
 
     dialogs.answerPath(existing);
     dialogs.answer(QMessageBox::Ok);
@@ -177,7 +177,7 @@ void tst_Project::saveCommandFlow()
 
     // A titled project saves at once, without dialog or question.
     dialogs.clear();
-    App().CurrentModuleEditor->txtDescrizione->setText("line 2");
+    window->CurrentEditor()->txtDescrizione->setText("line 2");
     window->MenuItem("mnuFileSalva")->trigger();
     QVERIFY(dialogs.requests().isEmpty());
     QVERIFY(FileBytes::Read(existing).contains("Descrizione=line 2\r\n"));
@@ -220,7 +220,7 @@ void tst_Project::openOtherModel()
     // Shown too, with the file.
     QCOMPARE(dialogs.messages(), QStringList{LocalText(53) + "\r\n" + path});
     QCOMPARE(window->StatusPath(), UntitledPath());
-    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString());
+    QCOMPARE(window->CurrentEditor()->txtDescrizione->text(), QString());
     QVERIFY(!window->OpenProject(QDir(program.home()).filePath("missing.tnx")));
 }
 
@@ -234,7 +234,7 @@ void tst_Project::openStopsAtBadKey()
                                        .replace("TipoIngresso=0", "TipoIngresso=4")
                                        .replace("FS_OUT=10.500", "FS_OUT=9.000")));
     QVERIFY(window->OpenProject(good));
-    ctlR570_2* editor = App().CurrentModuleEditor;
+    ctlR570_2* editor = window->CurrentEditor();
     const QString minimum = editor->txtMinINModulo->text();
     const bool modified = IsProjectModified();
     const QString path = QDir(program.home()).filePath("bad.tnx");
@@ -264,10 +264,10 @@ void tst_Project::openRoundTrip()
     QVERIFY(FileBytes::Write(path, QByteArray(NewProjectFile)
                                        .replace("3o4_fili=0", "3o4_fili=2")
                                        .replace("MassimoOUT=10.500", "MassimoOUT=10.5")));
-    App().CurrentModuleEditor->cmbRele->setCurrentIndex(1);
-    SetProjectModified(true);
+    window->CurrentEditor()->cmbRele->setCurrentIndex(1);
+    window->SetProjectModified(true);
     QVERIFY(window->OpenFile(path));
-    ctlR570_2* editor = App().CurrentModuleEditor;
+    ctlR570_2* editor = window->CurrentEditor();
     // A project just opened holds no change of the user's.
     QVERIFY(!IsProjectModified());
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
@@ -317,7 +317,7 @@ void tst_Project::openFailures()
     const QString message = LocalText(53) + "\r\n" + path;
     QCOMPARE(dialogs.messages(), QStringList{named.isEmpty() ? message : message + "\r\n" + named});
     // Nothing of the refused file stays in the editor.
-    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString());
+    QCOMPARE(window->CurrentEditor()->txtDescrizione->text(), QString());
     QCOMPARE(window->StatusPath(), UntitledPath());
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("An error has occurred while opening the file!"));
@@ -332,7 +332,7 @@ void tst_Project::longDescription()
     QVERIFY(FileBytes::Write(
         path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=  " + description)));
     QVERIFY(window->OpenProject(path));
-    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), QString(QByteArray(254, 'd')));
+    QCOMPARE(window->CurrentEditor()->txtDescrizione->text(), QString(QByteArray(254, 'd')));
 }
 
 // A file keeps its encoding, a Windows-1252 one byte for byte; a description that
@@ -380,19 +380,19 @@ void tst_Project::textsRoundTrip()
     QVERIFY(FileBytes::Write(
         path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=" + stored)));
     QVERIFY(window->OpenProject(path));
-    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), description);
+    QCOMPARE(window->CurrentEditor()->txtDescrizione->text(), description);
     if (!typed.isEmpty())
-        App().CurrentModuleEditor->txtDescrizione->setText(typed);
-    const QString held = App().CurrentModuleEditor->txtDescrizione->text();
+        window->CurrentEditor()->txtDescrizione->setText(typed);
+    const QString held = window->CurrentEditor()->txtDescrizione->text();
     QVERIFY(window->SaveProject(path));
     // A file saved in UTF-8 starts with the byte-order mark.
     const QByteArray mark = saved.contains('\xce') ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     QCOMPARE(FileBytes::Read(path),
              mark + QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=" + saved));
 
-    App().CurrentModuleEditor->txtDescrizione->clear();
+    window->CurrentEditor()->txtDescrizione->clear();
     QVERIFY(window->OpenProject(path));
-    QCOMPARE(App().CurrentModuleEditor->txtDescrizione->text(), held);
+    QCOMPARE(window->CurrentEditor()->txtDescrizione->text(), held);
 }
 
 // A name typed without extension gets ".tnx", so that the Open dialog finds the
@@ -445,7 +445,7 @@ void tst_Project::oldUntitledPathIsTitled()
     QCOMPARE(FileBytes::Read(oldUntitled), NewProjectFile);
 
     // Untitled is recognised without regard to case.
-    SetCurrentProjectPath(UntitledPath().toUpper());
+    window->SetCurrentProjectPath(UntitledPath().toUpper());
     window->MenuItem("mnuFileSalva")->trigger();
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.requests()[0].kind, DialogSeam::Kind::SaveFile);
@@ -549,7 +549,7 @@ void tst_Project::everyFieldRoundTrips()
     restarted.writeSettings("[SETTINGS]\r\nLanguage=2\r\n");
     window = restarted.start();
     QVERIFY(window->OpenProject(second));
-    ctlR570_2* editor = App().CurrentModuleEditor;
+    ctlR570_2* editor = window->CurrentEditor();
     QCOMPARE(editor->txtDescrizione->text(), QString::fromUtf8("Caldaia 2 \u2013 linea più"));
     QCOMPARE(editor->cmbTipo->currentText(), QStringLiteral("Pt100"));
     QCOMPARE(editor->cmbFili->currentIndex(), 1);
@@ -584,8 +584,8 @@ void tst_Project::unsavedWorkIsKept()
     QVERIFY(FileBytes::Write(
         other, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=from file")));
     const QString target = QDir(program.home()).filePath("mine.tnx");
-    App().CurrentModuleEditor->txtDescrizione->setText("unsaved work");
-    SetProjectModified(true);
+    window->CurrentEditor()->txtDescrizione->setText("unsaved work");
+    window->SetProjectModified(true);
 
     dialogs.answer(QMessageBox::Yes);
     if (save == "cancel") {
@@ -620,7 +620,7 @@ void tst_Project::unsavedWorkIsKept()
             QVERIFY(FileBytes::Read(target).contains("Descrizione=unsaved work"));
         return;
     }
-    ctlR570_2* editor = App().CurrentModuleEditor;
+    ctlR570_2* editor = window->CurrentEditor();
     if (!goesOn) {
         QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("unsaved work"));
         QVERIFY(IsProjectModified());
@@ -640,7 +640,7 @@ void tst_Project::saveFinishesTheEditFirst()
     frmMain* window = program.start();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    ctlR570_2* editor = App().CurrentModuleEditor;
+    ctlR570_2* editor = window->CurrentEditor();
     const QString path = QDir(program.home()).filePath("edited.tnx");
     QVERIFY(window->SaveProject(path));
 
@@ -687,7 +687,7 @@ void tst_Project::fileFromAnotherLocale()
                                        .replace("MassimoIN=20.000", "MassimoIN=12.500")
                                        .replace('.', separator)));
     QVERIFY(window->OpenProject(path));
-    ctlR570_2* editor = App().CurrentModuleEditor;
+    ctlR570_2* editor = window->CurrentEditor();
     const QChar local = locale.decimalPoint().at(0);
     QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("5.000").replace('.', local));
     QCOMPARE(editor->txtMaxINModulo->text(), QStringLiteral("12.500").replace('.', local));

@@ -5,9 +5,9 @@
 #include "link/SerialPortControl.h"
 #include "program/StringTable.h"
 #include "support/ProgramFixture.h"
-#include "trend/TrendWindow.h"
 #include "support/ScriptedDialogs.h"
 #include "support/VirtualModule.h"
+#include "trend/TrendWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -83,7 +83,7 @@ void tst_SettingsDialog::portsLanguagesAndFolder()
     QVERIFY(holder.open(QIODevice::ReadWrite));
     program.start();
 
-    frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog dialog(program.window(), new SerialPortControl(nullptr, SettingsPortMap()));
     QCOMPARE(dialog.windowTitle(), QStringLiteral(" Einstellungen"));
     QCOMPARE(dialog.gbDirWork->title(), QString::fromUtf8(" Arbeitsverzeichnis "));
     QCOMPARE(dialog.OKButton->text(), QStringLiteral("&OK"));
@@ -137,7 +137,7 @@ void tst_SettingsDialog::ok()
     frmMain* window = program.start();
     const QString folder = QDir(program.home()).filePath(QStringLiteral("Impianti"));
     QVERIFY(QDir().mkpath(folder));
-    ctlR570_2* editor = App().CurrentModuleEditor;
+    ctlR570_2* editor = window->CurrentEditor();
     editor->cmbFiltro->setCurrentIndex(3);
     TrendWindow* trend = window->ShowTrend();
 
@@ -194,7 +194,7 @@ void tst_SettingsDialog::noPortOpens()
     program.writeSettings(portsSection({}) +
                           "[SETTINGS]\r\nComPort=5\r\nWorkDir=/no/such/folder\r\n");
     program.start();
-    frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog dialog(program.window(), new SerialPortControl(nullptr, SettingsPortMap()));
     QCOMPARE(dialog.cmbCOMs->count(), 0);
     QCOMPARE(dialog.cmbCOMs->currentText(), QStringLiteral("COM5"));
     QCOMPARE(dialog.SelectedFolder(), QDir::currentPath());
@@ -264,7 +264,7 @@ void tst_SettingsDialog::folderTreeShowsTheWorkingFolder()
     program.writeSettings(portsSection({}) + "[SETTINGS]\r\nWorkDir=" + folder.toUtf8() + "\r\n");
     program.start();
 
-    frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog dialog(program.window(), new SerialPortControl(nullptr, SettingsPortMap()));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const auto inView = [&] {
@@ -366,7 +366,7 @@ void tst_SettingsDialog::findModule()
                           "[SETTINGS]\r\nLanguage=1\r\nComPort=2\r\n");
     program.start();
 
-    frmDialog dialog(App().MainWindow, new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog dialog(program.window(), new SerialPortControl(nullptr, SettingsPortMap()));
     QCOMPARE(dialog.cmdFindModule->text(), QStringLiteral("&Find module"));
     QCOMPARE(dialog.cmbCOMs->count(), 2);
     dialog.cmdFindModule->click();

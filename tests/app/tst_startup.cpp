@@ -1,4 +1,5 @@
 #include "program/AppPaths.h"
+#include "app/Program.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
 #include "app/modMain.h"
@@ -63,8 +64,8 @@ void tst_Startup::noSettingsFile()
     QCOMPARE(window->StatusPath(), untitled);
     QCOMPARE(GetCurrentProjectPath(), untitled);
     QVERIFY(!IsProjectModified());
-    QVERIFY(App().CurrentModuleEditor);
-    QVERIFY(App().CurrentModuleEditor->isVisibleTo(window));
+    QVERIFY(window->CurrentEditor());
+    QVERIFY(window->CurrentEditor()->isVisibleTo(window));
     QCOMPARE(window->ModuleList()->currentText(), QStringLiteral("R570UNI2"));
     QVERIFY(window->ModuleList()->isHidden());
     QVERIFY(!program.settingsExist());
@@ -165,9 +166,9 @@ void tst_Startup::settingsWrittenAsOneUnit()
     ProgramFixture program;
     const QByteArray old = "[SETTINGS]\r\nLanguage=0\r\nComPort=3\r\nWorkDir=/srv\r\n";
     program.writeSettings(old);
-    program.start();
+    frmMain* window = program.start();
     App().LanguageIndex = 2;
-    SetComPort(9);
+    window->SetComPort(9);
     App().WorkDir = "/srv/a\nb";
     QVERIFY(program.close());
     QCOMPARE(program.settings(), old);
@@ -226,7 +227,8 @@ void tst_Startup::presetOfAnInstalledProgram()
     AppPaths::Override(installed, "Tarnix2");
     const bool asExpected = OrdinaryUser::Run([&] {
         ResetAppState();
-        frmMain* window = Main();
+        Program started;
+        frmMain* window = started.Window();
         const bool read = App().LanguageIndex == language && GetComPort() == port &&
                           PortTable::Device(7, SettingsPortMap()) == device;
         LogText("started");
@@ -254,13 +256,13 @@ void tst_Startup::modifiedMark()
 {
     ProgramFixture program;
     frmMain* window = program.start();
-    SetProjectModified(false);
+    window->SetProjectModified(false);
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
-    SetProjectModified(true);
-    SetProjectModified(true);
+    window->SetProjectModified(true);
+    window->SetProjectModified(true);
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2 *"));
     QVERIFY(IsProjectModified());
-    SetProjectModified(false);
+    window->SetProjectModified(false);
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
     QVERIFY(!IsProjectModified());
 }
@@ -279,8 +281,7 @@ void tst_Startup::closeQuestion()
     QFETCH(bool, closes);
     ScriptedDialogs dialogs;
     ProgramFixture program;
-    program.start();
-    SetProjectModified(true);
+    program.start()->SetProjectModified(true);
     dialogs.answer(QMessageBox::StandardButton(answer));
     QCOMPARE(program.close(), closes);
     QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Save this project before closing?")});
@@ -462,7 +463,10 @@ void tst_Startup::toolbarWithoutEditor()
     ScriptedDialogs dialogs;
     ProgramFixture program;
     frmMain* window = program.start();
-    App().CurrentModuleEditor = nullptr;
+    // A model of module that no editor knows.
+    window->ModuleList()->addItem(QStringLiteral("R000"));
+    window->ModuleList()->setCurrentIndex(1);
+    QVERIFY(!window->CurrentEditor());
     window->ToolbarButton("Download")->trigger();
     QCOMPARE(dialogs.messages(), QStringList{"Error! Selected Module is NOTHING! (Download)"});
     QCOMPARE(dialogs.requests().first().buttons, QMessageBox::Ok);

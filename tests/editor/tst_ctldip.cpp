@@ -119,7 +119,6 @@ void tst_CtlDip::masks()
     QFETCH(int, readBack);
     QFETCH(bool, warning);
     auto editor = std::make_unique<ctlR570_2>(programHost());
-    App().CurrentModuleEditor = editor.get();
     editor->show();
     editor->Init();
 
@@ -160,7 +159,6 @@ void tst_CtlDip::noSwitchesUntilTheirCountIsSet()
 void tst_CtlDip::switchesAroundTheLine()
 {
     auto editor = std::make_unique<ctlR570_2>(programHost());
-    App().CurrentModuleEditor = editor.get();
     editor->show();
     const auto left = [&](int i) {
         return editor->DipSwitches->mapTo(editor->gbDIPsw, editor->DipSwitches->Switches[i]->pos())

@@ -70,7 +70,6 @@ void tst_CtlR570_2::initSelectsOnceAllListsAreFilled()
     ResetAppState();
     App().LanguageIndex = 1;
     ctlR570_2 editor(programHost());
-    App().CurrentModuleEditor = &editor;
     editor.show();
     QList<QPair<int, int>> tipo;
     connect(editor.cmbTipo, &QComboBox::currentIndexChanged, this,

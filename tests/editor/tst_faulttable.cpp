@@ -204,12 +204,12 @@ void tst_FaultTable::initTestCase()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(m_program.start());
     m_project = QDir(m_program.home()).filePath(QStringLiteral("plant.tnx"));
-    QVERIFY(App().MainWindow->SaveProject(m_project));
+    QVERIFY(m_program.window()->SaveProject(m_project));
 }
 
 void tst_FaultTable::cleanupTestCase()
 {
-    App().CurrentModuleEditor->SetExchange(App().MainWindow->Exchange());
+    m_program.window()->CurrentEditor()->SetExchange(m_program.window()->Exchange());
 }
 
 void tst_FaultTable::faults_data()
@@ -270,7 +270,7 @@ void tst_FaultTable::faults()
     QFETCH(int, atRequest);
     QFETCH(int, fault);
     QFETCH(int, kind);
-    frmMain* window = App().MainWindow;
+    frmMain* window = m_program.window();
     // What the module holds differs from the project, so that an upload changes it.
     QVERIFY(window->OpenProject(m_project));
     const QByteArray projectBytes = [&] {
@@ -286,9 +286,9 @@ void tst_FaultTable::faults()
     exchange.SetAnswerTimeout(100);
     // Complete replies end at once; faulty ones still after their silence.
     exchange.SetFastReplies(true);
-    App().CurrentModuleEditor->SetExchange(&exchange);
+    window->CurrentEditor()->SetExchange(&exchange);
     const auto restore =
-        qScopeGuard([window] { App().CurrentModuleEditor->SetExchange(window->Exchange()); });
+        qScopeGuard([window] { window->CurrentEditor()->SetExchange(window->Exchange()); });
     Module module(line, Fault(fault), atRequest);
     const QList<uint16_t> active = activeConfiguration(module);
     QSignalSpy ended(&exchange, &ModuleExchange::ended);

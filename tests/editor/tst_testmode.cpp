@@ -69,7 +69,7 @@ void tst_TestMode::startAndStop()
     // A high alarm: 75.0 °C stays below its trip value.
     QVERIFY(bench.start({"--measured", "750", "--register", "22=0x2080"}));
     ctlR570_2* editor = bench.editor;
-    frmMain* window = App().MainWindow;
+    frmMain* window = bench.program.window();
     QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
 
     editor->btnTestON->click();
@@ -240,7 +240,7 @@ void tst_TestMode::manualOutput()
     QCOMPARE(log.mid(normal + 1).filter(QRegularExpression("^=> 1-3-")).size(), 1);
     QCOMPARE(editor->Exchange()->ManualOutputState(), ModuleExchange::ManualOutput::Off);
     QCOMPARE(manualIndicator(editor), Grey);
-    QVERIFY(!App().MainWindow->MSComm()->PortOpen());
+    QVERIFY(!bench.program.window()->MSComm()->PortOpen());
 }
 
 void tst_TestMode::failures_data()
@@ -308,10 +308,10 @@ void tst_TestMode::failures()
             QCOMPARE(dot->Colour(), White);
         QCOMPARE(editor->lblValoreMis->text(), QStringLiteral("#ERROR"));
     }
-    QVERIFY(!App().MainWindow->MSComm()->PortOpen());
+    QVERIFY(!bench.program.window()->MSComm()->PortOpen());
     QVERIFY(editor->btnTestON->isEnabled());
     QVERIFY(!editor->btnSetFault->isVisible());
-    QVERIFY(App().MainWindow->MenuItem(QStringLiteral("mnuDownload"))->isEnabled());
+    QVERIFY(bench.program.window()->MenuItem(QStringLiteral("mnuDownload"))->isEnabled());
 }
 
 void tst_TestMode::outputValueThatIsNotANumber()
@@ -333,7 +333,7 @@ void tst_TestMode::outputValueThatIsNotANumber()
     QCOMPARE(bench.dialogs.messages(),
              (QStringList{LocalText(63) + "\r\n" + LocalText(94), LocalText(92)}));
     QCOMPARE(bench.log().last(), LocalText(92));
-    QVERIFY(!App().MainWindow->MSComm()->PortOpen());
+    QVERIFY(!bench.program.window()->MSComm()->PortOpen());
 }
 
 void tst_TestMode::closingInTestMode_data()

@@ -1,9 +1,9 @@
 #include "support/ModuleBench.h"
 
-#include "program/AppPaths.h"
 #include "app/frmMain.h"
 #include "exchange/ModuleExchange.h"
 #include "link/SerialPortControl.h"
+#include "program/AppPaths.h"
 #include "utility/Ini.h"
 
 #include <QAction>
@@ -88,10 +88,10 @@ void tst_Transfer::downloadSequence()
                          "20=8800", "--register", "22=0xBDD0", "--register", "26=1234",
                          "--register", "27=3000"}));
     ctlR570_2* editor = bench.editor;
-    frmMain* window = App().MainWindow;
+    frmMain* window = bench.program.window();
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
     QSignalSpy progress(editor->pb, &QProgressBar::valueChanged);
-    SetProjectModified(false);
+    window->SetProjectModified(false);
     // FAULT at 11 V, beyond the Volt output's 10.5 V: named, and held at 10.5 V.
     QString fault = LocalText(1122).trimmed();
     fault.chop(1);
@@ -137,7 +137,7 @@ void tst_Transfer::toolsMenuLeavesCommandsEnabled()
 {
     ModuleBench bench;
     QVERIFY(bench.start({}));
-    frmMain* window = App().MainWindow;
+    frmMain* window = bench.program.window();
     QSignalSpy finished(bench.editor, &ctlR570_2::LavoroFinito);
     window->MenuItem(QStringLiteral("mnuDownload"))->trigger();
     QVERIFY(bench.editor->Exchange()->Channel());
@@ -297,7 +297,7 @@ void tst_Transfer::upload()
     applySteps(editor, fields);
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
 
-    App().MainWindow->ToolbarClick(QStringLiteral("Upload"));
+    bench.program.window()->ToolbarClick(QStringLiteral("Upload"));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 10000);
 
     QTRY_COMPARE(bench.moduleWrites(), writes);
@@ -309,10 +309,10 @@ void tst_Transfer::upload()
     QCOMPARE(editor->pb->value(), 0);
     QCOMPARE(editor->Exchange()->Running(), ExchangeOutcome::Job::None);
     QVERIFY(!editor->Exchange()->Channel());
-    QVERIFY(!App().MainWindow->MSComm()->PortOpen());
-    QVERIFY(App().MainWindow->ToolbarButton(QStringLiteral("Upload"))->isEnabled());
+    QVERIFY(!bench.program.window()->MSComm()->PortOpen());
+    QVERIFY(bench.program.window()->ToolbarButton(QStringLiteral("Upload"))->isEnabled());
     QVERIFY(bench.dialogs.messages().isEmpty());
-    QTRY_COMPARE(App().MainWindow->statusBar()->currentMessage(), LocalText(96));
+    QTRY_COMPARE(bench.program.window()->statusBar()->currentMessage(), LocalText(96));
 
     // The module applied the written registers: a download reads them back, the
     // configuration block first as written.
@@ -348,7 +348,7 @@ void tst_Transfer::dipSwitchQuestion()
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
     bench.dialogs.answer(QMessageBox::StandardButton(answer));
 
-    App().MainWindow->ToolbarClick(QStringLiteral("Upload"));
+    bench.program.window()->ToolbarClick(QStringLiteral("Upload"));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), writes ? 2 : 1, 10000);
 
     QCOMPARE(bench.dialogs.messages(),
@@ -359,10 +359,10 @@ void tst_Transfer::dipSwitchQuestion()
     QVERIFY(!editor->lblMessConfig->isHidden());
     QCOMPARE(editor->DipSwitches->Stato(), 4);
     QTRY_COMPARE(bench.moduleWrites().size(), writes);
-    QVERIFY(!App().MainWindow->MSComm()->PortOpen());
+    QVERIFY(!bench.program.window()->MSComm()->PortOpen());
     QVERIFY(editor->btnTestON->isEnabled());
     QVERIFY(editor->btnTestOFF->isEnabled());
-    QVERIFY(App().MainWindow->ToolbarButton(QStringLiteral("Upload"))->isEnabled());
+    QVERIFY(bench.program.window()->ToolbarButton(QStringLiteral("Upload"))->isEnabled());
     if (writes)
         return;
     // The DIP read is logged, its reply is not.
@@ -420,7 +420,7 @@ void tst_Transfer::failures()
     ModuleBench bench;
     QVERIFY(bench.start(module));
     ctlR570_2* editor = bench.editor;
-    frmMain* window = App().MainWindow;
+    frmMain* window = bench.program.window();
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
 
     window->ToolbarClick(job);
@@ -482,7 +482,7 @@ void tst_Transfer::moduleThatCannotBeDecoded()
     ModuleBench bench;
     QVERIFY(bench.start({"--register", "21=0x0814"}));
     ctlR570_2* editor = bench.editor;
-    frmMain* window = App().MainWindow;
+    frmMain* window = bench.program.window();
     editor->txtDescrizione->setText(QStringLiteral("kiln"));
     const QString fields = bench.fields();
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
@@ -512,7 +512,7 @@ void tst_Transfer::valuesTheEditorCannotHold()
     QVERIFY(bench.start({"--register", "16=8480", "--register", "21=0xFF05"}));
     ctlR570_2* editor = bench.editor;
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
-    App().MainWindow->ToolbarClick(QStringLiteral("Download"));
+    bench.program.window()->ToolbarClick(QStringLiteral("Download"));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
     const auto caption = [](int id) {
         QString text = LocalText(id).trimmed();
@@ -563,7 +563,7 @@ void tst_Transfer::fieldThatCannotBeCoded()
     // Nothing at all reaches the module: every value is coded before the first write.
     QTest::qWait(200);
     QVERIFY(bench.moduleRequests().isEmpty());
-    QVERIFY(!App().MainWindow->MSComm()->PortOpen());
+    QVERIFY(!bench.program.window()->MSComm()->PortOpen());
     QCOMPARE(editor->Exchange()->Running(), ExchangeOutcome::Job::None);
     QCOMPARE(editor->pb->value(), 0);
 }
@@ -581,7 +581,7 @@ void tst_Transfer::portThatDoesNotOpenThenANewPort()
     ctlR570_2* editor = bench.editor;
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
 
-    App().MainWindow->ToolbarClick(QStringLiteral("Download"));
+    bench.program.window()->ToolbarClick(QStringLiteral("Download"));
     QCOMPARE(finished.count(), 1);
     const QStringList messages = bench.dialogs.messages();
     QCOMPARE(messages.size(), 1);
@@ -594,13 +594,13 @@ void tst_Transfer::portThatDoesNotOpenThenANewPort()
     // Logged on one line, and no request sent.
     QCOMPARE(bench.logAfter(DownloadMark),
              QStringList{QString(failure).replace(QStringLiteral("\r\n"), QStringLiteral(" - "))});
-    QVERIFY(App().MainWindow->ToolbarButton(QStringLiteral("Download"))->isEnabled());
+    QVERIFY(bench.program.window()->ToolbarButton(QStringLiteral("Download"))->isEnabled());
     QVERIFY(editor->btnTestON->isEnabled());
     QVERIFY(editor->Exchange()->Channel());
 
     // A new port number drops the kept channel: the next download opens the new port.
     QVERIFY(bench.module->mapPort(port + 1, AppPaths::SettingsFile()));
-    SetComPort(port + 1);
+    bench.program.window()->SetComPort(port + 1);
     QVERIFY(!editor->Exchange()->Channel());
     bench.dialogs.clear();
     editor->Download();

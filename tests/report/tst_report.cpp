@@ -44,7 +44,7 @@ public:
         program.writeSettings("[SETTINGS]\r\nLanguage=" + QByteArray::number(language) +
                               "\r\nComPort=2\r\nWorkDir=" + program.home().toLocal8Bit() + "\r\n");
         window = program.start();
-        editor = App().CurrentModuleEditor;
+        editor = window->CurrentEditor();
     }
 
     QString pdf() const { return QDir(program.home()).filePath(QStringLiteral("sheet.pdf")); }
@@ -60,7 +60,7 @@ public:
     // Margins of the printable area, in millimetres.
     QMarginsF margins() const
     {
-        return App().MainWindow->Printer()->Printer().pageLayout().margins(QPageLayout::Millimeter);
+        return window->Printer()->Printer().pageLayout().margins(QPageLayout::Millimeter);
     }
 
     QList<Line> lines() const { return PdfText::Lines(pdf(), margins()); }
@@ -258,10 +258,10 @@ void tst_Report::titleAndDateLine()
     });
     QVERIFY(title != lines.end());
     // Centred by its width in the report font: its left edge at 70 mm less half that width.
-    const QFont font = ReportPage::InstalledFont(App().MainWindow->Printer()->Cursor().font);
-    const double width10 = QFontMetricsF(font, &App().MainWindow->Printer()->Printer())
+    const QFont font = ReportPage::InstalledFont(report.window->Printer()->Cursor().font);
+    const double width10 = QFontMetricsF(font, &report.window->Printer()->Printer())
                                .horizontalAdvance(QStringLiteral("MODULE CONFIGURATION SHEET")) *
-                           25.4 / App().MainWindow->Printer()->Printer().logicalDpiX();
+                           25.4 / report.window->Printer()->Printer().logicalDpiX();
     QVERIFY(std::abs(title->top() - 23) < 0.1);
     QVERIFY(std::abs(title->left() - (70 - width10 / 2)) < 0.05);
     // Printed in 14 points: 1.4 times as tall and wider than in 10 points.
@@ -298,8 +298,8 @@ void tst_Report::longValuesFitted()
     QFETCH(bool, cut);
     ReportProgram report;
     // The cases stand as named in the fonts of this machine.
-    QFont font = ReportPage::InstalledFont(App().MainWindow->Printer()->Cursor().font);
-    const QPrinter& printer = App().MainWindow->Printer()->Printer();
+    QFont font = ReportPage::InstalledFont(report.window->Printer()->Cursor().font);
+    const QPrinter& printer = report.window->Printer()->Printer();
     auto widthMm = [&](double size) {
         font.setPointSizeF(size);
         return QFontMetricsF(font, &printer).horizontalAdvance(description) * 25.4 /
@@ -527,7 +527,7 @@ void tst_Report::setupWithoutPrinters()
 {
     ReportProgram report(AllPictures, 0);
     ScriptedDialogs dialogs;
-    App().MainWindow->Printer()->Setup(QStringList());
+    report.window->Printer()->Setup(QStringList());
     // It also says that Print will write a PDF file instead.
     const QString text = QStringLiteral("Nessun dispositivo disponibile! Il comando Stampa "
                                         "scriverà invece il rapporto in un file PDF.");
@@ -546,7 +546,7 @@ void tst_Report::setupCancelledIsSilent()
         printDialog = qobject_cast<QPrintDialog*>(dialog) != nullptr;
         return int(QDialog::Rejected);
     });
-    App().MainWindow->Printer()->Setup({QStringLiteral("Office")});
+    report.window->Printer()->Setup({QStringLiteral("Office")});
     QVERIFY(printDialog);
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(ProgramLog::Entries(report.program.folder()), logBefore);
@@ -561,9 +561,9 @@ void tst_Report::landscapeSetupStillPrintsPortrait()
         setup->printer()->setPageOrientation(QPageLayout::Landscape);
         return int(QDialog::Accepted);
     });
-    App().MainWindow->Printer()->Setup({QStringLiteral("Office")});
+    report.window->Printer()->Setup({QStringLiteral("Office")});
     QCOMPARE(dialogs.messages(), QStringList());
-    QCOMPARE(App().MainWindow->Printer()->Printer().pageLayout().orientation(),
+    QCOMPARE(report.window->Printer()->Printer().pageLayout().orientation(),
              QPageLayout::Landscape);
 
     report.print(dialogs);

@@ -35,11 +35,11 @@ public:
         program.writeSettings("[SETTINGS]\r\nLanguage=1\r\nComPort=2\r\nWorkDir=" +
                               program.home().toLocal8Bit() + "\r\n");
         window = program.start();
-        App().CurrentModuleEditor->txtDescrizione->setText(QStringLiteral("Boiler 2 return"));
+        window->CurrentEditor()->txtDescrizione->setText(QStringLiteral("Boiler 2 return"));
         window->SaveProject(QDir(program.home()).filePath(name + QStringLiteral(".tnx")));
     }
 
-    ReportPrinter& printer() const { return *App().MainWindow->Printer(); }
+    ReportPrinter& printer() const { return *window->Printer(); }
 
     QMarginsF margins() const
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program/AppPaths.h"
+#include "app/frmMain.h"
 #include "app/modMain.h"
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
@@ -30,7 +31,7 @@ public:
     bool start(const QStringList& moduleArguments)
     {
         program.start();
-        editor = App().CurrentModuleEditor;
+        editor = program.window()->CurrentEditor();
         return editor && startModule(moduleArguments);
     }
 

@@ -19,7 +19,7 @@ ProgramFixture::ProgramFixture() : m_oldHome(qgetenv("HOME"))
 ProgramFixture::~ProgramFixture()
 {
     if (window()) {
-        SetProjectModified(false);
+        window()->SetProjectModified(false);
         close();
     }
     m_program.reset();

@@ -21,7 +21,6 @@ RulesEditor::RulesEditor(const QLocale& locale, int language)
     App().LanguageIndex = int16_t(language);
     m_editor = std::make_unique<ctlR570_2>(programHost());
     m_editor->SetExchange(&m_exchange);
-    App().CurrentModuleEditor = m_editor.get();
     m_editor->show();
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
     m_editor->Init();

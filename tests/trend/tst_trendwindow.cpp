@@ -308,7 +308,7 @@ void tst_TrendWindow::againstTheVirtualModule()
         QSKIP("the virtual module is not built");
     ModuleBench bench;
     QVERIFY(bench.start({"--measured", "750"}));
-    TrendWindow* trend = App().MainWindow->ShowTrend();
+    TrendWindow* trend = bench.program.window()->ShowTrend();
     QSignalSpy testMode(bench.editor, &ctlR570_2::TestModeChanged);
 
     bench.editor->btnTestON->click();
