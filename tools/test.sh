@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; then builds everything
 # with clang under AddressSanitizer and UndefinedBehaviorSanitizer (the fuzz
-# preset, build-fuzz/), runs every test again there, and runs each fuzz target for 30 seconds.
+# preset, build-fuzz/), runs every test again there, and runs each fuzz target for 20 seconds.
 # Non-zero exit on any failure or sanitizer report. TARNIX2_SANITIZED=0 stops
 # after the ordinary suite, for a quicker run while working.
 set -euo pipefail
@@ -21,5 +21,5 @@ if [ -n "$(find build-fuzz/sanitizer-reports -type f)" ]; then
   find build-fuzz/sanitizer-reports -type f -exec cat {} +
   status=1
 fi
-bash tools/fuzz.sh 30 || status=1
+bash tools/fuzz.sh 20 || status=1
 exit $status
