@@ -29,7 +29,9 @@ for module in libKestraUtility20Smb.so libtarnix2-cli-report.so; do
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libqt6serialport6 libmodbus5 qt6-translations-l10n qt6-qpa-plugins; do
+# The libraries the modules link count as well: the package names them all.
+for package in libqt6widgets6 libqt6serialport6 libmodbus5 qt6-translations-l10n qt6-qpa-plugins \
+    libcups2 libsmbclient libwmflite; do
   grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = electronics ] || fail "Section"
