@@ -3,9 +3,9 @@
 # through the libraries it loads; the window, read the same way, does load the
 # widgets, so the check reads what the loader would load.
 # Then, run: showing a project and printing the version load neither Qt GUI nor
-# the print system, the metafile player or the SMB client (what the report
-# commands and the network browsing load for themselves); the report does load
-# its library, and says so when that library is missing.
+# the print system, the metafile player, the SMB client or Qt Network (what the
+# report commands, the network browsing and a network line load for themselves);
+# the report does load its library, and says so when that library is missing.
 # Usage: libraries.sh TARNIX2_CLI TARNIX2
 set -euo pipefail
 cli=$1
@@ -47,7 +47,7 @@ run_loads() {
 }
 export HOME=$tmp XDG_CONFIG_HOME=$tmp/.config QT_QPA_PLATFORM=offscreen
 plant_project "$tmp/plant.tnx" Loads
-heavy='^lib(Qt6(Gui|DBus|PrintSupport|Widgets)|cups|wmflite|smbclient|EGL|GLX|X11|tarnix2-cli-report|KestraUtility20(Smb|Forms))[.-]'
+heavy='^lib(Qt6(Gui|DBus|PrintSupport|Widgets|Network)|cups|wmflite|smbclient|krb5|EGL|GLX|X11|tarnix2-(cli-report|network)|KestraUtility20(Smb|Forms))[.-]'
 for command in "--version" "show $tmp/plant.tnx" "show --json $tmp/plant.tnx"; do
   # shellcheck disable=SC2086 # the words of the command
   loads=$(run_loads $command)

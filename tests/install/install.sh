@@ -18,7 +18,8 @@ libdir=$(cd "$prefix" && find lib* -type d -name tarnix2 | head -n1)
 for file in bin/Tarnix2 bin/tarnix2-cli bin/r570uni2-sim \
     "$libdir"/libKestraUtility20.so "$libdir"/libKestraUtility20.so.2 \
     "$libdir"/libKestraUtility20Forms.so "$libdir"/libKestraUtility20Forms.so.2 \
-    "$libdir"/libKestraUtility20Smb.so "$libdir"/libtarnix2-cli-report.so \
+    "$libdir"/libKestraUtility20Smb.so "$libdir"/libtarnix2-network.so \
+    "$libdir"/libtarnix2-cli-report.so \
     share/tarnix2/dipon.bmp share/tarnix2/dipoff.bmp share/tarnix2/report_Veltra.wmf \
     share/applications/org.example.tarnix2.desktop share/mime/packages/tarnix2.xml \
     share/icons/hicolor/scalable/apps/tarnix2.svg share/metainfo/org.example.tarnix2.metainfo.xml \

@@ -24,7 +24,7 @@ done
 grep -q '^\./usr/lib.*/tarnix2/libKestraUtility20\.so\.2' <<<"$contents" || fail "library"
 grep -q '^\./usr/lib.*/tarnix2/libKestraUtility20Forms\.so\.2' <<<"$contents" || fail "forms library"
 # The libraries loaded only by what needs them sit beside the library.
-for module in libKestraUtility20Smb.so libtarnix2-cli-report.so; do
+for module in libKestraUtility20Smb.so libtarnix2-network.so libtarnix2-cli-report.so; do
   grep -q "^\./usr/lib.*/tarnix2/$module\$" <<<"$contents" || fail "$module not in the package"
 done
 

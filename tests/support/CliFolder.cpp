@@ -12,7 +12,7 @@ QString Install(const QString& folder)
     const QString program = QStringLiteral("tarnix2-cli");
     const QStringList files =
         bin.entryList({program, "libKestraUtility20.so*", "libKestraUtility20Smb.so",
-                       "libtarnix2-cli-report.so", "*.bmp", "*.wmf"},
+                       "libtarnix2-network.so", "libtarnix2-cli-report.so", "*.bmp", "*.wmf"},
                       QDir::Files);
     if (!files.contains(program))
         return program + QStringLiteral(" is not built");
