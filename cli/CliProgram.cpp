@@ -2,13 +2,13 @@
 
 #include "cli/Batch.h"
 #include "cli/CliContext.h"
-#include "cli/CliReport.h"
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
 #include "cli/InterruptNotifier.h"
 #include "cli/JsonLine.h"
 #include "cli/Monitor.h"
 #include "cli/PortList.h"
+#include "cli/ReportLibrary.h"
 #include "exchange/ModuleSession.h"
 #include "model/ConfigurationRules.h"
 #include "model/ProjectFile.h"
@@ -53,10 +53,10 @@ int CliProgram::Run()
     case CliOptions::Command::Monitor: return Watch(context);
     case CliOptions::Command::Report: {
         const std::optional<ModuleConfiguration> project = context.OpenProject({});
-        return project ? CliReport(context).Print(*project) : int(ExitFileError);
+        return project ? ReportLibrary(context).Run(&*project) : int(ExitFileError);
     }
     case CliOptions::Command::Show: return Show(context);
-    case CliOptions::Command::Printers: return CliReport(context).Printers();
+    case CliOptions::Command::Printers: return ReportLibrary(context).Run(nullptr);
     case CliOptions::Command::Ports:
         return PortList::Run(ProgramSettings::PortMap(), m_options.probe, m_options.json);
     }

@@ -1,10 +1,7 @@
 #include "cli/CliReport.h"
 
-#include "cli/CliContext.h"
-#include "cli/Console.h"
 #include "cli/ExitStatus.h"
-#include "cli/JsonLine.h"
-#include "program/AppPaths.h"
+#include "cli/ReportCommandHost.h"
 #include "program/ProductIdentity.h"
 #include "report/ModuleReport.h"
 #include "report/PrintQueue.h"
@@ -34,21 +31,21 @@ constexpr double MarginPoints = 10;
 
 } // namespace
 
-CliReport::CliReport(CliContext& context) : m_context(context) {}
+CliReport::CliReport(ReportCommandHost& host) : m_host(host) {}
 
 QString CliReport::Text(int id) const
 {
-    return m_context.Text(id);
+    return m_host.Text(id);
 }
 
 void CliReport::Log(const QString& text)
 {
-    m_context.Log(text);
+    m_host.Log(text);
 }
 
 QString CliReport::ProgramFile(const QString& name) const
 {
-    return AppPaths::ProgramFile(name);
+    return m_host.ProgramFile(name);
 }
 
 QString CliReport::Caption() const
@@ -73,12 +70,12 @@ QString CliReport::ModelName() const
 
 QString CliReport::ProjectPath() const
 {
-    return m_context.Options().projectFile;
+    return m_host.Options().projectFile;
 }
 
 int CliReport::Failed(const QString& text)
 {
-    Console::Err(text);
+    m_host.Err(text);
     Log(text);
     return ExitFileError;
 }
@@ -109,7 +106,7 @@ bool CliReport::Paint(const QString& pdfFile, const QPageSize& paper)
 int CliReport::Print(const ModuleConfiguration& project)
 {
     m_project = project;
-    const CliOptions& options = m_context.Options();
+    const CliOptions& options = m_host.Options();
     QTemporaryFile sheet(QDir::temp().filePath(QStringLiteral("Tarnix2-XXXXXX.pdf")));
     if (!sheet.open())
         return Failed(Text(ReportFailedText));
@@ -125,8 +122,8 @@ int CliReport::Print(const ModuleConfiguration& project)
         if (!FileSave::Replace(options.pdfFile, pdf)) {
             // The file asked for is the one thing the user can mend.
             const QString reason = options.pdfFile + QStringLiteral(": ") + qt_error_string(errno);
-            Console::Err(Text(ReportFailedText));
-            Console::Err(reason);
+            m_host.Err(Text(ReportFailedText));
+            m_host.Err(reason);
             Log(Text(ReportFailedText) + QStringLiteral(" - ") + reason);
             return ExitFileError;
         }
@@ -156,13 +153,13 @@ int CliReport::Printers()
     const QString preferred = PrintQueue::DefaultName();
     const QStringList names = PrintQueue::Names();
     if (names.isEmpty())
-        Console::Err(Text(NoPrinterText));
+        m_host.Err(Text(NoPrinterText));
     for (const QString& name : names) {
-        if (m_context.Options().json)
-            JsonLine::Out(
+        if (m_host.Options().json)
+            m_host.OutJson(
                 {{QStringLiteral("name"), name}, {QStringLiteral("default"), name == preferred}});
         else
-            Console::Out(name == preferred ? name + QStringLiteral(" (default)") : name);
+            m_host.Out(name == preferred ? name + QStringLiteral(" (default)") : name);
     }
     return ExitSuccess;
 }

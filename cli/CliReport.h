@@ -4,14 +4,15 @@
 
 #include <QPageSize>
 
-class CliContext;
+class ReportCommandHost;
 
 // The configuration report at the command line: the page composed as the
 // window composes it, painted without a window into a PDF file, which is either
 // the file asked for or the job sent to a print queue; and the print queues.
+// It lives in the report commands' own library (see ReportCommandHost).
 class CliReport : public ReportHost {
 public:
-    explicit CliReport(CliContext& context);
+    explicit CliReport(ReportCommandHost& host);
 
     // Prints the project's report as the options ask; its exit status.
     int Print(const ModuleConfiguration& project);
@@ -34,6 +35,6 @@ private:
     bool Paint(const QString& pdfFile, const QPageSize& paper);
     int Failed(const QString& text);
 
-    CliContext& m_context;
+    ReportCommandHost& m_host;
     std::optional<ModuleConfiguration> m_project;
 };

@@ -2,9 +2,9 @@
 #include "cli/CliProgram.h"
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
+#include "cli/ReportLibrary.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <memory>
 
@@ -40,15 +40,13 @@ int main(int argc, char* argv[])
     }
     verbose = parsed.options.verbose;
 
-    // Only the report paints, with fonts: it alone needs the GUI module, on a
-    // platform without a screen.
+    // Only the report paints: its library makes a GUI application. Where that
+    // library cannot be loaded, the command says so once the program's texts
+    // are at hand.
     std::unique_ptr<QCoreApplication> application;
-    if (parsed.options.command == CliOptions::Command::Report) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
+    if (parsed.options.command == CliOptions::Command::Report)
+        application = ReportLibrary::Application(argc, argv);
+    if (!application)
         application = std::make_unique<QCoreApplication>(argc, argv);
-    }
     return CliProgram(parsed.options).Run();
 }

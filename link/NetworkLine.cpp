@@ -27,20 +27,15 @@ void appendWord(QByteArray& bytes, uint16_t value)
 } // namespace
 
 NetworkLine::NetworkLine(const NetworkAddress& address, QObject* parent)
-    : QObject(parent), m_address(address)
+    : QObject(parent), m_address(address),
+      m_socket(NetworkSocket::Make([this] { onReadyRead(); }, [this] { onGone(); }, &m_socketError))
 {
-    connect(&m_socket, &QTcpSocket::readyRead, this, &NetworkLine::onReadyRead);
-    // Queued: bytes that came before the end are handled first, and the owner may
-    // close the line from its handler without doing so inside the socket's own call.
-    connect(&m_socket, &QTcpSocket::disconnected, this, &NetworkLine::onGone, Qt::QueuedConnection);
-    connect(&m_socket, &QTcpSocket::errorOccurred, this, &NetworkLine::onGone,
-            Qt::QueuedConnection);
 }
 
 NetworkLine::~NetworkLine()
 {
     m_open = false;
-    m_socket.abort();
+    m_socket.reset();
 }
 
 void NetworkLine::open(const QString& name)
@@ -48,41 +43,33 @@ void NetworkLine::open(const QString& name)
     m_closedByPeer = false;
     m_stream.clear();
     m_replies.clear();
-    m_socket.abort();
-    // Requests leave at once: no waiting to gather small frames.
-    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_socket.connectToHost(m_address.host, m_address.port);
-    if (m_socket.waitForConnected(ConnectTimeout)) {
-        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_open = true;
-        return;
-    }
-    const QAbstractSocket::SocketError error = m_socket.error();
-    const QString reason = m_socket.errorString();
-    m_socket.abort();
-    switch (error) {
-    case QAbstractSocket::HostNotFoundError:
+    if (!m_socket)
+        throw CommError(CommControl::DeviceNotAvailable,
+                        QStringLiteral("%1: %2").arg(name, m_socketError), name, m_socketError);
+    QString reason;
+    switch (m_socket->Connect(m_address.host, m_address.port, ConnectTimeout, &reason)) {
+    case NetworkSocket::Failure::None: m_open = true; return;
+    case NetworkSocket::Failure::HostNotFound:
         throw CommError(CommControl::HostNotFound,
                         QStringLiteral("Host not found: %1 (%2)").arg(name, m_address.host));
-    case QAbstractSocket::ConnectionRefusedError:
+    case NetworkSocket::Failure::Refused:
         throw CommError(CommControl::ConnectionRefused,
                         QStringLiteral("Connection refused: %1").arg(name));
-    case QAbstractSocket::SocketTimeoutError:
-    case QAbstractSocket::NetworkError:
+    case NetworkSocket::Failure::NoAnswer:
         throw CommError(CommControl::HostNotAnswering,
                         QStringLiteral("No connection within %1 s: %2 (%3)")
                             .arg(ConnectTimeout / 1000)
                             .arg(name, reason));
-    default:
-        throw CommError(CommControl::DeviceNotAvailable,
-                        QStringLiteral("%1: %2").arg(name, reason));
+    case NetworkSocket::Failure::Other: break;
     }
+    throw CommError(CommControl::DeviceNotAvailable, QStringLiteral("%1: %2").arg(name, reason));
 }
 
 void NetworkLine::close()
 {
     m_open = false;
-    m_socket.abort();
+    if (m_socket)
+        m_socket->Abort();
     m_stream.clear();
     m_replies.clear();
     m_repliesOnLine.clear();
@@ -99,15 +86,15 @@ void NetworkLine::onGone()
 
 void NetworkLine::write(const QByteArray& frame)
 {
+    if (!m_socket)
+        return;
     if (m_address.framing == NetworkAddress::Framing::Rtu) {
-        m_socket.write(frame);
-        m_socket.flush();
+        m_socket->Write(frame);
         return;
     }
     if (frame.size() < 4)
         return;
-    m_socket.write(Adu(frame, ++m_transaction));
-    m_socket.flush();
+    m_socket->Write(Adu(frame, ++m_transaction));
 }
 
 QByteArray NetworkLine::Adu(const QByteArray& frame, uint16_t transaction)
@@ -147,7 +134,7 @@ void NetworkLine::onReadyRead()
 
 void NetworkLine::takeReplies()
 {
-    m_stream += m_socket.readAll();
+    m_stream += m_socket->ReadAll();
     while (m_stream.size() >= HeaderSize) {
         const uint16_t transaction = word(m_stream, 0);
         const uint16_t protocol = word(m_stream, 2);
@@ -173,14 +160,15 @@ void NetworkLine::takeReplies()
 
 qint64 NetworkLine::bytesAvailable() const
 {
-    return m_address.framing == NetworkAddress::Framing::Rtu ? m_socket.bytesAvailable()
-                                                             : m_replies.size();
+    if (m_address.framing == NetworkAddress::Framing::ModbusTcp)
+        return m_replies.size();
+    return m_socket ? m_socket->BytesAvailable() : 0;
 }
 
 QByteArray NetworkLine::readAll()
 {
     if (m_address.framing == NetworkAddress::Framing::Rtu)
-        return m_socket.readAll();
+        return m_socket ? m_socket->ReadAll() : QByteArray();
     QByteArray replies;
     replies.swap(m_replies);
     return replies;
@@ -190,7 +178,8 @@ void NetworkLine::clearInput()
 {
     // A gateway's stream keeps its framing: only replies already whole are dropped.
     if (m_address.framing == NetworkAddress::Framing::Rtu) {
-        m_socket.readAll();
+        if (m_socket)
+            m_socket->ReadAll();
     } else {
         m_replies.clear();
         m_repliesOnLine.clear();

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "link/NetworkAddress.h"
+#include "link/NetworkSocket.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QTcpSocket>
 
 #include <cstdint>
+#include <memory>
 
 // The line to a module behind the network: a TCP connection to a serial device
 // server (RTU frames carried unchanged) or to a Modbus TCP gateway. With a gateway
@@ -14,7 +15,8 @@
 // of address and CRC) and each reply comes back as the RTU frame the module would
 // have sent, its CRC computed here, so that the channel and the reply checks work
 // as on a serial line. A gateway's reply is handed on once its length field says it
-// is whole; a reply to an earlier request (another transaction) is dropped.
+// is whole; a reply to an earlier request (another transaction) is dropped. The
+// connection itself is a NetworkSocket, from the library that alone loads Qt Network.
 class NetworkLine : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +28,8 @@ public:
 
     const NetworkAddress& Address() const { return m_address; }
     // Connects; a failure throws CommError (HostNotFound, ConnectionRefused,
-    // HostNotAnswering or DeviceNotAvailable) naming `name`, the port as the user gave it.
+    // HostNotAnswering or DeviceNotAvailable, the last also when the network
+    // library cannot be loaded) naming `name`, the port as the user gave it.
     void open(const QString& name);
     void close();
     bool isOpen() const { return m_open; }
@@ -56,7 +59,9 @@ private:
     static QByteArray Adu(const QByteArray& frame, uint16_t transaction);
 
     NetworkAddress m_address;
-    QTcpSocket m_socket;
+    // Why the network library could not be loaded, if it could not; then no socket.
+    QString m_socketError;
+    std::unique_ptr<NetworkSocket> m_socket;
     bool m_open = false;
     bool m_closedByPeer = false;
     uint16_t m_transaction = 0;

@@ -40,7 +40,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp -P "$bin"/tarnix2-cli "$bin"/tarnix2-bench "$bin"/libKestraUtility20*.so* "$work"/
+# The libraries loaded on demand (SMB browsing, the network line, the report
+# commands) sit beside the library, where the programs look for them.
+cp -P "$bin"/tarnix2-cli "$bin"/tarnix2-bench "$bin"/libKestraUtility20*.so* \
+  "$bin"/libtarnix2-network.so "$bin"/libtarnix2-cli-report.so "$work"/
 cp "$bin"/*.bmp "$bin"/*.wmf "$work"/
 cli=$work/tarnix2-cli
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
@@ -323,12 +326,21 @@ row "start to a shown main window" "$(median "${starts[@]}") ms" "" "" "goal < 3
 row "peak memory, main window" "$(calc "$(median "${rsss[@]}") / 1024") MB" "" "" "goal < 60 MB"
 row "peak memory, tarnix2-cli download" "$(calc "$cli_rss / 1024") MB" "" "" "goal < 60 MB"
 
-# The command line without a device: a project shown, the version printed.
+# The command line without a device: a project shown, the version printed. Most
+# of a start is the loader's: the CPU time (and the machine's load, as wall time
+# on a busy machine is mostly waiting for a core) goes beside the wall time.
+# Measured on the 2-core machine: with Qt GUI, the print system, the metafile
+# player, the SMB client and Qt Network loaded at every start (157 libraries),
+# --version took 60-70 ms idle and 27.5 MB, show 31 MB, 147 and 149 million
+# instructions (valgrind); each loaded only by what uses it (20 libraries at
+# start), --version takes 8.6 MB and 5.8 million instructions, show 12.3 MB and
+# 7.9 million, and about 9 and 12 ms of CPU (a bare Qt Core program: 4.2 million).
+load=$(cut -d ' ' -f 1 /proc/loadavg)
 measure_runs 0 "$cli" show "$work/project.tnx"
-row "tarnix2-cli show" "$mwall ms" "" "" "goal < 40 ms"
+row "tarnix2-cli show" "$mwall ms" "" "" "goal < 40 ms; CPU $mcpu ms, load $load"
 row "  peak memory" "$(calc "$mrss / 1024") MB" "" "" "goal < 20 MB"
 measure_runs 0 "$cli" --version
-row "tarnix2-cli --version" "$mwall ms" "" "" "goal < 40 ms"
+row "tarnix2-cli --version" "$mwall ms" "" "" "goal < 40 ms; CPU $mcpu ms, load $load"
 row "  peak memory" "$(calc "$mrss / 1024") MB" "" "" "goal < 20 MB"
 
 # Project files read, saved and read again by the fuzz target, where it is built

@@ -25,7 +25,11 @@ target_compile_definitions(tarnix2program PRIVATE
   TARNIX2_SYSCONF_DIR="${CMAKE_INSTALL_SYSCONFDIR}")
 
 install(TARGETS Tarnix2 tarnix2-cli r570uni2-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS KestraUtility20 KestraUtility20Forms LIBRARY DESTINATION ${TARNIX2_LIB_DIR})
+# Beside the library, the parts loaded only when needed: the SMB browsing, the
+# network line's socket and the command line's report commands (OnDemandLibrary
+# finds them there).
+install(TARGETS KestraUtility20 KestraUtility20Forms KestraUtility20Smb tarnix2-network
+  tarnix2-cli-report LIBRARY DESTINATION ${TARNIX2_LIB_DIR})
 install(FILES assets/dipon.bmp assets/dipoff.bmp ${TARNIX2_BIN_DIR}/report_Veltra.wmf
   DESTINATION ${TARNIX2_DATA_DIR})
 

@@ -1,6 +1,5 @@
 #include "utility/DesktopSeam.h"
 
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -14,6 +13,12 @@ namespace {
 constexpr int OpenerWait = 3000;
 
 DesktopSeam::Handler& handler()
+{
+    static DesktopSeam::Handler current;
+    return current;
+}
+
+DesktopSeam::Handler& toolkitOpener()
 {
     static DesktopSeam::Handler current;
     return current;
@@ -80,7 +85,12 @@ bool DesktopSeam::openUrl(const QUrl& url)
         return succeeded.value_or(true);
     }
 #endif
-    return QDesktopServices::openUrl(url);
+    return toolkitOpener() && toolkitOpener()(url);
+}
+
+void DesktopSeam::setToolkitOpener(Handler opener)
+{
+    toolkitOpener() = std::move(opener);
 }
 
 void DesktopSeam::setViewerQuery(ViewerQuery query)

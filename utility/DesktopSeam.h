@@ -18,6 +18,10 @@ public:
     static void setHandler(Handler handler);
     // true when the desktop (or the handler) took the URL.
     static bool openUrl(const QUrl& url);
+    // The toolkit's own opener, asked where there is no xdg-open. It needs Qt
+    // GUI, so the library's forms install it: a program without them has no GUI
+    // application for it to work in anyway.
+    static void setToolkitOpener(Handler opener);
 
     using ViewerQuery = std::function<bool(const QString& mimeType)>;
 

@@ -1,8 +1,10 @@
 #include "utility/DialogSeam.h"
 
+#include "utility/DesktopSeam.h"
 #include "utility/LibraryMessage.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 
@@ -24,6 +26,10 @@ const bool libraryMessagesInBoxes = [] {
     });
     return true;
 }();
+
+// And the toolkit's opener, which needs the GUI application a window program has.
+const bool toolkitOpenerInstalled =
+    (DesktopSeam::setToolkitOpener(&QDesktopServices::openUrl), true);
 
 } // namespace
 

@@ -10,12 +10,16 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/plant_project.sh
+source "$(dirname "$0")/../support/plant_project.sh"
 
 libdir=$(cd "$prefix" && find lib* -type d -name tarnix2 | head -n1)
 [ -n "$libdir" ] || fail "no library folder"
 for file in bin/Tarnix2 bin/tarnix2-cli bin/r570uni2-sim \
     "$libdir"/libKestraUtility20.so "$libdir"/libKestraUtility20.so.2 \
     "$libdir"/libKestraUtility20Forms.so "$libdir"/libKestraUtility20Forms.so.2 \
+    "$libdir"/libKestraUtility20Smb.so "$libdir"/libtarnix2-network.so \
+    "$libdir"/libtarnix2-cli-report.so \
     share/tarnix2/dipon.bmp share/tarnix2/dipoff.bmp share/tarnix2/report_Veltra.wmf \
     share/applications/org.example.tarnix2.desktop share/mime/packages/tarnix2.xml \
     share/icons/hicolor/scalable/apps/tarnix2.svg share/metainfo/org.example.tarnix2.metainfo.xml \
@@ -71,17 +75,12 @@ for program in Tarnix2 tarnix2-cli; do
 done
 "$prefix/bin/Tarnix2" --version | grep -q '^Tarnix2 [0-9]' || fail "Tarnix2 --version"
 
-# The installed command line prints a report: it finds the page template and the
-# pictures in share/tarnix2, and keeps its settings and log in the user's folder.
+# The installed command line prints a report: it loads the report's library from
+# the library's folder, finds the page template and the pictures in share/tarnix2,
+# and keeps its settings and log in the user's folder.
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config QT_QPA_PLATFORM=offscreen
 mkdir -p "$HOME"
-printf '%s\r\n' '[GENERALE]' 'NomeModulo=R570UNI2' 'Descrizione=Installed' '[INGRESSO]' \
-  'TipoIngresso=0' 'MinimoIN=-20.000' 'MassimoIN=20.000' '3o4_fili=0' 'Reiezione=0' \
-  'ReiezioneAbilitata=1' 'Risoluzione=3' 'R25=n/a' 'ParB=n/a' '[USCITA]' 'ModoUscita=0' \
-  'FS_OUT=10.500' 'IS_OUT=0.000' 'MinimoOUT=0.000' 'MassimoOUT=10.500' 'ValoreFAULT=0.000' \
-  'FiltroUscita=0' 'Linearizzazione=0' '[ALLARME]' 'SogliaAllarme=0.000' \
-  'IsteresiAllarme=0.000' 'ScattoAllarme=0' 'RientroAllarme=0' 'TipoAllarme1=0' \
-  'TipoAllarme2=0' >"$tmp/plant.tnx"
+plant_project "$tmp/plant.tnx" Installed
 "$prefix/bin/tarnix2-cli" report "$tmp/plant.tnx" --pdf "$tmp/plant.pdf" || fail "report"
 head -c 5 "$tmp/plant.pdf" | grep -q '%PDF-' || fail "no PDF written"
 [ -f "$XDG_CONFIG_HOME/Tarnix2/Tarnix2.log" ] || fail "log not in the user's folder"

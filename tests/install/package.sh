@@ -23,9 +23,15 @@ for file in ./usr/bin/Tarnix2 ./usr/bin/tarnix2-cli ./usr/bin/r570uni2-sim \
 done
 grep -q '^\./usr/lib.*/tarnix2/libKestraUtility20\.so\.2' <<<"$contents" || fail "library"
 grep -q '^\./usr/lib.*/tarnix2/libKestraUtility20Forms\.so\.2' <<<"$contents" || fail "forms library"
+# The libraries loaded only by what needs them sit beside the library.
+for module in libKestraUtility20Smb.so libtarnix2-network.so libtarnix2-cli-report.so; do
+  grep -q "^\./usr/lib.*/tarnix2/$module\$" <<<"$contents" || fail "$module not in the package"
+done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libqt6serialport6 libmodbus5 qt6-translations-l10n qt6-qpa-plugins; do
+# The libraries the modules link count as well: the package names them all.
+for package in libqt6widgets6 libqt6serialport6 libmodbus5 qt6-translations-l10n qt6-qpa-plugins \
+    libcups2 libsmbclient libwmflite; do
   grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = electronics ] || fail "Section"

@@ -11,7 +11,9 @@ QString Install(const QString& folder)
     const QDir target(folder);
     const QString program = QStringLiteral("tarnix2-cli");
     const QStringList files =
-        bin.entryList({program, "libKestraUtility20.so*", "*.bmp", "*.wmf"}, QDir::Files);
+        bin.entryList({program, "libKestraUtility20.so*", "libKestraUtility20Smb.so",
+                       "libtarnix2-network.so", "libtarnix2-cli-report.so", "*.bmp", "*.wmf"},
+                      QDir::Files);
     if (!files.contains(program))
         return program + QStringLiteral(" is not built");
     for (const QString& name : files)
