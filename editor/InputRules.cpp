@@ -22,15 +22,6 @@
 
 namespace {
 
-// A whole-number box shows the whole number it stands for (a typed fraction is
-// rounded, a half to the even one), within the bounds; a text that is no number
-// is left as typed.
-void clampWhole(QLineEdit* box, int64_t minimum, int64_t maximum)
-{
-    if (const std::optional<int64_t> value = NumberFormat::ReadWhole(box->text()))
-        box->setText(QString::number(std::clamp(*value, minimum, maximum)));
-}
-
 bool textIsRejected(const QLineEdit* box)
 {
     return VerificaTesto::Default().TextIsDouble(box->text());
@@ -90,14 +81,19 @@ void ctlR570_2::ConnectInputRules()
     });
     connect(chkLinearizzazione, &QCheckBox::stateChanged, this, mark);
 
-    const auto thermistorBox = [&](QLineEdit* box, int maximum) {
+    const auto thermistorBox = [&](QLineEdit* box, ConfigurationRules::Thermistor parameter) {
         connect(box, &QLineEdit::textChanged, this, mark);
         FocusRules::Install(
             box, FocusRules::DropsRealNumberKey, [box] { return textIsRejected(box); },
-            [box, maximum] { clampWhole(box, 1000, maximum); });
+            [this, box, parameter] {
+            ModuleConfiguration configuration = Configuration();
+            if (const std::optional<QString> shown =
+                    ConfigurationRules::LeaveThermistor(configuration, parameter))
+                box->setText(*shown);
+            });
     };
-    thermistorBox(txtR25, 25000);
-    thermistorBox(txtParB, 6000);
+    thermistorBox(txtR25, ConfigurationRules::Thermistor::R25);
+    thermistorBox(txtParB, ConfigurationRules::Thermistor::B);
 }
 
 void ctlR570_2::RefreshInputSection(bool EditedUpper)
