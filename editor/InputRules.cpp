@@ -102,11 +102,8 @@ void ctlR570_2::RefreshInputSection(bool EditedUpper)
         InputDivisor = type->divisor;
     InputFormat = ChoiceTables::InputFormat(InputDivisor);
 
-    // The section as the value stands, the scale as its numeric copies hold it,
-    // and the same after the input rules.
-    ModuleConfiguration shown = Configuration();
-    shown.inputScaleStart = MinimoIN;
-    shown.inputScaleEnd = MassimoIN;
+    // The section as the value stands, and the same after the input rules.
+    const ModuleConfiguration shown = Configuration();
     ModuleConfiguration ruled = shown;
     ConfigurationRules::ApplyInputRules(ruled, EditedUpper);
 
@@ -139,10 +136,8 @@ void ctlR570_2::RefreshInputSection(bool EditedUpper)
     if (!MarkNumberCaption(txtMaxINModulo, lblMaxIN) ||
         !MarkNumberCaption(txtMinINModulo, lblMinIN))
         return;
-    MinimoIN = ruled.inputScaleStart;
-    MassimoIN = ruled.inputScaleEnd;
-    txtMinINModulo->setText(NumberFormat::Format(MinimoIN, InputFormat));
-    txtMaxINModulo->setText(NumberFormat::Format(MassimoIN, InputFormat));
+    txtMinINModulo->setText(NumberFormat::Format(ruled.inputScaleStart, InputFormat));
+    txtMaxINModulo->setText(NumberFormat::Format(ruled.inputScaleEnd, InputFormat));
     // The alarm values written in the type's notation and the delays as whole
     // numbers; a box that holds no number is left as it is.
     for (const auto& [box, value] :

@@ -32,7 +32,7 @@ class QPushButton;
 class QTimer;
 
 // The module editor of the R570UNI2: a view of one module's configuration
-// value. Lists show indexes, boxes formatted texts, and five values also have a
+// value. Lists show indexes, boxes formatted texts, and five boxes also keep a
 // numeric copy; Configuration() is the value they show, Show() shows one.
 class ctlR570_2 : public QWidget {
     Q_OBJECT
@@ -141,7 +141,8 @@ public:
     // A failure the channel reported: the text logged and shown, then AbortJob.
     void Comm_Errore(const LinkFault& fault);
 
-    // Numeric copies of five boxes.
+    // The numeric copies of five boxes, as the design names them: each holds the
+    // last number its box held. The rules work on Configuration(), not on these.
     double MassimoIN = 20.0;
     double MinimoIN = -20.0;
     double MassimoOUT = 10.5;

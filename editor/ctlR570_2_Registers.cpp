@@ -51,9 +51,7 @@ void ctlR570_2::ShowBlock(int step, const ModuleConfiguration& read)
         txtMaxRangeOUTModulo->setText(text("FS_OUT"));
         txtMinRangeOUTModulo->setText(text("IS_OUT"));
         txtMaxINModulo->setText(text("MassimoIN"));
-        MassimoIN = read.inputScaleEnd;
         txtMinINModulo->setText(text("MinimoIN"));
-        MinimoIN = read.inputScaleStart;
         txtMaxOUTModulo->setText(text("MassimoOUT"));
         txtMinOUTModulo->setText(text("MinimoOUT"));
         txtFault->setText(text("ValoreFAULT"));
