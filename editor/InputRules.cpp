@@ -73,8 +73,8 @@ void ctlR570_2::ConnectInputRules()
     scaleBox(txtMaxINModulo, MassimoIN, true);
 
     connect(cmbFili, &QComboBox::currentIndexChanged, this, mark);
-    connect(chkReiezione, &QCheckBox::stateChanged, this, [this](int state) {
-        const bool on = state == Qt::Checked;
+    connect(chkReiezione, &QCheckBox::stateChanged, this, [this] {
+        const bool on = ConfigurationRules::PresentationOf(Configuration()).rejectionEnabled;
         cmbReiezione->setEnabled(on);
         lblReiezione->setEnabled(on);
         m_host.MarkModified();
