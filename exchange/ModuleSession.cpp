@@ -51,9 +51,10 @@ ExchangeOutcome ModuleSession::RunDownload(const ModuleConfiguration& base)
     return Wait(Download(base));
 }
 
-ExchangeOutcome ModuleSession::RunUpload(const ModuleConfiguration& configuration)
+ExchangeOutcome ModuleSession::RunUpload(const ModuleConfiguration& configuration,
+                                         const QString& unreadField)
 {
-    return Wait(Upload(configuration));
+    return Wait(Upload(configuration, unreadField));
 }
 
 ExchangeOutcome ModuleSession::Wait(bool started)

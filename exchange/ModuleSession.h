@@ -36,7 +36,8 @@ public:
 
     // The same, each run to its end on a local event loop; their outcome.
     ExchangeOutcome RunDownload(const ModuleConfiguration& base);
-    ExchangeOutcome RunUpload(const ModuleConfiguration& configuration);
+    ExchangeOutcome RunUpload(const ModuleConfiguration& configuration,
+                              const QString& unreadField = {});
 
     // The configuration of the last download, as far as it was read, and its
     // configuration registers as the module holds them.
