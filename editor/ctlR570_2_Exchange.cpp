@@ -67,9 +67,11 @@ void ctlR570_2::SetExchange(ModuleExchange* exchange)
     connect(exchange, &ModuleExchange::testValuesRead, this, &ctlR570_2::ShowTestValues);
     connect(exchange, &ModuleExchange::testStatusRead, this, &ctlR570_2::ShowTestStatus);
     connect(exchange, &ModuleExchange::manualOutputOff, this, &ctlR570_2::ShowManualOutputOff);
-    // The session ends its own jobs; test mode ends here.
+    // The session ends its own jobs; test mode, and a line failing between
+    // jobs, end here.
     connect(exchange, &ModuleExchange::ended, this, [this](const ExchangeOutcome& outcome) {
-        if (outcome.job == ExchangeOutcome::Job::Test)
+        if (outcome.job != ExchangeOutcome::Job::Download &&
+            outcome.job != ExchangeOutcome::Job::Upload)
             JobEnded(outcome);
     });
 }
