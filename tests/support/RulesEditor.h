@@ -53,7 +53,6 @@ public:
     void destroyEditor() { m_editor.reset(); }
     // The project whose modified mark the editor sets.
     ProjectDocument& document() { return m_side.document; }
-    const ProgramTexts& texts() const { return m_side.texts; }
 
     ScriptedDialogs dialogs;
 
