@@ -3,9 +3,7 @@
 #include "app/ToolkitTranslation.h"
 #include "app/frmIcona.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "exchange/ModuleExchange.h"
-#include "utility/KsLog.h"
 
 #include <QCoreApplication>
 
@@ -13,20 +11,16 @@ Program::Program() : Program(Options()) {}
 
 Program::Program(const Options& options)
 {
-    AppState& app = App();
-    app.LogEcho = options.logEcho;
-    app.StartingUp = true;
-    m_window = new frmMain;
-    if (LoadSettings())
-        m_window->SetComPort(app.ComPort);
-    m_window->Exchange()->SetFastReplies(app.FastReplies);
-    if (options.language)
-        app.LanguageIndex = *options.language;
-    ToolkitTranslation::Apply(app.LanguageIndex);
+    m_document.SetStartingUp(true);
+    m_window = new frmMain(m_texts, m_settings, m_document, m_log);
+    if (m_settings.LoadSettings())
+        m_window->SetComPort(m_settings.GetComPort());
+    m_window->Exchange()->SetFastReplies(m_settings.FastReplies());
+    ToolkitTranslation::Apply(m_texts.LanguageIndex());
     m_window->InitMainWindow();
     m_window->show();
-    app.StartingUp = false;
-    app.ProjectModified = false;
+    m_document.SetStartingUp(false);
+    m_document.SetProjectModified(false);
     if (!options.projectFile.isEmpty() && m_window)
         m_window->OpenFile(options.projectFile);
 }
@@ -35,7 +29,8 @@ Program::~Program()
 {
     // Closing the window would save the settings: it is deleted instead.
     delete m_window.data();
-    Release();
+    m_log.Close();
+    frmIcona::Destroy();
 }
 
 frmMain* Program::Window() const
@@ -62,13 +57,4 @@ bool Program::Close()
     // The window deletes itself once its close event has returned.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
-}
-
-void Program::Release()
-{
-    AppState& app = App();
-    delete app.Log;
-    app.Log = nullptr;
-    app.LogEcho = nullptr;
-    frmIcona::Destroy();
 }

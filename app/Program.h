@@ -1,27 +1,24 @@
 #pragma once
 
+#include "app/EventLog.h"
+#include "app/ProgramTexts.h"
+#include "app/ProjectDocument.h"
+#include "app/UserSettings.h"
+
 #include <QPointer>
 #include <QString>
-
-#include <cstdint>
-#include <functional>
-#include <optional>
 
 class ctlR570_2;
 class frmMain;
 class ModuleExchange;
 
-// The program, built and taken down in one place: the application state, the
-// settings, the language of the string table, the log, the serial channel and
-// the main window with its editor. The window, the command line and the tests
-// all start the program through it.
+// The program, built and taken down in one place: it owns the texts in the
+// user's language, the settings, the event log and the project document, and
+// hands them to the main window it makes (with its editor, serial channel and
+// exchange). The window and the tests start the program through it.
 class Program {
 public:
     struct Options {
-        // Replaces the settings' language for this run.
-        std::optional<int16_t> language;
-        // Also handed every log entry (the command line's --verbose).
-        std::function<void(const QString&)> logEcho;
         // A project opened at start as File > Open opens it.
         QString projectFile;
     };
@@ -39,14 +36,19 @@ public:
     ctlR570_2* Editor() const;
     ModuleExchange* Exchange() const;
 
+    ProgramTexts& Texts() { return m_texts; }
+    UserSettings& Settings() { return m_settings; }
+    ProjectDocument& Document() { return m_document; }
+    EventLog& Log() { return m_log; }
+
     // Closes the main window as File > Exit does (the questions, the settings
     // saved); true when it closed.
     bool Close();
 
-    // The one teardown of what the program holds beside its window: the log and
-    // the product's identity. The window's close and the destructor use it.
-    static void Release();
-
 private:
+    ProgramTexts m_texts;
+    EventLog m_log;
+    UserSettings m_settings{m_texts, m_log};
+    ProjectDocument m_document;
     QPointer<frmMain> m_window;
 };

@@ -1,19 +1,21 @@
 #include "app/ProgramHost.h"
 
-#include "program/AppPaths.h"
+#include "app/EventLog.h"
+#include "app/ProgramTexts.h"
+#include "app/ProjectDocument.h"
 #include "app/frmIcona.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "editor/ctlR570_2.h"
+#include "program/AppPaths.h"
 
 QString ProgramHost::Text(int id) const
 {
-    return LocalText(id);
+    return m_texts.LocalText(id);
 }
 
 void ProgramHost::Log(const QString& text)
 {
-    LogText(text);
+    m_log.LogText(text);
 }
 
 void ProgramHost::MarkModified()
@@ -21,7 +23,7 @@ void ProgramHost::MarkModified()
     if (m_window)
         m_window->SetProjectModified(true);
     else
-        SetProjectModified(true);
+        m_document.SetProjectModified(true);
 }
 
 QString ProgramHost::ModelName() const
@@ -31,7 +33,7 @@ QString ProgramHost::ModelName() const
 
 void ProgramHost::Localize(QWidget* form) const
 {
-    LocalizeForm(form);
+    m_texts.LocalizeForm(form);
 }
 
 QString ProgramHost::ProgramFile(const QString& name) const
@@ -56,7 +58,7 @@ QString ProgramHost::TitleOffset() const
 
 QString ProgramHost::ProjectPath() const
 {
-    return GetCurrentProjectPath();
+    return m_document.GetCurrentProjectPath();
 }
 
 std::optional<ModuleConfiguration> ProgramHost::Configuration() const

@@ -4,16 +4,24 @@
 #include "report/ReportHost.h"
 #include "trend/TrendHost.h"
 
+class EventLog;
+class ProgramTexts;
+class ProjectDocument;
+class frmMain;
+
 // The program's side of the module editor, the report and the trend: its string
 // table in the user's language, its log, the project's modified mark and path, its
 // own files and the product's identity.
-class frmMain;
 
 class ProgramHost : public EditorHost, public ReportHost, public TrendHost {
 public:
     // The window whose editor's configuration the report and the trend take and
     // whose caption shows the modified mark; none for an editor on its own.
-    explicit ProgramHost(frmMain* window = nullptr) : m_window(window) {}
+    ProgramHost(const ProgramTexts& texts, EventLog& log, ProjectDocument& document,
+                frmMain* window = nullptr)
+        : m_texts(texts), m_log(log), m_document(document), m_window(window)
+    {
+    }
 
     QString Text(int id) const override;
     void Log(const QString& text) override;
@@ -30,5 +38,8 @@ public:
     bool FinishEdit() const override;
 
 private:
+    const ProgramTexts& m_texts;
+    EventLog& m_log;
+    ProjectDocument& m_document;
     frmMain* m_window;
 };

@@ -1,8 +1,11 @@
 // The project commands of the main window: New, Open, Save and Save As, and the
 // two procedures that move a project between the editor and a file.
 
+#include "app/EventLog.h"
+#include "app/ProgramTexts.h"
+#include "app/ProjectDocument.h"
+#include "app/UserSettings.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "editor/ctlR570_2.h"
 #include "model/ProjectFile.h"
 #include "utility/DialogSeam.h"
@@ -21,19 +24,14 @@ QString productTitle()
     return QStringLiteral("Tarnix2");
 }
 
-bool isUntitled()
-{
-    return GetCurrentProjectPath().compare(UntitledPath(), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 bool frmMain::AskBeforeReplacing()
 {
-    if (!IsProjectModified())
+    if (!m_document.IsProjectModified())
         return true;
     const auto answer =
-        DialogSeam::message(this, QMessageBox::NoIcon, productTitle(), LocalText(55),
+        DialogSeam::message(this, QMessageBox::NoIcon, productTitle(), m_texts.LocalText(55),
                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
@@ -42,7 +40,7 @@ bool frmMain::AskBeforeReplacing()
     // The project is replaced only once it is safely saved.
     const SaveOutcome outcome = Save();
     if (outcome == SaveOutcome::Failed)
-        DialogSeam::message(this, QMessageBox::Warning, productTitle(), LocalText(60));
+        DialogSeam::message(this, QMessageBox::Warning, productTitle(), m_texts.LocalText(60));
     return outcome == SaveOutcome::Saved;
 }
 
@@ -50,7 +48,7 @@ void frmMain::New()
 {
     if (!AskBeforeReplacing())
         return;
-    SetCurrentProjectPath(UntitledPath());
+    SetCurrentProjectPath(m_settings.UntitledPath());
     if (m_current)
         m_current->Nuovo();
     SetProjectModified(false);
@@ -60,7 +58,8 @@ void frmMain::Open()
 {
     if (!AskBeforeReplacing())
         return;
-    const QString path = DialogSeam::openFileName(this, QString(), App().WorkDir, FileFilter);
+    const QString path =
+        DialogSeam::openFileName(this, QString(), m_settings.WorkDir(), FileFilter);
     if (!path.isEmpty())
         OpenFile(path);
 }
@@ -71,7 +70,7 @@ bool frmMain::OpenFile(const QString& path)
     if (OpenProject(path, &refused))
         return true;
     // The key and the value that were refused, for the technician to mend.
-    QString text = LocalText(53) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path);
+    QString text = m_texts.LocalText(53) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path);
     if (!refused.isEmpty())
         text += QStringLiteral("\r\n") + refused;
     DialogSeam::message(this, QMessageBox::Warning, productTitle(), text);
@@ -83,10 +82,10 @@ void frmMain::OpenRecent(const QString& path)
     if (!AskBeforeReplacing())
         return;
     if (!ProjectFileExists(path)) {
-        App().Recent.Remove(path);
+        m_settings.Recent().Remove(path);
         ShowRecentProjects();
         DialogSeam::message(this, QMessageBox::Warning, productTitle(),
-                            LocalText(98) + QStringLiteral("\r\n") +
+                            m_texts.LocalText(98) + QStringLiteral("\r\n") +
                                 QDir::toNativeSeparators(path));
         return;
     }
@@ -97,23 +96,25 @@ frmMain::SaveOutcome frmMain::Save()
 {
     if (!EditFinished())
         return SaveOutcome::Cancelled;
-    if (isUntitled())
-        return SaveWithDialog(GetCurrentProjectPath());
-    return SaveProject(GetCurrentProjectPath()) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    const QString current = m_document.GetCurrentProjectPath();
+    if (current.compare(m_settings.UntitledPath(), Qt::CaseInsensitive) == 0)
+        return SaveWithDialog(current);
+    return SaveProject(current) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
 frmMain::SaveOutcome frmMain::SaveAs()
 {
     if (!EditFinished())
         return SaveOutcome::Cancelled;
-    const QString current = GetCurrentProjectPath();
-    return SaveWithDialog(current.isEmpty() ? LocalText(54) : current);
+    const QString current = m_document.GetCurrentProjectPath();
+    return SaveWithDialog(current.isEmpty() ? m_texts.LocalText(54) : current);
 }
 
 frmMain::SaveOutcome frmMain::SaveWithDialog(const QString& presetName)
 {
-    const QString preset =
-        QFileInfo(presetName).isAbsolute() ? presetName : QDir(App().WorkDir).filePath(presetName);
+    const QString preset = QFileInfo(presetName).isAbsolute()
+                               ? presetName
+                               : QDir(m_settings.WorkDir()).filePath(presetName);
     QString path = DialogSeam::saveFileName(this, QString(), preset, FileFilter);
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
@@ -121,7 +122,7 @@ frmMain::SaveOutcome frmMain::SaveWithDialog(const QString& presetName)
     if (QFileInfo(path).suffix().isEmpty())
         path += FileExtension;
     if (ProjectFileExists(path) &&
-        DialogSeam::message(this, QMessageBox::NoIcon, productTitle(), LocalText(81),
+        DialogSeam::message(this, QMessageBox::NoIcon, productTitle(), m_texts.LocalText(81),
                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return SaveOutcome::Cancelled;
     return SaveProject(path) ? SaveOutcome::Saved : SaveOutcome::Failed;
@@ -134,7 +135,7 @@ bool frmMain::OpenProject(const QString& path, QString* refused)
     ini.setSezione(QStringLiteral("GENERALE"));
     ctlR570_2* editor = CreateModuleEditor(ini.LeggiChiave(QStringLiteral("NomeModulo")));
     if (!editor) {
-        LogText(LocalText(53));
+        m_log.LogText(m_texts.LocalText(53));
         return false;
     }
     m_current = editor;
@@ -142,17 +143,17 @@ bool frmMain::OpenProject(const QString& path, QString* refused)
     // half-way leaves the editor as it was.
     const ProjectFile::Reading reading = ProjectFile::Read(path, editor->Configuration());
     if (!reading.configuration) {
-        LogText(LocalText(53));
+        m_log.LogText(m_texts.LocalText(53));
         if (refused && !reading.key.isEmpty())
             *refused = reading.key + QLatin1Char('=') + reading.value;
         return false;
     }
     editor->Show(*reading.configuration);
-    LogText(LocalText(51));
+    m_log.LogText(m_texts.LocalText(51));
     // What the editor did to show the file is no change of the user's.
     SetProjectModified(false);
     SetCurrentProjectPath(path);
-    App().Recent.Add(path);
+    m_settings.Recent().Add(path);
     ShowRecentProjects();
     return true;
 }
@@ -161,13 +162,13 @@ bool frmMain::SaveProject(const QString& path)
 {
     ctlR570_2* editor = m_current;
     if (!editor || !editor->Salva(path)) {
-        LogText(LocalText(60));
+        m_log.LogText(m_texts.LocalText(60));
         return false;
     }
-    LogText(LocalText(52));
+    m_log.LogText(m_texts.LocalText(52));
     SetCurrentProjectPath(path);
     SetProjectModified(false);
-    App().Recent.Add(path);
+    m_settings.Recent().Add(path);
     ShowRecentProjects();
     return true;
 }

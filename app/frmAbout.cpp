@@ -2,8 +2,8 @@
 
 #include "program/ProgramVersion.h"
 
+#include "app/ProgramTexts.h"
 #include "app/frmIcona.h"
-#include "app/modMain.h"
 #include "utility/DialogSeam.h"
 #include "utility/TwipsScale.h"
 
@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
+frmAbout::frmAbout(QWidget* owner, const ProgramTexts& texts) : QDialog(owner), m_texts(texts)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -48,11 +48,11 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
     cmdSysInfo->setGeometry(TwipsScale::ToPixels(1200, 1500, 2800, 375, this));
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
 
-    LocalizeForm(this);
+    m_texts.LocalizeForm(this);
     const QString product = frmIcona::Instance().Caption();
-    setWindowTitle(QLatin1Char(' ') + LocalText(2101) + product);
+    setWindowTitle(QLatin1Char(' ') + m_texts.LocalText(2101) + product);
     lblTitle->setText(product);
-    lblVersion->setText(LocalText(2103) + ProgramVersion());
+    lblVersion->setText(m_texts.LocalText(2103) + ProgramVersion());
 }
 
 QString frmAbout::ProgramVersion()
@@ -63,5 +63,6 @@ QString frmAbout::ProgramVersion()
 void frmAbout::StartSysInfo()
 {
     // This platform has no system information program to start.
-    DialogSeam::message(this, QMessageBox::NoIcon, windowTitle(), LocalText(2104), QMessageBox::Ok);
+    DialogSeam::message(this, QMessageBox::NoIcon, windowTitle(), m_texts.LocalText(2104),
+                        QMessageBox::Ok);
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class ProgramTexts;
 class QLabel;
 class QPushButton;
 
@@ -10,7 +11,7 @@ class QPushButton;
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget* owner);
+    frmAbout(QWidget* owner, const ProgramTexts& texts);
 
     QLabel* lblTitle = nullptr;
     QLabel* lblVersion = nullptr;
@@ -22,4 +23,6 @@ public:
 
 private:
     void StartSysInfo();
+
+    const ProgramTexts& m_texts;
 };

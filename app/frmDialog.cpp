@@ -1,14 +1,16 @@
 #include "app/frmDialog.h"
 
+#include "app/ProgramTexts.h"
 #include "app/ToolkitTranslation.h"
+#include "app/UserSettings.h"
 #include "app/frmIcona.h"
-#include "app/modMain.h"
 #include "exchange/PortProbe.h"
 #include "link/CommControl.h"
 #include "link/NetworkAddress.h"
 #include "link/PortTable.h"
 #include "link/SerialPortList.h"
 #include "program/AppPaths.h"
+#include "program/ProgramSettings.h"
 #include "utility/DialogSeam.h"
 #include "utility/Ini.h"
 #include "utility/InitDLL.h"
@@ -55,7 +57,9 @@ std::optional<int> portNumber(const QString& text)
 
 } // namespace
 
-frmDialog::frmDialog(QWidget* owner, CommControl* control) : QDialog(owner), m_control(control)
+frmDialog::frmDialog(QWidget* owner, CommControl* control, ProgramTexts& texts,
+                     UserSettings& settings)
+    : QDialog(owner), m_control(control), m_texts(texts), m_settings(settings)
 {
     m_control->setParent(this);
     setObjectName(QStringLiteral("frmDialog"));
@@ -140,22 +144,22 @@ frmDialog::~frmDialog() = default;
 void frmDialog::FillSettingsDialog()
 {
     setWindowIcon(frmIcona::Instance().Icon());
-    LocalizeForm(this);
+    m_texts.LocalizeForm(this);
     const QList<int16_t> ports = FindSerialPorts();
 
-    const int languages = BlockZeroText(0).toInt();
+    const int languages = ProgramTexts::BlockZeroText(0).toInt();
     cmbLingua->clear();
     for (int id = 1; id <= languages; ++id)
-        cmbLingua->addItem(BlockZeroText(id));
+        cmbLingua->addItem(ProgramTexts::BlockZeroText(id));
     // What the adapters say of themselves, by device.
     QHash<QString, QString> descriptions;
-    const QList<SerialPortEntry> available = SerialPortList::Available(SettingsPortMap());
+    const QList<SerialPortEntry> available = SerialPortList::Available(ProgramSettings::PortMap());
     for (const SerialPortEntry& entry : available)
         if (entry.port)
-            descriptions.insert(PortTable::Device(entry.port, SettingsPortMap()),
+            descriptions.insert(PortTable::Device(entry.port, ProgramSettings::PortMap()),
                                 entry.Description());
     for (int16_t port : ports) {
-        const QString device = PortTable::Device(port, SettingsPortMap());
+        const QString device = PortTable::Device(port, ProgramSettings::PortMap());
         AddPort(port, device, descriptions.value(device));
     }
     // The settings' network ports, which are not tried: a host away would hold the
@@ -168,14 +172,16 @@ void frmDialog::FillSettingsDialog()
     QAbstractItemView* list = cmbCOMs->view();
     list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
-    cmbLingua->setCurrentIndex(App().LanguageIndex);
+    cmbLingua->setCurrentIndex(m_texts.LanguageIndex());
     // A network port shows its address, as it was typed.
-    const QString current = PortTable::Device(GetComPort(), SettingsPortMap());
-    cmbCOMs->setEditText(NetworkAddress::IsNetwork(current) ? current : portName(GetComPort()));
-    chkFastReplies->setChecked(App().FastReplies);
+    const int16_t port = m_settings.GetComPort();
+    const QString current = PortTable::Device(port, ProgramSettings::PortMap());
+    cmbCOMs->setEditText(NetworkAddress::IsNetwork(current) ? current : portName(port));
+    chkFastReplies->setChecked(m_settings.FastReplies());
     ShowPortDevice();
-    if (!App().WorkDir.isEmpty() && QFileInfo(App().WorkDir).isDir())
-        SelectFolder(App().WorkDir);
+    const QString workDir = m_settings.WorkDir();
+    if (!workDir.isEmpty() && QFileInfo(workDir).isDir())
+        SelectFolder(workDir);
     else
         SelectFolder(QDir::currentPath());
 }
@@ -195,7 +201,7 @@ void frmDialog::FindModule()
     for (int index = 0; index < cmbCOMs->count(); ++index) {
         SerialPortEntry entry;
         entry.port = int16_t(cmbCOMs->itemData(index).toInt());
-        entry.device = PortTable::Device(entry.port, SettingsPortMap());
+        entry.device = PortTable::Device(entry.port, ProgramSettings::PortMap());
         entries << entry;
     }
     cmdFindModule->setEnabled(false);
@@ -209,7 +215,7 @@ void frmDialog::FindModule()
             return;
         }
     }
-    DialogSeam::message(this, QMessageBox::Information, windowTitle(), LocalText(4107));
+    DialogSeam::message(this, QMessageBox::Information, windowTitle(), m_texts.LocalText(4107));
 }
 
 QList<int16_t> frmDialog::FindSerialPorts()
@@ -282,12 +288,13 @@ void frmDialog::ShowPortDevice()
         return;
     }
     const std::optional<int> port = portNumber(cmbCOMs->currentText());
-    cmbCOMs->setToolTip(port ? PortTable::Device(int16_t(*port), SettingsPortMap()) : QString());
+    cmbCOMs->setToolTip(port ? PortTable::Device(int16_t(*port), ProgramSettings::PortMap())
+                             : QString());
 }
 
 int16_t frmDialog::NetworkPort(const QString& address)
 {
-    const PortTable::PortMap ports = SettingsPortMap();
+    const PortTable::PortMap ports = ProgramSettings::PortMap();
     for (int16_t port = PortTable::FirstPort; port <= PortTable::LastPort; ++port)
         if (ports(port).trimmed() == address)
             return port;
@@ -316,19 +323,21 @@ void frmDialog::Ok()
     const int port = number.value_or(0);
     const bool portValid = number && port >= PortTable::FirstPort && port <= PortTable::LastPort;
 
-    App().LanguageIndex = int16_t(cmbLingua->currentIndex());
+    const auto language = int16_t(cmbLingua->currentIndex());
+    m_texts.SetLanguageIndex(language);
     // Messages shown from now on follow the new language, the library's included.
-    InitDLL::Default().setLingua(EnumLingue(App().LanguageIndex));
-    ToolkitTranslation::Apply(App().LanguageIndex);
+    InitDLL::Default().setLingua(EnumLingue(language));
+    ToolkitTranslation::Apply(language);
     if (portValid)
-        SetComPort(int16_t(port));
-    App().FastReplies = chkFastReplies->isChecked();
+        m_settings.SetComPort(int16_t(port));
+    m_settings.SetFastReplies(chkFastReplies->isChecked());
     const QString folder = SelectedFolder();
     if (!folder.isEmpty())
-        App().WorkDir = folder;
+        m_settings.SetWorkDir(folder);
     if (!portValid)
         DialogSeam::message(this, QMessageBox::Warning, windowTitle(),
-                            network ? LocalText(4101) + QStringLiteral("\r\n") + LocalText(90)
-                                    : LocalText(90));
+                            network ? m_texts.LocalText(4101) + QStringLiteral("\r\n") +
+                                          m_texts.LocalText(90)
+                                    : m_texts.LocalText(90));
     accept();
 }

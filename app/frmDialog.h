@@ -13,15 +13,18 @@ class QGroupBox;
 class QPushButton;
 class QTreeView;
 class CommControl;
+class ProgramTexts;
+class UserSettings;
 
 // The settings dialog: working folder, language and serial port. The port box
 // takes a COM number or a network address (tcp://, modbus-tcp://); the list shows
-// each port's device and what its adapter says of itself.
+// each port's device and what its adapter says of itself. OK puts the choices in
+// the program's settings and texts.
 class frmDialog : public QDialog {
     Q_OBJECT
 public:
     // The control tries the ports; the dialog takes ownership of it.
-    explicit frmDialog(QWidget* owner, CommControl* control);
+    frmDialog(QWidget* owner, CommControl* control, ProgramTexts& texts, UserSettings& settings);
     ~frmDialog() override;
 
     QList<int16_t> FindSerialPorts();
@@ -57,6 +60,8 @@ private:
     void KeepSelectedFolderInView();
 
     CommControl* m_control;
+    ProgramTexts& m_texts;
+    UserSettings& m_settings;
     QFileSystemModel* m_folders = nullptr;
     // The folder the tree keeps in view while it loads, until the user works it.
     QPersistentModelIndex m_followedFolder;

@@ -1,24 +1,25 @@
 #include "app/frmMain.h"
 
+#include "app/EventLog.h"
 #include "app/ManualOpener.h"
 #include "app/ModuleComparison.h"
-#include "app/Program.h"
+#include "app/ProgramTexts.h"
+#include "app/ProjectDocument.h"
 #include "app/ReportPrinter.h"
 #include "app/ToolbarPictures.h"
+#include "app/UserSettings.h"
 #include "app/frmAbout.h"
 #include "app/frmDialog.h"
 #include "app/frmIcona.h"
-#include "app/modMain.h"
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
 #include "link/SerialPortControl.h"
-#include "program/AppPaths.h"
+#include "program/ProgramSettings.h"
 #include "trend/TrendRun.h"
 #include "trend/TrendWindow.h"
 #include "utility/DesktopSeam.h"
 #include "utility/DialogSeam.h"
 #include "utility/InitDLL.h"
-#include "utility/KsLog.h"
 #include "utility/TwipsScale.h"
 
 #include <QAction>
@@ -53,7 +54,9 @@ struct MenuEntry {
 
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+frmMain::frmMain(ProgramTexts& texts, UserSettings& settings, ProjectDocument& document,
+                 EventLog& log, QWidget* parent)
+    : QMainWindow(parent), m_texts(texts), m_settings(settings), m_document(document), m_log(log)
 {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -68,7 +71,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     BuildToolbar();
     BuildStatusBar();
 
-    m_comm = new SerialPortControl(this, SettingsPortMap());
+    m_comm = new SerialPortControl(this, ProgramSettings::PortMap());
     m_comm->setObjectName(QStringLiteral("MSComm"));
     m_exchange = new ModuleExchange(m_comm, this);
 
@@ -192,7 +195,7 @@ void frmMain::BuildRecentMenu()
         file->insertAction(exit, action);
         // The path is taken at the click: saving at the question may reorder the list.
         connect(action, &QAction::triggered, this,
-                [this, slot] { OpenRecent(App().Recent.Paths().value(slot)); });
+                [this, slot] { OpenRecent(m_settings.Recent().Paths().value(slot)); });
         m_recent.append(action);
     }
     m_recentSeparator = file->insertSeparator(exit);
@@ -202,7 +205,7 @@ void frmMain::BuildRecentMenu()
 
 void frmMain::ShowRecentProjects()
 {
-    const QStringList& paths = App().Recent.Paths();
+    const QStringList& paths = m_settings.Recent().Paths();
     const QFontMetrics metrics(font());
     for (int slot = 0; slot < m_recent.size(); ++slot) {
         QAction* action = m_recent.at(slot);
@@ -280,22 +283,18 @@ void frmMain::InitMainWindow()
 {
     setWindowIcon(frmIcona::Instance().Icon());
     setWindowTitle(QLatin1Char(' ') + frmIcona::Instance().Caption());
-    LocalizeForm(this);
+    m_texts.LocalizeForm(this);
     for (auto it = m_tooltips.cbegin(); it != m_tooltips.cend(); ++it)
-        it.key()->setToolTip(LocalText(it.value()));
+        it.key()->setToolTip(m_texts.LocalText(it.value()));
     // The library's own windows and messages speak the program's language.
-    InitDLL::Default().setLingua(EnumLingue(App().LanguageIndex));
+    InitDLL::Default().setLingua(EnumLingue(m_texts.LanguageIndex()));
 
     m_moduleList->addItem(frmIcona::Instance().lblModulo());
     m_moduleList->setCurrentIndex(0);
 
-    auto* log = new KsLog;
-    log->setTitolo(LocalText(83));
-    int16_t entries = 1000;
-    log->InitDataTesto(AppPaths::LogFile(), true, entries, true, nullptr);
-    App().Log = log;
+    m_log.Open(m_texts.LocalText(83));
 
-    SetCurrentProjectPath(UntitledPath());
+    SetCurrentProjectPath(m_settings.UntitledPath());
     ShowRecentProjects();
 
     if (const QScreen* screen = this->screen())
@@ -305,11 +304,10 @@ void frmMain::InitMainWindow()
 void frmMain::Relocalize()
 {
     for (QWidget* window : QApplication::topLevelWidgets())
-        LocalizeForm(window);
+        m_texts.LocalizeForm(window);
     for (auto it = m_tooltips.cbegin(); it != m_tooltips.cend(); ++it)
-        it.key()->setToolTip(LocalText(it.value()));
-    if (App().Log)
-        App().Log->setTitolo(LocalText(83));
+        it.key()->setToolTip(m_texts.LocalText(it.value()));
+    m_log.SetTitle(m_texts.LocalText(83));
     if (m_current)
         m_current->Relabel();
     if (m_trend)
@@ -334,23 +332,23 @@ ctlR570_2* frmMain::CreateModuleEditor(const QString& modelName) const
 
 void frmMain::SetCurrentProjectPath(const QString& path)
 {
-    ::SetCurrentProjectPath(path);
+    m_document.SetCurrentProjectPath(path);
     m_pathPanel->setText(path);
 }
 
 void frmMain::SetProjectModified(bool flag)
 {
     const QString caption = windowTitle();
-    if (flag && !App().StartingUp && !IsProjectModified())
+    if (flag && !m_document.StartingUp() && !m_document.IsProjectModified())
         setWindowTitle(caption + QStringLiteral(" *"));
-    else if (!flag && IsProjectModified() && caption.contains(QStringLiteral(" *")))
+    else if (!flag && m_document.IsProjectModified() && caption.contains(QStringLiteral(" *")))
         setWindowTitle(caption.left(caption.indexOf(QStringLiteral(" *"))));
-    ::SetProjectModified(flag);
+    m_document.SetProjectModified(flag);
 }
 
 void frmMain::SetComPort(int16_t port)
 {
-    ::SetComPort(port);
+    m_settings.SetComPort(port);
     // The next exchange opens a new channel on the new port.
     m_exchange->SetPort(port);
 }
@@ -385,8 +383,9 @@ void frmMain::CompareWithModule()
         return;
     const ctlR570_2::UploadCoding coding = editor->CodeUpload();
     if (coding.failedStep >= 0) {
-        DialogSeam::message(this, QMessageBox::Critical, QStringLiteral("Tarnix2"),
-                            LocalText(91).arg(editor->UploadFieldOf(coding.failedStep).caption));
+        DialogSeam::message(
+            this, QMessageBox::Critical, QStringLiteral("Tarnix2"),
+            m_texts.LocalText(91).arg(editor->UploadFieldOf(coding.failedStep).caption));
         return;
     }
     EnableDeviceCommands(false);
@@ -397,8 +396,8 @@ void frmMain::CompareWithModule()
     editor->btnTestOFF->setEnabled(false);
     // A channel kept from a failed job would share the control's events.
     m_exchange->SetPort(m_exchange->Port());
-    auto* comparison = new ModuleComparison(this, m_host, m_comm, App().ComPort, App().FastReplies,
-                                            editor->Configuration());
+    auto* comparison = new ModuleComparison(this, m_host, m_comm, m_settings.GetComPort(),
+                                            m_settings.FastReplies(), editor->Configuration());
     connect(comparison, &ModuleComparison::finished, this,
             [this, comparison, editor, testStart, testStop] {
         editor->btnTestON->setEnabled(testStart);
@@ -438,44 +437,45 @@ void frmMain::ToolbarClick(const QString& key)
 
 void frmMain::ShowLogger()
 {
-    if (App().Log)
-        App().Log->Mostra();
+    m_log.Show();
 }
 
 void frmMain::Manual()
 {
-    const QString language = BlockZeroText(App().LanguageIndex + 1);
+    const QString language = ProgramTexts::BlockZeroText(m_texts.LanguageIndex() + 1);
     if (language.isEmpty()) {
         DialogSeam::message(this, QMessageBox::Information, windowTitle(),
                             QStringLiteral("Error!"));
         return;
     }
     const ManualOpener manual =
-        ManualOpener::ForLanguage(App().LanguageIndex, language + QStringLiteral(".chm"));
+        ManualOpener::ForLanguage(m_texts.LanguageIndex(), language + QStringLiteral(".chm"));
     if (manual.Open() == ManualOpened::Nothing)
-        DialogSeam::message(this, QMessageBox::Information, windowTitle(),
-                            LocalText(97).arg(QDir::toNativeSeparators(manual.HelpFile()),
-                                              QDir::toNativeSeparators(manual.StartPage())));
+        DialogSeam::message(
+            this, QMessageBox::Information, windowTitle(),
+            m_texts.LocalText(97).arg(QDir::toNativeSeparators(manual.HelpFile()),
+                                      QDir::toNativeSeparators(manual.StartPage())));
 }
 
 void frmMain::Settings()
 {
-    const int language = App().LanguageIndex;
-    frmDialog dialog(this, new SerialPortControl(nullptr, SettingsPortMap()));
+    const int language = m_texts.LanguageIndex();
+    frmDialog dialog(this, new SerialPortControl(nullptr, ProgramSettings::PortMap()), m_texts,
+                     m_settings);
     DialogSeam::exec(&dialog);
     // Every open window takes a new language at once.
-    if (App().LanguageIndex != language)
+    if (m_texts.LanguageIndex() != language)
         Relocalize();
     // The next exchange takes the port chosen; a channel kept from a failed job
     // goes on with the new choice of fast replies.
-    if (m_exchange->Port() != GetComPort())
-        m_exchange->SetPort(GetComPort());
-    m_exchange->SetFastReplies(App().FastReplies);
+    if (m_exchange->Port() != m_settings.GetComPort())
+        m_exchange->SetPort(m_settings.GetComPort());
+    m_exchange->SetFastReplies(m_settings.FastReplies());
 }
 
 void frmMain::About()
 {
-    frmAbout about(this);
+    frmAbout about(this, m_texts);
     DialogSeam::exec(&about);
 }
 
@@ -503,12 +503,14 @@ void frmMain::closeEvent(QCloseEvent* event)
     // The module's output is never left under manual control by a closed program.
     if (m_current)
         m_current->EndTestBeforeClosing();
-    SaveSettings();
+    m_settings.SaveSettings();
     event->accept();
     // Every other window of the program goes too, the most recent first.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
         if (*it != this)
             (*it)->close();
-    Program::Release();
+    // The log and the product's identity go with the window.
+    m_log.Close();
+    frmIcona::Destroy();
 }

@@ -13,17 +13,23 @@ class QTimer;
 class QToolBar;
 class ReportPrinter;
 class ctlR570_2;
+class EventLog;
 class ModuleExchange;
+class ProgramTexts;
+class ProjectDocument;
 class SerialPortControl;
 class TrendRun;
 class TrendWindow;
+class UserSettings;
 
 // The program's document window: menus, toolbar, the module editor and the
-// status bar with the project path, date and time.
+// status bar with the project path, date and time. It shows the program's texts,
+// settings, project document and log, which the program owns.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    frmMain(ProgramTexts& texts, UserSettings& settings, ProjectDocument& document, EventLog& log,
+            QWidget* parent = nullptr);
     ~frmMain() override;
 
     // The load handler: caption, captions of the language, module list, log, path.
@@ -113,7 +119,11 @@ private:
     ctlR570_2* CreateModuleEditor(const QString& modelName) const;
     void UpdateClock();
 
-    ProgramHost m_host{this};
+    ProgramTexts& m_texts;
+    UserSettings& m_settings;
+    ProjectDocument& m_document;
+    EventLog& m_log;
+    ProgramHost m_host{m_texts, m_log, m_document, this};
     ReportPrinter* m_printer = nullptr;
     ctlR570_2* m_editor = nullptr;
     ctlR570_2* m_current = nullptr;

@@ -22,15 +22,6 @@
 
 namespace {
 
-// A whole-number box shows the whole number it stands for (a typed fraction is
-// rounded, a half to the even one), within the bounds; a text that is no number
-// is left as typed.
-void clampWhole(QLineEdit* box, int64_t minimum, int64_t maximum)
-{
-    if (const std::optional<int64_t> value = NumberFormat::ReadWhole(box->text()))
-        box->setText(QString::number(std::clamp(*value, minimum, maximum)));
-}
-
 bool textIsRejected(const QLineEdit* box)
 {
     return VerificaTesto::Default().TextIsDouble(box->text());
@@ -82,22 +73,27 @@ void ctlR570_2::ConnectInputRules()
     scaleBox(txtMaxINModulo, MassimoIN, true);
 
     connect(cmbFili, &QComboBox::currentIndexChanged, this, mark);
-    connect(chkReiezione, &QCheckBox::stateChanged, this, [this](int state) {
-        const bool on = state == Qt::Checked;
+    connect(chkReiezione, &QCheckBox::stateChanged, this, [this] {
+        const bool on = ConfigurationRules::PresentationOf(Configuration()).rejectionEnabled;
         cmbReiezione->setEnabled(on);
         lblReiezione->setEnabled(on);
         m_host.MarkModified();
     });
     connect(chkLinearizzazione, &QCheckBox::stateChanged, this, mark);
 
-    const auto thermistorBox = [&](QLineEdit* box, int maximum) {
+    const auto thermistorBox = [&](QLineEdit* box, ConfigurationRules::Thermistor parameter) {
         connect(box, &QLineEdit::textChanged, this, mark);
         FocusRules::Install(
             box, FocusRules::DropsRealNumberKey, [box] { return textIsRejected(box); },
-            [box, maximum] { clampWhole(box, 1000, maximum); });
+            [this, box, parameter] {
+            ModuleConfiguration configuration = Configuration();
+            if (const std::optional<QString> shown =
+                    ConfigurationRules::LeaveThermistor(configuration, parameter))
+                box->setText(*shown);
+            });
     };
-    thermistorBox(txtR25, 25000);
-    thermistorBox(txtParB, 6000);
+    thermistorBox(txtR25, ConfigurationRules::Thermistor::R25);
+    thermistorBox(txtParB, ConfigurationRules::Thermistor::B);
 }
 
 void ctlR570_2::RefreshInputSection(bool EditedUpper)
@@ -106,11 +102,8 @@ void ctlR570_2::RefreshInputSection(bool EditedUpper)
         InputDivisor = type->divisor;
     InputFormat = ChoiceTables::InputFormat(InputDivisor);
 
-    // The section as the value stands, the scale as its numeric copies hold it,
-    // and the same after the input rules.
-    ModuleConfiguration shown = Configuration();
-    shown.inputScaleStart = MinimoIN;
-    shown.inputScaleEnd = MassimoIN;
+    // The section as the value stands, and the same after the input rules.
+    const ModuleConfiguration shown = Configuration();
     ModuleConfiguration ruled = shown;
     ConfigurationRules::ApplyInputRules(ruled, EditedUpper);
 
@@ -143,10 +136,8 @@ void ctlR570_2::RefreshInputSection(bool EditedUpper)
     if (!MarkNumberCaption(txtMaxINModulo, lblMaxIN) ||
         !MarkNumberCaption(txtMinINModulo, lblMinIN))
         return;
-    MinimoIN = ruled.inputScaleStart;
-    MassimoIN = ruled.inputScaleEnd;
-    txtMinINModulo->setText(NumberFormat::Format(MinimoIN, InputFormat));
-    txtMaxINModulo->setText(NumberFormat::Format(MassimoIN, InputFormat));
+    txtMinINModulo->setText(NumberFormat::Format(ruled.inputScaleStart, InputFormat));
+    txtMaxINModulo->setText(NumberFormat::Format(ruled.inputScaleEnd, InputFormat));
     // The alarm values written in the type's notation and the delays as whole
     // numbers; a box that holds no number is left as it is.
     for (const auto& [box, value] :

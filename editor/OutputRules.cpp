@@ -105,12 +105,8 @@ void ctlR570_2::RefreshOutputSection(bool EditedUpper)
     if (!NumberFormat::Read(txtMaxRangeOUTModulo->text()) ||
         !NumberFormat::Read(txtMinRangeOUTModulo->text()))
         return;
-    // The section as the value stands, the clip limits and the FAULT value as
-    // their numeric copies hold them, after the output rules.
+    // The section as the value stands, after the output rules.
     ModuleConfiguration ruled = Configuration();
-    ruled.outputMinimum = MinimoOUT;
-    ruled.outputMaximum = MassimoOUT;
-    ruled.faultValue = ValoreFAULT;
     ConfigurationRules::ApplyOutputRules(ruled, EditedUpper);
     txtMaxRangeOUTModulo->setText(outputText(ruled.outputScaleEnd));
     txtMinRangeOUTModulo->setText(outputText(ruled.outputScaleStart));
@@ -126,12 +122,9 @@ void ctlR570_2::RefreshOutputSection(bool EditedUpper)
     if (!MarkNumberCaption(txtMaxOUTModulo, lblMaxOUT) ||
         !MarkNumberCaption(txtMinOUTModulo, lblMinOUT) || !MarkNumberCaption(txtFault, lblFault))
         return;
-    MinimoOUT = ruled.outputMinimum;
-    MassimoOUT = ruled.outputMaximum;
-    ValoreFAULT = ruled.faultValue;
-    txtMinOUTModulo->setText(outputText(MinimoOUT));
-    txtMaxOUTModulo->setText(outputText(MassimoOUT));
-    txtFault->setText(outputText(ValoreFAULT));
+    txtMinOUTModulo->setText(outputText(ruled.outputMinimum));
+    txtMaxOUTModulo->setText(outputText(ruled.outputMaximum));
+    txtFault->setText(outputText(ruled.faultValue));
 
     MinOutputSpan = mode ? mode->minSpan : 0;
     const bool narrowScale = mode && presentation.narrowScale;

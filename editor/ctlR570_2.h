@@ -18,6 +18,7 @@
 class EditorHost;
 class Ini;
 class ModuleExchange;
+class ModuleSession;
 class ctlDIP_Integer;
 class IndicatorDot;
 class QCheckBox;
@@ -31,7 +32,7 @@ class QPushButton;
 class QTimer;
 
 // The module editor of the R570UNI2: a view of one module's configuration
-// value. Lists show indexes, boxes formatted texts, and five values also have a
+// value. Lists show indexes, boxes formatted texts, and five boxes also keep a
 // numeric copy; Configuration() is the value they show, Show() shows one.
 class ctlR570_2 : public QWidget {
     Q_OBJECT
@@ -94,15 +95,16 @@ public:
     void RefreshOutputSection(bool EditedUpper);
 
     // Device exchange: the module's configuration read (Download) and written
-    // (Upload), and test mode, run by the exchange given here; these members start
-    // its jobs and apply what it reports through the controls. Every download or
-    // upload ends with LavoroFinito, a failed one through AbortJob.
+    // (Upload) by a session over the exchange given here, and test mode, run by
+    // the exchange; these members start the jobs and show what they report
+    // through the controls. Every download or upload ends with LavoroFinito, a
+    // failed one through AbortJob.
     void SetExchange(ModuleExchange* exchange);
     ModuleExchange* Exchange() const { return m_exchange; }
     void Download();
     void Upload();
     // Decodes the reply of a download step into the fields; a field that does not
-    // decode keeps its value.
+    // decode keeps its value. (A download shows what its session decoded.)
     void GetParams(int step, const QByteArray& params);
     // The register value of an upload step, coded from the fields; nothing when a
     // field cannot be coded.
@@ -139,7 +141,8 @@ public:
     // A failure the channel reported: the text logged and shown, then AbortJob.
     void Comm_Errore(const LinkFault& fault);
 
-    // Numeric copies of five boxes.
+    // The numeric copies of five boxes, as the design names them: each holds the
+    // last number its box held. The rules work on Configuration(), not on these.
     double MassimoIN = 20.0;
     double MinimoIN = -20.0;
     double MassimoOUT = 10.5;
@@ -307,6 +310,8 @@ private:
     // Each list with its entries in the program's language.
     QList<std::pair<QComboBox*, QStringList>> ListEntries() const;
     // Device exchange.
+    // Shows the fields of a download step's block as the configuration holds them.
+    void ShowBlock(int step, const ModuleConfiguration& read);
     void JobEnded(const ExchangeOutcome& outcome);
     // The editing rules' limits applied to the fields an upload codes.
     void ApplyUploadClamps();
@@ -338,11 +343,10 @@ private:
     // Manual output as the technician last set it with its button.
     bool m_manualOutput = false;
     ModuleExchange* m_exchange = nullptr;
+    ModuleSession* m_session = nullptr;
     // The module's own values of the last download: the firmware, the DIP switch
     // mask and the output offset.
     QString m_firmware;
     int m_dipMask = 0;
     std::optional<int16_t> m_offset;
-    // The configuration registers of the download under way, as the module holds them.
-    ConfigurationRegisters m_readRegisters{};
 };

@@ -112,11 +112,6 @@ void ctlR570_2::Show(const ModuleConfiguration& c)
     cmbTipoAll1->setCurrentIndex(c.alarmLevel);
     cmbTipoAll2->setCurrentIndex(c.alarmMemory);
     cmbRele->setCurrentIndex(c.faultAction);
-    MassimoIN = c.inputScaleEnd;
-    MinimoIN = c.inputScaleStart;
-    MassimoOUT = c.outputMaximum;
-    MinimoOUT = c.outputMinimum;
-    ValoreFAULT = c.faultValue;
     RefreshInputSection(false);
     RefreshOutputSection(false);
 }

@@ -7,6 +7,7 @@
 #include "editor/EditorHost.h"
 
 #include "exchange/ModuleExchange.h"
+#include "exchange/ModuleSession.h"
 #include "model/HeldValues.h"
 #include "model/RegisterMap.h"
 #include "program/OutcomeMessage.h"
@@ -32,22 +33,23 @@ void ctlR570_2::SetExchange(ModuleExchange* exchange)
 {
     if (m_exchange)
         m_exchange->disconnect(this);
+    delete m_session;
+    m_session = nullptr;
     m_exchange = exchange;
     if (!exchange)
         return;
-    connect(exchange, &ModuleExchange::logEntry, this,
-            [this](const QString& text) { m_host.Log(text); });
-    connect(exchange, &ModuleExchange::progress, pb, &QProgressBar::setValue);
-    connect(exchange, &ModuleExchange::blockRead, this, [this](int step, const QByteArray& reply) {
-        // A block whose input type is not in the list ends the download: the
-        // editor keeps what it showed.
-        if (ModuleExchange::UnknownInputType(step, reply))
-            return;
-        ConfigurationCodec::TakeRegisters(m_readRegisters, step, reply);
-        GetParams(step, reply);
+    // Download and upload run as the session's jobs; the exchange's own signals
+    // carry the line's log, the progress, the upload's question and test mode.
+    m_session = new ModuleSession(*exchange, this);
+    connect(m_session, &ModuleSession::blockTaken, this, [this](int step) {
+        ShowBlock(step, m_session->Read());
         if (step == RegisterMap::ConfigurationStep)
             ApplyConfigurationBlockEnd();
     });
+    connect(m_session, &ModuleSession::ended, this, &ctlR570_2::JobEnded);
+    connect(exchange, &ModuleExchange::logEntry, this,
+            [this](const QString& text) { m_host.Log(text); });
+    connect(exchange, &ModuleExchange::progress, pb, &QProgressBar::setValue);
     connect(exchange, &ModuleExchange::dipSwitchesRead, this, &ctlR570_2::ShowDipSwitches);
     connect(exchange, &ModuleExchange::dipQuestion, this, [this] {
         const QMessageBox::StandardButton answer =
@@ -65,7 +67,13 @@ void ctlR570_2::SetExchange(ModuleExchange* exchange)
     connect(exchange, &ModuleExchange::testValuesRead, this, &ctlR570_2::ShowTestValues);
     connect(exchange, &ModuleExchange::testStatusRead, this, &ctlR570_2::ShowTestStatus);
     connect(exchange, &ModuleExchange::manualOutputOff, this, &ctlR570_2::ShowManualOutputOff);
-    connect(exchange, &ModuleExchange::ended, this, &ctlR570_2::JobEnded);
+    // The session ends its own jobs; test mode, and a line failing between
+    // jobs, end here.
+    connect(exchange, &ModuleExchange::ended, this, [this](const ExchangeOutcome& outcome) {
+        if (outcome.job != ExchangeOutcome::Job::Download &&
+            outcome.job != ExchangeOutcome::Job::Upload)
+            JobEnded(outcome);
+    });
 }
 
 bool ctlR570_2::ReadyForJob()
@@ -88,8 +96,8 @@ void ctlR570_2::Download()
         return;
     btnTestON->setEnabled(false);
     btnTestOFF->setEnabled(false);
-    m_readRegisters = {};
-    m_exchange->Download();
+    // What no register holds keeps what the editor shows.
+    m_session->Download(Configuration());
 }
 
 void ctlR570_2::ApplyConfigurationBlockEnd()
@@ -103,14 +111,10 @@ void ctlR570_2::ApplyConfigurationBlockEnd()
 ctlR570_2::UploadCoding ctlR570_2::CodeUpload()
 {
     ApplyUploadClamps();
-    UploadCoding coding;
-    for (int step = 0; step < RegisterMap::UploadWrites && coding.failedStep < 0; ++step) {
-        if (const std::optional<uint16_t> value = SetParams(step))
-            coding.registers[size_t(step)] = *value;
-        else
-            coding.failedStep = step;
-    }
-    return coding;
+    QString unread;
+    const ModuleConfiguration configuration = Configuration(&unread);
+    const ConfigurationCodec::Coding coding = ConfigurationCodec::Encode(configuration, unread);
+    return {coding.registers, coding.failedStep};
 }
 
 void ctlR570_2::ApplyUploadClamps()
@@ -126,7 +130,10 @@ void ctlR570_2::Upload()
     ApplyUploadClamps();
     btnTestON->setEnabled(false);
     btnTestOFF->setEnabled(false);
-    m_exchange->Upload([this](int step) { return SetParams(step); });
+    // A box whose text is no number is sent as nothing: the upload ends at its register.
+    QString unread;
+    const ModuleConfiguration configuration = Configuration(&unread);
+    m_session->Upload(configuration, unread);
 }
 
 void ctlR570_2::JobEnded(const ExchangeOutcome& outcome)
@@ -173,7 +180,7 @@ void ctlR570_2::SayValuesNotHeld()
     const auto text = [this](int id) { return m_host.Text(id); };
     QStringList lines;
     for (const HeldValues::Change& change :
-         HeldValues::Of(Configuration(), m_readRegisters, text)) {
+         HeldValues::Of(Configuration(), m_session->ReadRegisters(), text)) {
         lines << OutcomeMessage::NotHeld(change.key, change.module, change.held, text);
         m_host.Log(lines.last());
     }

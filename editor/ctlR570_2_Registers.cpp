@@ -21,6 +21,11 @@ void ctlR570_2::GetParams(int step, const QByteArray& params)
 {
     ModuleConfiguration read = Configuration();
     ConfigurationCodec::TakeBlock(read, step, params);
+    ShowBlock(step, read);
+}
+
+void ctlR570_2::ShowBlock(int step, const ModuleConfiguration& read)
+{
     const auto text = [&read](const char* key) {
         return ConfigurationFields::Find(QString::fromLatin1(key))->text(read);
     };
@@ -46,9 +51,7 @@ void ctlR570_2::GetParams(int step, const QByteArray& params)
         txtMaxRangeOUTModulo->setText(text("FS_OUT"));
         txtMinRangeOUTModulo->setText(text("IS_OUT"));
         txtMaxINModulo->setText(text("MassimoIN"));
-        MassimoIN = read.inputScaleEnd;
         txtMinINModulo->setText(text("MinimoIN"));
-        MinimoIN = read.inputScaleStart;
         txtMaxOUTModulo->setText(text("MassimoOUT"));
         txtMinOUTModulo->setText(text("MinimoOUT"));
         txtFault->setText(text("ValoreFAULT"));
@@ -77,21 +80,14 @@ std::optional<uint16_t> ctlR570_2::SetParams(int step) const
 {
     QString unread;
     const ModuleConfiguration configuration = Configuration(&unread);
-    const ConfigurationFields::Field* field = ConfigurationFields::Find(unread);
-    if (field && field->reg == RegisterMap::FirstConfiguration + step)
-        return std::nullopt;
-    return ConfigurationCodec::EncodeStep(configuration, step);
+    return ConfigurationCodec::EncodeStep(configuration, step, unread);
 }
 
 ctlR570_2::UploadField ctlR570_2::UploadFieldOf(int step) const
 {
     QString unread;
     const ModuleConfiguration configuration = Configuration(&unread);
-    const ConfigurationFields::Field* field = ConfigurationFields::Find(unread);
-    // A box whose text is no number is the field that did not code.
-    const QString key = field && field->reg == RegisterMap::FirstConfiguration + step
-                            ? unread
-                            : ConfigurationCodec::KeyOfStep(configuration, step);
+    const QString key = ConfigurationCodec::KeyOfStep(configuration, step, unread);
     if (key.isEmpty())
         return {};
     return {key, OutcomeMessage::Caption(key, [this](int id) { return m_host.Text(id); })};

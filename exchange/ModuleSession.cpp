@@ -13,6 +13,8 @@ ModuleSession::ModuleSession(ModuleExchange& exchange, QObject* parent)
             return;
         ConfigurationCodec::TakeBlock(m_read, step, reply);
         ConfigurationCodec::TakeRegisters(m_registers, step, reply);
+        if (!ModuleExchange::UnknownInputType(step, reply))
+            emit blockTaken(step);
     });
     connect(&exchange, &ModuleExchange::ended, this, [this](const ExchangeOutcome& outcome) {
         if (outcome.job != ExchangeOutcome::Job::Download &&
@@ -31,20 +33,17 @@ bool ModuleSession::Download(const ModuleConfiguration& base)
     return m_exchange.Download();
 }
 
-bool ModuleSession::Upload(const ModuleConfiguration& configuration)
+bool ModuleSession::Upload(const ModuleConfiguration& configuration, const QString& unreadField)
 {
-    const ConfigurationCodec::Coding coding = ConfigurationCodec::Encode(configuration);
+    const ConfigurationCodec::Coding coding =
+        ConfigurationCodec::Encode(configuration, unreadField);
     m_outcome.reset();
-    if (!coding.Complete()) {
-        ExchangeOutcome outcome(ExchangeOutcome::Job::Upload, ExchangeOutcome::Kind::FieldNotCoded);
-        outcome.field = coding.failedStep;
-        m_outcome = outcome;
-        emit ended(outcome);
-        return false;
-    }
-    const ConfigurationRegisters registers = coding.registers;
-    return m_exchange.Upload(
-        [registers](int step) { return std::optional<uint16_t>(registers[size_t(step)]); });
+    // The exchange ends the job at the step that does not code, as it ends any
+    // failed job, before anything is sent.
+    return m_exchange.Upload([coding](int step) {
+        return step == coding.failedStep ? std::nullopt
+                                         : std::optional<uint16_t>(coding.registers[size_t(step)]);
+    });
 }
 
 ExchangeOutcome ModuleSession::RunDownload(const ModuleConfiguration& base)
@@ -52,9 +51,10 @@ ExchangeOutcome ModuleSession::RunDownload(const ModuleConfiguration& base)
     return Wait(Download(base));
 }
 
-ExchangeOutcome ModuleSession::RunUpload(const ModuleConfiguration& configuration)
+ExchangeOutcome ModuleSession::RunUpload(const ModuleConfiguration& configuration,
+                                         const QString& unreadField)
 {
-    return Wait(Upload(configuration));
+    return Wait(Upload(configuration, unreadField));
 }
 
 ExchangeOutcome ModuleSession::Wait(bool started)

@@ -29,12 +29,15 @@ public:
     // False when the job has already ended.
     bool Download(const ModuleConfiguration& base);
     // Writes the configuration, every register coded before the first is sent:
-    // a value that does not code ends the job at once (FieldNotCoded, its step).
-    bool Upload(const ModuleConfiguration& configuration);
+    // a value that does not code ends the job at once (FieldNotCoded, its step),
+    // before the line is used. unreadField: the key of a field whose edited text
+    // is no number, which does not code either (ConfigurationCodec::Encode).
+    bool Upload(const ModuleConfiguration& configuration, const QString& unreadField = {});
 
     // The same, each run to its end on a local event loop; their outcome.
     ExchangeOutcome RunDownload(const ModuleConfiguration& base);
-    ExchangeOutcome RunUpload(const ModuleConfiguration& configuration);
+    ExchangeOutcome RunUpload(const ModuleConfiguration& configuration,
+                              const QString& unreadField = {});
 
     // The configuration of the last download, as far as it was read, and its
     // configuration registers as the module holds them.
@@ -49,6 +52,9 @@ public:
             const ChoiceTables::TextLookup& text, ConfigurationCodec::Coding* coding = nullptr);
 
 signals:
+    // Download: a block's values have been taken into Read(). A block whose
+    // input type this program does not know is not, and ends the job.
+    void blockTaken(int step);
     void ended(const ExchangeOutcome& outcome);
 
 private:

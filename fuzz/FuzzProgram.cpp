@@ -1,8 +1,7 @@
 #include "fuzz/FuzzProgram.h"
 
-#include "program/AppPaths.h"
 #include "app/Program.h"
-#include "app/modMain.h"
+#include "program/AppPaths.h"
 #include "utility/DialogSeam.h"
 
 #include <QApplication>

@@ -40,6 +40,14 @@ bool isChecked(int state)
     return state == 1;
 }
 
+// Whether the unread field is one of the step's register.
+bool unreadIn(const QString& unreadField, int step)
+{
+    const ConfigurationFields::Field* field =
+        unreadField.isEmpty() ? nullptr : ConfigurationFields::Find(unreadField);
+    return field && field->reg == FirstConfiguration + step;
+}
+
 // Sets a list field when the list has the entry.
 void select(int& field, int index, int count)
 {
@@ -49,8 +57,11 @@ void select(int& field, int index, int count)
 
 } // namespace
 
-std::optional<uint16_t> EncodeStep(const ModuleConfiguration& c, int step)
+std::optional<uint16_t> EncodeStep(const ModuleConfiguration& c, int step,
+                                   const QString& unreadField)
 {
+    if (unreadIn(unreadField, step))
+        return std::nullopt;
     const int divisor = ChoiceTables::InputDivisorOf(c.inputType);
     switch (FirstConfiguration + step) {
     case MaximumIN: return scaled(c.inputScaleEnd, divisor);
@@ -82,8 +93,10 @@ std::optional<uint16_t> EncodeStep(const ModuleConfiguration& c, int step)
     }
 }
 
-QString KeyOfStep(const ModuleConfiguration& c, int step)
+QString KeyOfStep(const ModuleConfiguration& c, int step, const QString& unreadField)
 {
+    if (unreadIn(unreadField, step))
+        return unreadField;
     const int reg = FirstConfiguration + step;
     if (reg == OptionBits)
         return {};
@@ -97,14 +110,14 @@ QString KeyOfStep(const ModuleConfiguration& c, int step)
     return {};
 }
 
-Coding Encode(const ModuleConfiguration& configuration)
+Coding Encode(const ModuleConfiguration& configuration, const QString& unreadField)
 {
     Coding coding;
     for (int step = 0; step < UploadWrites; ++step) {
-        const std::optional<uint16_t> value = EncodeStep(configuration, step);
+        const std::optional<uint16_t> value = EncodeStep(configuration, step, unreadField);
         if (!value) {
             coding.failedStep = step;
-            coding.key = KeyOfStep(configuration, step);
+            coding.key = KeyOfStep(configuration, step, unreadField);
             break;
         }
         coding.registers[size_t(step)] = *value;

@@ -19,19 +19,24 @@ namespace ConfigurationCodec {
 
 // The registers an upload writes. A value that does not fit its register stops
 // the coding: failedStep is then its upload step (0 = register 14) and key its
-// field's project-file key.
+// field's project-file key. unreadField, when given, is the key of a field whose
+// value could not be read (an edited text that is no number): its register does
+// not code either, so nothing is written in place of what was typed.
 struct Coding {
     ConfigurationRegisters registers{};
     int failedStep = -1;
     QString key;
     bool Complete() const { return failedStep < 0; }
 };
-Coding Encode(const ModuleConfiguration& configuration);
+Coding Encode(const ModuleConfiguration& configuration, const QString& unreadField = {});
 // The register of one upload step; nothing when its value does not fit.
-std::optional<uint16_t> EncodeStep(const ModuleConfiguration& configuration, int step);
-// The field of an upload step's register that does not code (the one delay of
-// the two that does not); empty for the option bits, which always code.
-QString KeyOfStep(const ModuleConfiguration& configuration, int step);
+std::optional<uint16_t> EncodeStep(const ModuleConfiguration& configuration, int step,
+                                   const QString& unreadField = {});
+// The field of an upload step's register that does not code (the unread field
+// when it is in that register, else the one delay of the two that does not);
+// empty for the option bits, which always code.
+QString KeyOfStep(const ModuleConfiguration& configuration, int step,
+                  const QString& unreadField = {});
 
 // Takes a download block's checked reply (a step of RegisterMap::DownloadBlocks)
 // into the configuration: the firmware, offset and switches, and the fields of

@@ -118,6 +118,18 @@ void ApplyAll(ModuleConfiguration& configuration)
     ApplyOutputRules(configuration, false);
 }
 
+std::optional<QString> LeaveThermistor(ModuleConfiguration& c, Thermistor parameter)
+{
+    std::optional<double>& value = parameter == Thermistor::R25 ? c.r25 : c.b;
+    const std::optional<int64_t> whole = value ? NumberFormat::Whole(*value) : std::nullopt;
+    if (!whole)
+        return std::nullopt;
+    const int64_t limited =
+        std::clamp(*whole, ThermistorMinimum, parameter == Thermistor::R25 ? R25Maximum : BMaximum);
+    value = double(limited);
+    return QString::number(limited);
+}
+
 QString SingleLine(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral(" "))

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 // The editing rules of the configuration, as functions of the value: what the
 // editor does to the input, output and alarm sections once a field has changed,
 // and what it shows for them (limits, units, enabled controls, warnings).
@@ -29,6 +32,18 @@ void ApplyInputRules(ModuleConfiguration& configuration, bool editedUpper);
 void ApplyOutputRules(ModuleConfiguration& configuration, bool editedUpper);
 // Both, as opening a project leaves a configuration.
 void ApplyAll(ModuleConfiguration& configuration);
+
+// The thermistor parameters and the whole numbers each takes when its box is left.
+enum class Thermistor { R25, B };
+constexpr int64_t ThermistorMinimum = 1000;
+constexpr int64_t R25Maximum = 25000;
+constexpr int64_t BMaximum = 6000;
+// Leaving the box of R25 or B: the parameter becomes the whole number nearest
+// its value (a half to the even one) within ThermistorMinimum..its maximum, and
+// the box shows that number. Nothing when the parameter holds no number that a
+// whole number can stand for (none, or beyond 64 bits): the box then keeps its
+// text. The input section's other rules do not run.
+std::optional<QString> LeaveThermistor(ModuleConfiguration& configuration, Thermistor parameter);
 
 // A text as a one-line box takes it (the description): each line break a space.
 QString SingleLine(QString text);

@@ -107,11 +107,14 @@ QString Localized(const QString& text)
 std::optional<int64_t> ReadWhole(const QString& text)
 {
     const std::optional<double> value = Read(text);
-    if (!value)
-        return std::nullopt;
+    return value ? Whole(*value) : std::nullopt;
+}
+
+std::optional<int64_t> Whole(double value)
+{
     // The default rounding mode takes a half to the even neighbour.
-    const double whole = std::nearbyint(*value);
-    if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0)
+    const double whole = std::nearbyint(value);
+    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
         return std::nullopt;
     return int64_t(whole);
 }

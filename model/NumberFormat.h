@@ -41,5 +41,8 @@ QString Localized(const QString& text);
 // even one (2.5 gives 2, 3.5 gives 4); nothing when it is not a number or lies
 // beyond a 64-bit integer.
 std::optional<int64_t> ReadWhole(const QString& text);
+// The value rounded so; nothing when it is not finite or lies beyond a 64-bit
+// integer.
+std::optional<int64_t> Whole(double value);
 
 } // namespace NumberFormat

@@ -10,10 +10,10 @@
 //                         entries; prints total_ms and the first and last
 //                         thousand's times (first_ms, last_ms)
 
-#include "program/AppPaths.h"
+#include "app/EventLog.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
+#include "program/AppPaths.h"
 #include "utility/KsLog.h"
 
 #include <QApplication>
@@ -87,13 +87,13 @@ int windowStart(frmMain* window)
     return 0;
 }
 
-int logEntries(frmMain* window, int count)
+int logEntries(Program& program, int count)
 {
     constexpr int Batch = 1000;
-    window->ShowLogger();
+    program.Window()->ShowLogger();
     // The list keeps 999 rows: from here on every entry drops the oldest.
     for (int k = 0; k < 1000; ++k)
-        LogText(QStringLiteral("=> 1-3-0-E-0-C-24-C fill %1").arg(k));
+        program.Log().LogText(QStringLiteral("=> 1-3-0-E-0-C-24-C fill %1").arg(k));
     QCoreApplication::processEvents();
     QElapsedTimer total;
     QElapsedTimer batch;
@@ -102,7 +102,7 @@ int logEntries(frmMain* window, int count)
     total.start();
     batch.start();
     for (int k = 1; k <= count; ++k) {
-        LogText(QStringLiteral("<= 1-3-18-3-E8-0-0-1F-40-0-0-20-D0 entry %1").arg(k));
+        program.Log().LogText(QStringLiteral("<= 1-3-18-3-E8-0-0-1F-40-0-0-20-D0 entry %1").arg(k));
         if (k % Batch == 0 || k == count) {
             // The list is drawn as it would be on screen, once per thousand.
             QCoreApplication::processEvents();
@@ -135,5 +135,6 @@ int main(int argc, char* argv[])
     AppPaths::Override(AppPaths::ProgramFolder(), QStringLiteral("Tarnix2"));
     // Taken down rather than closed: closing would save the settings.
     Program program;
-    return mode == QLatin1String("window") ? windowStart(program.Window()) : logEntries(program.Window(), count);
+    return mode == QLatin1String("window") ? windowStart(program.Window())
+                                           : logEntries(program, count);
 }

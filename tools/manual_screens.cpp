@@ -6,8 +6,8 @@
 // module's own pace.
 #include "app/frmDialog.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "link/SerialPortControl.h"
+#include "program/ProgramSettings.h"
 #include "support/ModuleBench.h"
 #include "trend/TrendWindow.h"
 
@@ -63,7 +63,8 @@ bool takeLanguage(int language, const QDir& folder)
         return false;
 
     {
-        frmDialog dialog(window, new SerialPortControl(nullptr, SettingsPortMap()));
+        frmDialog dialog(window, new SerialPortControl(nullptr, ProgramSettings::PortMap()),
+                         bench.program.texts(), bench.program.userSettings());
         dialog.show();
         QCoreApplication::processEvents();
         if (!save(&dialog, folder.filePath(QStringLiteral("settings.png"))))

@@ -1,8 +1,8 @@
 #include "app/frmAbout.h"
 #include "app/frmDialog.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "link/SerialPortControl.h"
+#include "program/ProgramSettings.h"
 #include "support/ProgramFixture.h"
 #include "trend/TrendWindow.h"
 
@@ -102,9 +102,10 @@ void tst_AccessKeys::uniqueInEveryMenuAndWindow()
         QVERIFY(!actionTexts(title->menu()->actions()).isEmpty());
         faults << clashes(title->text(), actionTexts(title->menu()->actions()));
     }
-    frmDialog settings(window, new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog settings(window, new SerialPortControl(nullptr, ProgramSettings::PortMap()),
+                       program.texts(), program.userSettings());
     faults << clashes(settings.windowTitle(), buttonTexts(&settings));
-    frmAbout about(window);
+    frmAbout about(window, program.texts());
     faults << clashes(about.windowTitle(), buttonTexts(&about));
     QWidget* trend = window->ShowTrend();
     faults << clashes(trend->windowTitle(), buttonTexts(trend));

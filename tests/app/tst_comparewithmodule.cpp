@@ -1,6 +1,7 @@
 #include "support/ModuleBench.h"
 
 #include "app/frmMain.h"
+#include "support/EnglishText.h"
 
 #include <QAction>
 #include <QtTest>
@@ -35,7 +36,7 @@ void tst_CompareWithModule::compare_data()
     QTest::newRow("two registers differ")
         << QStringList{"--register", "14=1100", "--register", "25=0x0503"} << 121
         << QList<QStringList>{{"1106", "100.0 °C", "110.0 °C"},
-                              {"1128", "2 " + LocalText(1161), "3 " + LocalText(1161)}}
+                              {"1128", "2 " + EnglishText(1161), "3 " + EnglishText(1161)}}
         << QMessageBox::Warning;
     // A module value the editor cannot hold is marked as such.
     QTest::newRow("scale end beyond the mode's limit")
@@ -70,19 +71,19 @@ void tst_CompareWithModule::compare()
     QTRY_VERIFY_WITH_TIMEOUT(compare->isEnabled(), 10000);
     QCOMPARE(bench.dialogs.requests().size(), 1);
     QCOMPARE(bench.dialogs.requests().first().icon, icon);
-    QString message = text ? LocalText(text) : QString();
+    QString message = text ? bench.text(text) : QString();
     // Each field as the editor shows it: its caption, its values with their unit.
     for (const QStringList& difference : differences) {
-        QString caption = LocalText(difference[0].toInt()).trimmed();
+        QString caption = bench.text(difference[0].toInt()).trimmed();
         caption.chop(caption.endsWith(':') ? 1 : 0);
-        message += "\r\n" + LocalText(122).arg(caption.trimmed(), difference[1], difference[2]);
+        message += "\r\n" + bench.text(122).arg(caption.trimmed(), difference[1], difference[2]);
         if (difference.size() > 3)
-            message += " (" + LocalText(4355) + ")";
+            message += " (" + bench.text(4355) + ")";
     }
     if (text)
         QCOMPARE(bench.dialogs.messages(), QStringList{message});
     else
-        QVERIFY(bench.dialogs.messages().first().endsWith("\r\n" + LocalText(94)));
+        QVERIFY(bench.dialogs.messages().first().endsWith("\r\n" + bench.text(94)));
     QCOMPARE(bench.fields(), fields);
     QVERIFY(bench.moduleWrites().isEmpty());
 }

@@ -1,9 +1,10 @@
-#include "program/AppPaths.h"
+#include "app/ProjectDocument.h"
 #include "app/ToolkitTranslation.h"
+#include "app/UserSettings.h"
 #include "app/frmAbout.h"
 #include "app/frmDialog.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
+#include "program/AppPaths.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
 
@@ -202,7 +203,7 @@ void tst_Desktop::recentEntryOpens()
                                    "recent projects:\r\n") +
                         chosen;
     QCOMPARE(dialogs.messages(), messages);
-    QCOMPARE(GetCurrentProjectPath() == chosen, opened);
+    QCOMPARE(program.document().GetCurrentProjectPath() == chosen, opened);
     QCOMPARE(description(window), opened ? QStringLiteral("chosen") : QString());
     const QStringList left = present ? QStringList{chosen, older} : QStringList{older};
     QCOMPARE(recentShown(window), left);
@@ -224,7 +225,7 @@ void tst_Desktop::projectNamedAtStart()
     const QString path = present ? writeProject(program.home(), QStringLiteral("plant"))
                                  : QDir(program.home()).filePath(QStringLiteral("none.tnx"));
     frmMain* window = program.start(path);
-    QCOMPARE(window->StatusPath(), present ? path : UntitledPath());
+    QCOMPARE(window->StatusPath(), present ? path : program.userSettings().UntitledPath());
     QCOMPARE(description(window), present ? QStringLiteral("plant") : QString());
     QCOMPARE(dialogs.messages(),
              present ? QStringList()

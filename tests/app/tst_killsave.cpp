@@ -1,8 +1,7 @@
-#include "program/AppPaths.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "editor/ctlR570_2.h"
+#include "program/AppPaths.h"
 #include "utility/DialogSeam.h"
 
 #include <QApplication>
@@ -36,8 +35,9 @@ int saveChild(const QString& kind, const QString& folder, const QString& project
                                                                  : QStringLiteral("old"));
             return program.Window()->SaveProject(project);
         }
-        App().WorkDir = newContent ? QStringLiteral("/srv/new/projects") : QStringLiteral("/old");
-        SaveSettings();
+        program.Settings().SetWorkDir(newContent ? QStringLiteral("/srv/new/projects")
+                                                 : QStringLiteral("/old"));
+        program.Settings().SaveSettings();
         return true;
     };
     std::puts("ready");

@@ -1,8 +1,10 @@
+#include "app/EventLog.h"
+#include "app/ProgramTexts.h"
 #include "app/frmAbout.h"
 #include "app/frmDialog.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "link/SerialPortControl.h"
+#include "program/ProgramSettings.h"
 #include "program/StringTable.h"
 #include "support/DesktopRecorder.h"
 #include "support/ProgramFixture.h"
@@ -106,7 +108,7 @@ QString plain(QString caption)
 }
 
 // What the program shows in one language, read from its running windows.
-struct ProgramTexts {
+struct ShownTexts {
     struct Item {
         QString name;
         QString key; // the shortcut as the menu shows it
@@ -144,9 +146,9 @@ void addWidgetTexts(const QWidget* window, QSet<QString>* captions)
         *captions << plain(action->text()) << plain(action->toolTip());
 }
 
-ProgramTexts programTexts(frmMain* window, int block)
+ShownTexts shownTexts(const ProgramFixture& program, frmMain* window, int block)
 {
-    ProgramTexts texts;
+    ShownTexts texts;
     for (int id = 0; id < StringTable::BlockSize; ++id) {
         QString text;
         if (StringTable::Lookup(id + StringTable::BlockSize * block, &text)) {
@@ -155,7 +157,7 @@ ProgramTexts programTexts(frmMain* window, int block)
         }
     }
     for (const QAction* title : window->menuBar()->actions()) {
-        QList<ProgramTexts::Item> items;
+        QList<ShownTexts::Item> items;
         for (const QAction* action : title->menu()->actions()) {
             if (action->isSeparator() || !action->isVisible())
                 continue;
@@ -170,9 +172,10 @@ ProgramTexts programTexts(frmMain* window, int block)
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
         texts.keys << QKeySequence(key).toString(QKeySequence::NativeText);
 
-    frmDialog settings(window, new SerialPortControl(nullptr, SettingsPortMap()));
-    frmAbout about(window);
-    LogText(QStringLiteral("Entry"));
+    frmDialog settings(window, new SerialPortControl(nullptr, ProgramSettings::PortMap()),
+                       program.texts(), program.userSettings());
+    frmAbout about(window, program.texts());
+    program.eventLog().LogText(QStringLiteral("Entry"));
     QList<const QWidget*> windows{window, &settings, &about, window->ShowTrend()};
     for (const QWidget* shown : QApplication::topLevelWidgets())
         if (shown->objectName() == QLatin1String("frmLog"))
@@ -329,7 +332,7 @@ void tst_Manual::pagesNameWhatTheProgramShows()
     QFETCH(int, block);
     ProgramFixture program;
     program.writeSettings("[SETTINGS]\r\nLanguage=" + QByteArray::number(block) + "\r\n");
-    const ProgramTexts shown = programTexts(program.start(), block);
+    const ShownTexts shown = shownTexts(program, program.start(), block);
     QVERIFY(shown.menus.size() >= 4);
     QStringList faults;
 
@@ -353,7 +356,7 @@ void tst_Manual::pagesNameWhatTheProgramShows()
                     plain(pageText(name.first())),
                     pageText(matchesOf(row, QStringLiteral("<kbd>(.*?)</kbd>")).join(' ')));
         }
-        for (const ProgramTexts::Item& item : items) {
+        for (const ShownTexts::Item& item : items) {
             if (!listed.contains(item.name))
                 faults
                     << QStringLiteral("window.html: %1 > %2 is not listed").arg(title, item.name);
@@ -378,7 +381,7 @@ void tst_Manual::pagesNameWhatTheProgramShows()
                                   QStringLiteral(": the program shows no \"%1\"").arg(path.first());
                 continue;
             }
-            const QList<ProgramTexts::Item>* menu = shown.menu(path.first());
+            const QList<ShownTexts::Item>* menu = shown.menu(path.first());
             const bool found = menu && path.size() == 2 &&
                                std::any_of(menu->begin(), menu->end(), [&](const auto& item) {
                                    return item.name == plain(path.last());
@@ -469,8 +472,8 @@ void tst_Manual::helpOpensTheManual()
     for (const QString& path : opened)
         expected << QUrl::fromLocalFile(folder.filePath(path));
     QCOMPARE(desktop.opened(), expected);
-    const QStringList where{
-        LocalText(97).arg(QDir::toNativeSeparators(helpFile), QDir::toNativeSeparators(startPage))};
+    const QStringList where{program.texts().LocalText(97).arg(QDir::toNativeSeparators(helpFile),
+                                                              QDir::toNativeSeparators(startPage))};
     QCOMPARE(dialogs.messages(), message ? where : QStringList{});
 }
 
@@ -501,8 +504,8 @@ void tst_Manual::helpWhereTheDesktopOpensNothing()
     window->MenuItem("mnuManuale")->trigger();
     qputenv("PATH", path);
     QCOMPARE(dialogs.messages(),
-             QStringList{LocalText(97).arg(QDir::toNativeSeparators(helpFile),
-                                           QDir::toNativeSeparators(startPage))});
+             QStringList{program.texts().LocalText(97).arg(QDir::toNativeSeparators(helpFile),
+                                                           QDir::toNativeSeparators(startPage))});
 }
 
 QTEST_MAIN(tst_Manual)

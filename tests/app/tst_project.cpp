@@ -1,5 +1,7 @@
+#include "app/ProgramTexts.h"
+#include "app/ProjectDocument.h"
+#include "app/UserSettings.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "editor/ctlR570_2.h"
 #include "support/FileBytes.h"
 #include "support/NewProjectFile.h"
@@ -138,14 +140,14 @@ void tst_Project::newCommand()
     window->MenuItem("mnuFileNuovo")->trigger();
     QCOMPARE(dialogs.messages(), QStringList{"Save this project before closing?"});
     if (replaced) {
-        QCOMPARE(window->StatusPath(), UntitledPath());
+        QCOMPARE(window->StatusPath(), program.userSettings().UntitledPath());
         QCOMPARE(editor->txtDescrizione->text(), QString());
     } else {
         QCOMPARE(window->StatusPath(), path);
         QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("pump 3"));
     }
     // A new project is unchanged until the user changes it; a kept one keeps its mark.
-    QCOMPARE(IsProjectModified(), !replaced);
+    QCOMPARE(program.document().IsProjectModified(), !replaced);
     QCOMPARE(window->windowTitle(),
              replaced ? QStringLiteral(" Tarnix2") : QStringLiteral(" Tarnix2 *"));
 }
@@ -169,7 +171,7 @@ void tst_Project::saveCommandFlow()
     QCOMPARE(dialogs.requests()[1].text, QStringLiteral("The file already exists. Overwrite it?"));
     QCOMPARE(dialogs.requests()[1].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(window->StatusPath(), existing);
-    QVERIFY(!IsProjectModified());
+    QVERIFY(!program.document().IsProjectModified());
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("Project correctly saved."));
@@ -194,7 +196,7 @@ void tst_Project::untitledUnderItsOwnName()
     ScriptedDialogs dialogs;
     ProgramFixture program;
     frmMain* window = program.start();
-    const QString untitled = UntitledPath();
+    const QString untitled = program.userSettings().UntitledPath();
     dialogs.answerPath(untitled);
     window->MenuItem("mnuFileSalva")->trigger();
     QVERIFY(QFile::exists(untitled));
@@ -218,8 +220,8 @@ void tst_Project::openOtherModel()
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("An error has occurred while opening the file!"));
     // Shown too, with the file.
-    QCOMPARE(dialogs.messages(), QStringList{LocalText(53) + "\r\n" + path});
-    QCOMPARE(window->StatusPath(), UntitledPath());
+    QCOMPARE(dialogs.messages(), QStringList{program.texts().LocalText(53) + "\r\n" + path});
+    QCOMPARE(window->StatusPath(), program.userSettings().UntitledPath());
     QCOMPARE(window->CurrentEditor()->txtDescrizione->text(), QString());
     QVERIFY(!window->OpenProject(QDir(program.home()).filePath("missing.tnx")));
 }
@@ -236,7 +238,7 @@ void tst_Project::openStopsAtBadKey()
     QVERIFY(window->OpenProject(good));
     ctlR570_2* editor = window->CurrentEditor();
     const QString minimum = editor->txtMinINModulo->text();
-    const bool modified = IsProjectModified();
+    const bool modified = program.document().IsProjectModified();
     const QString path = QDir(program.home()).filePath("bad.tnx");
     QVERIFY(FileBytes::Write(path, QByteArray(NewProjectFile)
                                        .replace("FiltroUscita=0\r\n", "")
@@ -250,7 +252,7 @@ void tst_Project::openStopsAtBadKey()
     QCOMPARE(editor->txtMinINModulo->text(), minimum);
     QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("9.000"));
     QCOMPARE(editor->txtFault->text(), QStringLiteral("0.000"));
-    QCOMPARE(IsProjectModified(), modified);
+    QCOMPARE(program.document().IsProjectModified(), modified);
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("An error has occurred while opening the file!"));
     QCOMPARE(window->StatusPath(), good);
@@ -269,7 +271,7 @@ void tst_Project::openRoundTrip()
     QVERIFY(window->OpenFile(path));
     ctlR570_2* editor = window->CurrentEditor();
     // A project just opened holds no change of the user's.
-    QVERIFY(!IsProjectModified());
+    QVERIFY(!program.document().IsProjectModified());
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
     QCOMPARE(editor->cmbFili->currentIndex(), 1);
     QCOMPARE(editor->MassimoOUT, 10.5);
@@ -314,11 +316,11 @@ void tst_Project::openFailures()
         path,
         QByteArray(NewProjectFile).replace(from, to).replace("Descrizione=", "Descrizione=x")));
     QVERIFY(!window->OpenFile(path));
-    const QString message = LocalText(53) + "\r\n" + path;
+    const QString message = program.texts().LocalText(53) + "\r\n" + path;
     QCOMPARE(dialogs.messages(), QStringList{named.isEmpty() ? message : message + "\r\n" + named});
     // Nothing of the refused file stays in the editor.
     QCOMPARE(window->CurrentEditor()->txtDescrizione->text(), QString());
-    QCOMPARE(window->StatusPath(), UntitledPath());
+    QCOMPARE(window->StatusPath(), program.userSettings().UntitledPath());
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("An error has occurred while opening the file!"));
 }
@@ -438,14 +440,14 @@ void tst_Project::oldUntitledPathIsTitled()
     ScriptedDialogs dialogs;
     ProgramFixture program;
     frmMain* window = program.start();
-    const QString oldUntitled = GetCurrentProjectPath();
-    App().WorkDir = QDir(program.home()).filePath("elsewhere");
+    const QString oldUntitled = program.document().GetCurrentProjectPath();
+    program.userSettings().SetWorkDir(QDir(program.home()).filePath("elsewhere"));
     window->MenuItem("mnuFileSalva")->trigger();
     QVERIFY(dialogs.requests().isEmpty());
     QCOMPARE(FileBytes::Read(oldUntitled), NewProjectFile);
 
     // Untitled is recognised without regard to case.
-    window->SetCurrentProjectPath(UntitledPath().toUpper());
+    window->SetCurrentProjectPath(program.userSettings().UntitledPath().toUpper());
     window->MenuItem("mnuFileSalva")->trigger();
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.requests()[0].kind, DialogSeam::Kind::SaveFile);
@@ -623,8 +625,8 @@ void tst_Project::unsavedWorkIsKept()
     ctlR570_2* editor = window->CurrentEditor();
     if (!goesOn) {
         QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("unsaved work"));
-        QVERIFY(IsProjectModified());
-        QCOMPARE(window->StatusPath(), UntitledPath());
+        QVERIFY(program.document().IsProjectModified());
+        QCOMPARE(window->StatusPath(), program.userSettings().UntitledPath());
         QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2 *"));
     } else {
         QVERIFY(FileBytes::Read(target).contains("Descrizione=unsaved work"));

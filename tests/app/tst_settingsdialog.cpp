@@ -1,8 +1,10 @@
+#include "app/ProgramTexts.h"
+#include "app/UserSettings.h"
 #include "app/frmDialog.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "editor/ctlR570_2.h"
 #include "link/SerialPortControl.h"
+#include "program/ProgramSettings.h"
 #include "program/StringTable.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -83,7 +85,8 @@ void tst_SettingsDialog::portsLanguagesAndFolder()
     QVERIFY(holder.open(QIODevice::ReadWrite));
     program.start();
 
-    frmDialog dialog(program.window(), new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog dialog(program.window(), new SerialPortControl(nullptr, ProgramSettings::PortMap()),
+                     program.texts(), program.userSettings());
     QCOMPARE(dialog.windowTitle(), QStringLiteral(" Einstellungen"));
     QCOMPARE(dialog.gbDirWork->title(), QString::fromUtf8(" Arbeitsverzeichnis "));
     QCOMPARE(dialog.OKButton->text(), QStringLiteral("&OK"));
@@ -150,9 +153,9 @@ void tst_SettingsDialog::ok()
         return dialog->result();
     });
     window->MenuItem("mnuImpostazioni")->trigger();
-    QCOMPARE(int(App().LanguageIndex), language);
-    QCOMPARE(int(GetComPort()), port);
-    QCOMPARE(App().WorkDir, folder);
+    QCOMPARE(int(program.texts().LanguageIndex()), language);
+    QCOMPARE(int(program.userSettings().GetComPort()), port);
+    QCOMPARE(program.userSettings().WorkDir(), folder);
     QCOMPARE(dialogs.messages(), messages);
     // Every open window takes the language at once: menus, captions, lists (each
     // keeping its choice), and the messages shown from now on.
@@ -163,7 +166,7 @@ void tst_SettingsDialog::ok()
     QCOMPARE(editor->cmbFiltro->itemText(0), text(80));
     QCOMPARE(editor->cmbTipoAll1->itemText(0), text(1141));
     QCOMPARE(editor->lblMaxIN->text(), text(1108));
-    QCOMPARE(LocalText(53), text(53));
+    QCOMPARE(program.texts().LocalText(53), text(53));
     QCOMPARE(trend->findChild<QPushButton*>("btnSaveCsv")->text(), text(3004));
 }
 
@@ -182,9 +185,9 @@ void tst_SettingsDialog::cancelChangesNothing()
         return dialog->result();
     });
     window->MenuItem("mnuImpostazioni")->trigger();
-    QCOMPARE(int(App().LanguageIndex), 1);
-    QCOMPARE(int(GetComPort()), 2);
-    QCOMPARE(App().WorkDir, program.home());
+    QCOMPARE(int(program.texts().LanguageIndex()), 1);
+    QCOMPARE(int(program.userSettings().GetComPort()), 2);
+    QCOMPARE(program.userSettings().WorkDir(), program.home());
     QVERIFY(dialogs.messages().isEmpty());
 }
 
@@ -194,7 +197,8 @@ void tst_SettingsDialog::noPortOpens()
     program.writeSettings(portsSection({}) +
                           "[SETTINGS]\r\nComPort=5\r\nWorkDir=/no/such/folder\r\n");
     program.start();
-    frmDialog dialog(program.window(), new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog dialog(program.window(), new SerialPortControl(nullptr, ProgramSettings::PortMap()),
+                     program.texts(), program.userSettings());
     QCOMPARE(dialog.cmbCOMs->count(), 0);
     QCOMPARE(dialog.cmbCOMs->currentText(), QStringLiteral("COM5"));
     QCOMPARE(dialog.SelectedFolder(), QDir::currentPath());
@@ -226,7 +230,7 @@ void tst_SettingsDialog::fastReplies()
         "[SETTINGS]\r\nLanguage=1\r\nComPort=2\r\nWorkDir=" + program.home().toUtf8() + "\r\n";
     program.writeSettings(portsSection({}) + designedKeys + before);
     frmMain* window = program.start();
-    QCOMPARE(App().FastReplies, shown);
+    QCOMPARE(program.userSettings().FastReplies(), shown);
 
     bool opened = !shown;
     QString caption;
@@ -241,7 +245,7 @@ void tst_SettingsDialog::fastReplies()
     window->MenuItem("mnuImpostazioni")->trigger();
     QCOMPARE(opened, shown);
     QCOMPARE(caption, QStringLiteral("Fast replies"));
-    QCOMPARE(App().FastReplies, chosen);
+    QCOMPARE(program.userSettings().FastReplies(), chosen);
 
     // The designed keys keep their section and order; fast replies have their own.
     QVERIFY(program.close());
@@ -264,7 +268,8 @@ void tst_SettingsDialog::folderTreeShowsTheWorkingFolder()
     program.writeSettings(portsSection({}) + "[SETTINGS]\r\nWorkDir=" + folder.toUtf8() + "\r\n");
     program.start();
 
-    frmDialog dialog(program.window(), new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog dialog(program.window(), new SerialPortControl(nullptr, ProgramSettings::PortMap()),
+                     program.texts(), program.userSettings());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const auto inView = [&] {
@@ -320,7 +325,7 @@ void tst_SettingsDialog::networkAddress()
         return dialog->result();
     });
     window->MenuItem("mnuImpostazioni")->trigger();
-    QCOMPARE(int(GetComPort()), port);
+    QCOMPARE(int(program.userSettings().GetComPort()), port);
     QCOMPARE(dialogs.messages(), messages);
 
     // Opened again, the dialog shows the address as it was typed.
@@ -366,7 +371,8 @@ void tst_SettingsDialog::findModule()
                           "[SETTINGS]\r\nLanguage=1\r\nComPort=2\r\n");
     program.start();
 
-    frmDialog dialog(program.window(), new SerialPortControl(nullptr, SettingsPortMap()));
+    frmDialog dialog(program.window(), new SerialPortControl(nullptr, ProgramSettings::PortMap()),
+                     program.texts(), program.userSettings());
     QCOMPARE(dialog.cmdFindModule->text(), QStringLiteral("&Find module"));
     QCOMPARE(dialog.cmbCOMs->count(), 2);
     dialog.cmdFindModule->click();

@@ -1,10 +1,14 @@
-#include "program/AppPaths.h"
+#include "app/EventLog.h"
 #include "app/Program.h"
+#include "app/ProgramTexts.h"
+#include "app/ProjectDocument.h"
+#include "app/UserSettings.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "editor/ctlR570_2.h"
 #include "link/PortTable.h"
+#include "program/AppPaths.h"
+#include "program/ProgramSettings.h"
 #include "support/OrdinaryUser.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -58,12 +62,12 @@ void tst_Startup::noSettingsFile()
     ProgramFixture program;
     frmMain* window = program.start();
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
-    QCOMPARE(App().LanguageIndex, int16_t(1));
-    QCOMPARE(GetComPort(), int16_t(2));
+    QCOMPARE(program.texts().LanguageIndex(), int16_t(1));
+    QCOMPARE(program.userSettings().GetComPort(), int16_t(2));
     const QString untitled = program.home() + QStringLiteral("/Untitled.tnx");
     QCOMPARE(window->StatusPath(), untitled);
-    QCOMPARE(GetCurrentProjectPath(), untitled);
-    QVERIFY(!IsProjectModified());
+    QCOMPARE(program.document().GetCurrentProjectPath(), untitled);
+    QVERIFY(!program.document().IsProjectModified());
     QVERIFY(window->CurrentEditor());
     QVERIFY(window->CurrentEditor()->isVisibleTo(window));
     QCOMPARE(window->ModuleList()->currentText(), QStringLiteral("R570UNI2"));
@@ -122,8 +126,8 @@ void tst_Startup::settingsRead()
     program.writeSettings(content);
     frmMain* window = program.start();
     untitled.replace(QLatin1Char('~'), program.home());
-    QCOMPARE(int(App().LanguageIndex), language);
-    QCOMPARE(int(GetComPort()), port);
+    QCOMPARE(int(program.texts().LanguageIndex()), language);
+    QCOMPARE(int(program.userSettings().GetComPort()), port);
     QCOMPARE(window->StatusPath(), untitled);
     const QString error = language == 0 ? QStringLiteral("Errore nella lettura delle impostazioni.")
                                         : QStringLiteral("Error reading settings.");
@@ -149,13 +153,13 @@ void tst_Startup::utf8WorkingFolderSurvivesARestart()
     program.writeSettings("[SETTINGS]\r\nLanguage=0\r\n");
     program.start();
     const QString folder = program.home() + QString::fromUtf8("/Проекты/工程 €");
-    App().WorkDir = folder;
+    program.userSettings().SetWorkDir(folder);
     QVERIFY(program.close());
     QCOMPARE(program.settings(), "\xEF\xBB\xBF[SETTINGS]\r\nLanguage=0\r\nComPort=2\r\nWorkDir=" +
                                      folder.toUtf8() + "\r\n");
 
     frmMain* window = program.start();
-    QCOMPARE(App().WorkDir, folder);
+    QCOMPARE(program.userSettings().WorkDir(), folder);
     QCOMPARE(window->StatusPath(), folder + "/SenzaNome.tnx");
 }
 
@@ -167,9 +171,9 @@ void tst_Startup::settingsWrittenAsOneUnit()
     const QByteArray old = "[SETTINGS]\r\nLanguage=0\r\nComPort=3\r\nWorkDir=/srv\r\n";
     program.writeSettings(old);
     frmMain* window = program.start();
-    App().LanguageIndex = 2;
+    program.texts().SetLanguageIndex(2);
     window->SetComPort(9);
-    App().WorkDir = "/srv/a\nb";
+    program.userSettings().SetWorkDir("/srv/a\nb");
     QVERIFY(program.close());
     QCOMPARE(program.settings(), old);
     const QByteArray log = [&] {
@@ -226,17 +230,16 @@ void tst_Startup::presetOfAnInstalledProgram()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     AppPaths::Override(installed, "Tarnix2");
     const bool asExpected = OrdinaryUser::Run([&] {
-        ResetAppState();
         Program started;
         frmMain* window = started.Window();
-        const bool read = App().LanguageIndex == language && GetComPort() == port &&
-                          PortTable::Device(7, SettingsPortMap()) == device;
-        LogText("started");
+        const bool read = started.Texts().LanguageIndex() == language &&
+                          started.Settings().GetComPort() == port &&
+                          PortTable::Device(7, ProgramSettings::PortMap()) == device;
+        started.Log().LogText("started");
         return window->close() && read;
     });
     AppPaths::Override(QString(), QString());
     qputenv("XDG_CONFIG_HOME", oldConfig);
-    ResetAppState();
     QCOMPARE(::chmod(QFile::encodeName(installed), 0755), 0);
 
     QVERIFY(asExpected);
@@ -261,10 +264,10 @@ void tst_Startup::modifiedMark()
     window->SetProjectModified(true);
     window->SetProjectModified(true);
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2 *"));
-    QVERIFY(IsProjectModified());
+    QVERIFY(program.document().IsProjectModified());
     window->SetProjectModified(false);
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
-    QVERIFY(!IsProjectModified());
+    QVERIFY(!program.document().IsProjectModified());
 }
 
 void tst_Startup::closeQuestion_data()
@@ -348,8 +351,7 @@ void tst_Startup::localizeForm()
 {
     QFETCH(QString, caption);
     QFETCH(QString, expected);
-    ResetAppState();
-    App().LanguageIndex = 1;
+    const ProgramTexts english(1);
     QWidget window;
     window.setWindowTitle(caption);
     auto* label = new QLabel(caption, &window);
@@ -357,7 +359,7 @@ void tst_Startup::localizeForm()
     auto* button = new QPushButton(caption, &window);
     auto* menu = new QMenu(caption, &window);
     QAction* action = menu->addAction(caption);
-    LocalizeForm(&window);
+    english.LocalizeForm(&window);
     QCOMPARE(window.windowTitle(), expected);
     QCOMPARE(label->text(), expected);
     QCOMPARE(button->text(), expected);
@@ -399,8 +401,9 @@ void tst_Startup::toolbarAndLogFollowLanguage()
     frmMain* window = program.start();
     QCOMPARE(window->ToolbarButton("Download")->toolTip(), download);
     QCOMPARE(window->ToolbarButton("Exit")->toolTip(), exit);
-    QVERIFY(App().Log->Window()->windowTitle().startsWith(logTitle));
-    QCOMPARE(App().Log->Window()->lv()->headerItem()->text(0), logColumn);
+    KsLog* log = program.eventLog().Log();
+    QVERIFY(log->Window()->windowTitle().startsWith(logTitle));
+    QCOMPARE(log->Window()->lv()->headerItem()->text(0), logColumn);
     // The library's messages, the number warning among them, speak the same language.
     QCOMPARE(int(InitDLL::Default().Lingua()), language.toInt());
     InitDLL reset;
@@ -423,10 +426,11 @@ void tst_Startup::untitledPath()
     QFETCH(QString, workDir);
     QFETCH(int, language);
     QFETCH(QString, expected);
-    ResetAppState();
-    App().WorkDir = workDir;
-    App().LanguageIndex = int16_t(language);
-    QCOMPARE(UntitledPath(), expected);
+    ProgramTexts texts{int16_t(language)};
+    EventLog log;
+    UserSettings settings(texts, log);
+    settings.SetWorkDir(workDir);
+    QCOMPARE(settings.UntitledPath(), expected);
 }
 
 void tst_Startup::deviceCommands()

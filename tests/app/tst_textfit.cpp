@@ -1,8 +1,9 @@
+#include "app/EventLog.h"
 #include "app/frmAbout.h"
 #include "app/frmDialog.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "link/SerialPortControl.h"
+#include "program/ProgramSettings.h"
 #include "support/ProgramFixture.h"
 #include "utility/KsLog.h"
 
@@ -143,10 +144,11 @@ void tst_TextFit::captionsFit()
     ProgramFixture program;
     program.writeSettings("[SETTINGS]\r\nLanguage=" + language + "\r\n");
     frmMain* window = program.start();
-    frmDialog settings(window, new SerialPortControl(nullptr, SettingsPortMap()));
-    frmAbout about(window);
+    frmDialog settings(window, new SerialPortControl(nullptr, ProgramSettings::PortMap()),
+                       program.texts(), program.userSettings());
+    frmAbout about(window, program.texts());
     // The log window, with an entry stamped at the widest time of day.
-    LogText(QStringLiteral("Entry"));
+    program.eventLog().LogText(QStringLiteral("Entry"));
     QWidget* log = nullptr;
     for (QWidget* shown : QApplication::topLevelWidgets())
         if (shown->objectName() == QLatin1String("frmLog"))

@@ -1,5 +1,5 @@
-#include "app/modMain.h"
 #include "model/ChoiceTables.h"
+#include "program/StringTable.h"
 
 #include <QTest>
 
@@ -8,7 +8,6 @@ using namespace ChoiceTables;
 class tst_ChoiceTables : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { ResetAppState(); }
     void inputFormat_data();
     void inputFormat();
     void wiresCode_data();
@@ -117,8 +116,7 @@ void tst_ChoiceTables::entriesByLanguage()
     QFETCH(int, language);
     QFETCH(QString, potentiometer);
     QFETCH(QString, excluded);
-    App().LanguageIndex = int16_t(language);
-    const TextLookup text = [](int id) { return LocalText(id); };
+    const TextLookup text = [&](int id) { return StringTable::Text(id, language); };
 
     const QStringList types = InputTypeEntries(text);
     QCOMPARE(types.size(), InputTypeCount);

@@ -1,4 +1,3 @@
-#include "app/modMain.h"
 #include "editor/DipPicture.h"
 #include "editor/ctlDIP.h"
 #include "editor/ctlDIP_Integer.h"
@@ -16,7 +15,6 @@
 class tst_CtlDip : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { ResetAppState(); }
     void picture_data();
     void picture();
     void shippedPictures_data();
@@ -118,7 +116,8 @@ void tst_CtlDip::masks()
     QFETCH(int, mask);
     QFETCH(int, readBack);
     QFETCH(bool, warning);
-    auto editor = std::make_unique<ctlR570_2>(programHost());
+    ProgramSide side;
+    auto editor = std::make_unique<ctlR570_2>(side.host);
     editor->show();
     editor->Init();
 
@@ -158,7 +157,8 @@ void tst_CtlDip::noSwitchesUntilTheirCountIsSet()
 // and the bank labels sit under their own switches.
 void tst_CtlDip::switchesAroundTheLine()
 {
-    auto editor = std::make_unique<ctlR570_2>(programHost());
+    ProgramSide side;
+    auto editor = std::make_unique<ctlR570_2>(side.host);
     editor->show();
     const auto left = [&](int i) {
         return editor->DipSwitches->mapTo(editor->gbDIPsw, editor->DipSwitches->Switches[i]->pos())

@@ -1,4 +1,3 @@
-#include "app/modMain.h"
 #include "editor/IndicatorDot.h"
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
@@ -67,9 +66,8 @@ void tst_CtlR570_2::listsAfterInit()
 // selection reaches the list's handlers once.
 void tst_CtlR570_2::initSelectsOnceAllListsAreFilled()
 {
-    ResetAppState();
-    App().LanguageIndex = 1;
-    ctlR570_2 editor(programHost());
+    ProgramSide side(1);
+    ctlR570_2 editor(side.host);
     editor.show();
     QList<QPair<int, int>> tipo;
     connect(editor.cmbTipo, &QComboBox::currentIndexChanged, this,
@@ -84,7 +82,6 @@ void tst_CtlR570_2::initSelectsOnceAllListsAreFilled()
     QCOMPARE(modo.count(), 1);
     QCOMPARE(risoluzione.count(), 1);
     QCOMPARE(risoluzione.first().first().toInt(), 3);
-    ResetAppState();
 }
 
 void tst_CtlR570_2::captions_data()
@@ -303,7 +300,7 @@ void tst_CtlR570_2::everyControlInsideItsFrame()
 void tst_CtlR570_2::nuovoKeepsResolutionAndMarks()
 {
     RulesEditor e(BritishLocale);
-    SetProjectModified(false);
+    e.document().SetProjectModified(false);
     for (QComboBox* list : {e->cmbTipo, e->cmbFili, e->cmbModo, e->cmbFiltro, e->cmbReiezione,
                             e->cmbTipoAll1, e->cmbTipoAll2, e->cmbRele})
         list->setCurrentIndex(1);
@@ -323,7 +320,7 @@ void tst_CtlR570_2::nuovoKeepsResolutionAndMarks()
 
     e->Nuovo();
 
-    QVERIFY(IsProjectModified());
+    QVERIFY(e.document().IsProjectModified());
     QCOMPARE(e->cmbRisoluzione->currentText(), QStringLiteral("14"));
     for (QComboBox* list : {e->cmbTipo, e->cmbFili, e->cmbModo, e->cmbFiltro, e->cmbReiezione,
                             e->cmbTipoAll1, e->cmbTipoAll2, e->cmbRele})

@@ -1,5 +1,4 @@
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
 #include "link/ModbusCrc.h"

@@ -1,4 +1,3 @@
-#include "app/modMain.h"
 #include "editor/ctlR570_2.h"
 #include "support/RulesEditor.h"
 
@@ -443,14 +442,14 @@ void tst_InputRules::modifiedMark()
     QFETCH(QString, action);
     QFETCH(bool, marks);
     RulesEditor e(EnglishLocale);
-    SetProjectModified(false);
+    e.document().SetProjectModified(false);
     if (auto* list = e->findChild<QComboBox*>(action))
         list->setCurrentIndex(1);
     else if (auto* check = e->findChild<QCheckBox*>(action))
         check->toggle();
     else
         e.box(action)->setText("-");
-    QCOMPARE(IsProjectModified(), marks);
+    QCOMPARE(e.document().IsProjectModified(), marks);
 }
 
 void tst_InputRules::closingWithARejectedTextShowsNothing()

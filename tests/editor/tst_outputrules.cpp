@@ -1,4 +1,3 @@
-#include "app/modMain.h"
 #include "editor/IndicatorDot.h"
 #include "editor/ctlR570_2.h"
 #include "support/RulesEditor.h"
@@ -422,12 +421,12 @@ void tst_OutputRules::modifiedMark()
     QFETCH(QString, control);
     QFETCH(bool, marks);
     RulesEditor e(EnglishLocale);
-    SetProjectModified(false);
+    e.document().SetProjectModified(false);
     if (auto* list = e->findChild<QComboBox*>(control))
         list->setCurrentIndex(1);
     else
         e.box(control)->setText("-");
-    QCOMPARE(IsProjectModified(), marks);
+    QCOMPARE(e.document().IsProjectModified(), marks);
 }
 
 QTEST_MAIN(tst_OutputRules)

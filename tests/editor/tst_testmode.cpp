@@ -102,7 +102,7 @@ void tst_TestMode::startAndStop()
     // Download and Upload refuse to run and send nothing.
     editor->Download();
     editor->Upload();
-    QCOMPARE(bench.dialogs.messages(), (QStringList{LocalText(76), LocalText(76)}));
+    QCOMPARE(bench.dialogs.messages(), (QStringList{bench.text(76), bench.text(76)}));
     QCOMPARE(bench.dialogs.requests().first().icon, QMessageBox::Information);
     QVERIFY(!bench.log().contains(QStringLiteral(" <--- Download")));
     QVERIFY(!bench.log().contains(QStringLiteral(" ---> Upload")));
@@ -272,7 +272,7 @@ void tst_TestMode::failures()
         Ini ports;
         ports.setFile(AppPaths::SettingsFile());
         ports.setSezione(QStringLiteral("PORTS"));
-        ports.ScriviChiave(QStringLiteral("COM%1").arg(GetComPort()),
+        ports.ScriviChiave(QStringLiteral("COM%1").arg(bench.port()),
                            QDir(bench.program.home()).filePath(QStringLiteral("missing-tty")));
     }
     ctlR570_2* editor = bench.editor;
@@ -288,14 +288,15 @@ void tst_TestMode::failures()
     const QStringList messages = bench.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     // The failure, then what to check.
-    QVERIFY2(messages.first().endsWith(QStringLiteral("\r\n") + LocalText(hint)),
+    QVERIFY2(messages.first().endsWith(QStringLiteral("\r\n") + bench.text(hint)),
              qPrintable(messages.first()));
-    const QString failure = messages.first().chopped(LocalText(hint).size() + 2);
+    const QString failure = messages.first().chopped(bench.text(hint).size() + 2);
     if (message.isEmpty()) {
-        QCOMPARE(failure, LocalText(63));
-        QCOMPARE(bench.log().last(), LocalText(63));
+        QCOMPARE(failure, bench.text(63));
+        QCOMPARE(bench.log().last(), bench.text(63));
     } else {
-        QVERIFY2(failure.section(QStringLiteral("\r\n"), 0, 0) == LocalText(4001).arg(GetComPort()),
+        QVERIFY2(failure.section(QStringLiteral("\r\n"), 0, 0) ==
+                     bench.text(4001).arg(bench.port()),
                  qPrintable(failure));
         QVERIFY(bench.log().join(QChar()).contains(
             QString(failure).replace(QStringLiteral("\r\n"), QStringLiteral(" - "))));
@@ -331,8 +332,8 @@ void tst_TestMode::outputValueThatIsNotANumber()
     QCOMPARE(bench.moduleWrites(), QStringList{"1=4000"});
     // Manual control was on when test mode ended: the technician is told.
     QCOMPARE(bench.dialogs.messages(),
-             (QStringList{LocalText(63) + "\r\n" + LocalText(94), LocalText(92)}));
-    QCOMPARE(bench.log().last(), LocalText(92));
+             (QStringList{bench.text(63) + "\r\n" + bench.text(94), bench.text(92)}));
+    QCOMPARE(bench.log().last(), bench.text(92));
     QVERIFY(!bench.program.window()->MSComm()->PortOpen());
 }
 
@@ -359,8 +360,8 @@ void tst_TestMode::closingInTestMode()
 
     QVERIFY(bench.program.close());
     if (moduleGone) {
-        QCOMPARE(bench.dialogs.messages().last(), LocalText(92));
-        QVERIFY(bench.log().contains(LocalText(92)));
+        QCOMPARE(bench.dialogs.messages().last(), bench.text(92));
+        QVERIFY(bench.log().contains(bench.text(92)));
     } else {
         // Normal operation written and answered before the program ended.
         QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("1=0000"));

@@ -93,9 +93,9 @@ void tst_Transfer::downloadSequence()
     QSignalSpy progress(editor->pb, &QProgressBar::valueChanged);
     window->SetProjectModified(false);
     // FAULT at 11 V, beyond the Volt output's 10.5 V: named, and held at 10.5 V.
-    QString fault = LocalText(1122).trimmed();
+    QString fault = bench.text(1122).trimmed();
     fault.chop(1);
-    const QString notHeld = LocalText(4353).arg(fault.trimmed(), "11.000", "10.500");
+    const QString notHeld = bench.text(4353).arg(fault.trimmed(), "11.000", "10.500");
 
     window->ToolbarClick(QStringLiteral("Download"));
     QVERIFY(!window->ToolbarButton(QStringLiteral("Download"))->isEnabled());
@@ -124,11 +124,11 @@ void tst_Transfer::downloadSequence()
     QVERIFY(editor->btnTestON->isEnabled());
     QVERIFY(editor->btnTestOFF->isEnabled());
     QVERIFY(!editor->lblMessConfig->isHidden());
-    QVERIFY(IsProjectModified());
-    QCOMPARE(bench.dialogs.messages(), QStringList{LocalText(4354) + "\r\n" + notHeld});
+    QVERIFY(bench.program.document().IsProjectModified());
+    QCOMPARE(bench.dialogs.messages(), QStringList{bench.text(4354) + "\r\n" + notHeld});
     QCOMPARE(editor->txtFault->text(), QStringLiteral("10.500"));
     // The end is visible without a message box.
-    QCOMPARE(window->statusBar()->currentMessage(), LocalText(95));
+    QCOMPARE(window->statusBar()->currentMessage(), bench.text(95));
 }
 
 // The Tools menu starts an exchange without disabling the device commands: only
@@ -312,7 +312,7 @@ void tst_Transfer::upload()
     QVERIFY(!bench.program.window()->MSComm()->PortOpen());
     QVERIFY(bench.program.window()->ToolbarButton(QStringLiteral("Upload"))->isEnabled());
     QVERIFY(bench.dialogs.messages().isEmpty());
-    QTRY_COMPARE(bench.program.window()->statusBar()->currentMessage(), LocalText(96));
+    QTRY_COMPARE(bench.program.window()->statusBar()->currentMessage(), bench.text(96));
 
     // The module applied the written registers: a download reads them back, the
     // configuration block first as written.
@@ -352,7 +352,7 @@ void tst_Transfer::dipSwitchQuestion()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), writes ? 2 : 1, 10000);
 
     QCOMPARE(bench.dialogs.messages(),
-             QStringList{LocalText(78) + QStringLiteral("\r\nContinue?")});
+             QStringList{bench.text(78) + QStringLiteral("\r\nContinue?")});
     const DialogSeam::Request& question = bench.dialogs.requests().first();
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.icon, QMessageBox::NoIcon);
@@ -427,25 +427,25 @@ void tst_Transfer::failures()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
 
     // A number: that text of the program's language, the port's with the port.
-    const auto text = [](const QString& id) {
-        return id == QLatin1String("4001") ? LocalText(4001).arg(GetComPort())
-                                           : LocalText(id.toInt());
+    const auto text = [&](const QString& id) {
+        return id == QLatin1String("4001") ? bench.text(4001).arg(bench.port())
+                                           : bench.text(id.toInt());
     };
     QStringList log = bench.log();
     // The module may hold part of what was being written, said last.
     if (partly)
-        QCOMPARE(log.takeLast(), LocalText(4350));
+        QCOMPARE(log.takeLast(), bench.text(4350));
     const bool rejectedReply = logged == QLatin1String("63");
     // The device that went away is part of the failure's entry; the line's
     // advice is not logged.
     QCOMPARE(log.last(),
-             hint == 94 ? text(logged) : text(logged) + QStringLiteral(" - ") + LocalText(hint));
+             hint == 94 ? text(logged) : text(logged) + QStringLiteral(" - ") + bench.text(hint));
     // Every failure is shown, with what to check on the line.
     messages = QStringList{text(rejectedReply ? QStringLiteral("63") : messages.first())};
     const QStringList shown = bench.dialogs.messages();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first(), messages.first() + QStringLiteral("\r\n") + LocalText(hint) +
-                                (partly ? QStringLiteral("\r\n") + LocalText(4350) : QString()));
+    QCOMPARE(shown.first(), messages.first() + QStringLiteral("\r\n") + bench.text(hint) +
+                                (partly ? QStringLiteral("\r\n") + bench.text(4350) : QString()));
     QCOMPARE(editor->pb->value(), 0);
     QVERIFY(!window->MSComm()->PortOpen());
     QVERIFY(editor->Exchange()->Channel()); // kept for the next job
@@ -489,7 +489,7 @@ void tst_Transfer::moduleThatCannotBeDecoded()
 
     window->ToolbarClick(QStringLiteral("Download"));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
-    const QString named = LocalText(4351).arg(20);
+    const QString named = bench.text(4351).arg(20);
     QCOMPARE(bench.dialogs.messages(), QStringList{named});
     QCOMPARE(bench.log().last(), named);
     QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("kiln"));
@@ -514,14 +514,14 @@ void tst_Transfer::valuesTheEditorCannotHold()
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
     bench.program.window()->ToolbarClick(QStringLiteral("Download"));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
-    const auto caption = [](int id) {
-        QString text = LocalText(id).trimmed();
+    const auto caption = [&](int id) {
+        QString text = bench.text(id).trimmed();
         text.chop(text.endsWith(':') ? 1 : 0);
         return text.trimmed();
     };
-    const QStringList lines{LocalText(4353).arg(caption(1124), "10.600", "10.500"),
-                            LocalText(4353).arg(caption(1110), "255", LocalText(80))};
-    QCOMPARE(bench.dialogs.messages(), QStringList{LocalText(4354) + "\r\n" + lines.join("\r\n")});
+    const QStringList lines{bench.text(4353).arg(caption(1124), "10.600", "10.500"),
+                            bench.text(4353).arg(caption(1110), "255", bench.text(80))};
+    QCOMPARE(bench.dialogs.messages(), QStringList{bench.text(4354) + "\r\n" + lines.join("\r\n")});
     QCOMPARE(bench.dialogs.requests().first().icon, QMessageBox::Warning);
     for (const QString& line : lines)
         QVERIFY(bench.log().contains(line));
@@ -556,7 +556,7 @@ void tst_Transfer::fieldThatCannotBeCoded()
 
     editor->Upload();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
-    const QString message = LocalText(91).arg(caption);
+    const QString message = bench.text(91).arg(caption);
     QCOMPARE(bench.dialogs.messages(), QStringList{message});
     // Logged with the project key (the log is UTF-8, read here byte by byte).
     QVERIFY(bench.log().last().endsWith(" (" + key + ")"));
@@ -572,7 +572,7 @@ void tst_Transfer::portThatDoesNotOpenThenANewPort()
 {
     ModuleBench bench;
     QVERIFY(bench.start({}));
-    const int16_t port = GetComPort();
+    const int16_t port = bench.port();
     Ini ports;
     ports.setFile(AppPaths::SettingsFile());
     ports.setSezione(QStringLiteral("PORTS"));
@@ -586,11 +586,11 @@ void tst_Transfer::portThatDoesNotOpenThenANewPort()
     const QStringList messages = bench.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     const QString failure =
-        LocalText(4001).arg(port) + "\r\n" +
-        LocalText(4010).arg(QStringLiteral("COM%1 (%2)")
-                                .arg(port)
-                                .arg(QDir(bench.program.home()).filePath("missing-tty")));
-    QCOMPARE(messages.first(), failure + "\r\n" + LocalText(94));
+        bench.text(4001).arg(port) + "\r\n" +
+        bench.text(4010).arg(QStringLiteral("COM%1 (%2)")
+                                 .arg(port)
+                                 .arg(QDir(bench.program.home()).filePath("missing-tty")));
+    QCOMPARE(messages.first(), failure + "\r\n" + bench.text(94));
     // Logged on one line, and no request sent.
     QCOMPARE(bench.logAfter(DownloadMark),
              QStringList{QString(failure).replace(QStringLiteral("\r\n"), QStringLiteral(" - "))});

@@ -1,4 +1,5 @@
 #include "exchange/ModuleExchange.h"
+#include "exchange/ModuleSession.h"
 #include "link/ComByte.h"
 #include "link/ModbusCrc.h"
 #include "support/FakeCommControl.h"
@@ -126,6 +127,7 @@ private slots:
     void dipQuestion();
     void answerAfterAnAbortSendsNothing();
     void fieldThatCannotBeCoded();
+    void sessionOverTheExchange();
     void portThatCannotBeSetUp();
     void testMode();
     void stopBeforeClosing_data();
@@ -266,6 +268,38 @@ void tst_ModuleExchange::fieldThatCannotBeCoded()
     QVERIFY(bench.sent().isEmpty());
     QVERIFY(!bench.line.PortOpen());
     QCOMPARE(bench.exchange.Running(), ExchangeOutcome::Job::None);
+}
+
+// The session's download tells of each block once its values are in Read(); its
+// upload of a configuration with a field that could not be read ends as a value
+// that does not code, at that field's register, before the line is used.
+void tst_ModuleExchange::sessionOverTheExchange()
+{
+    Bench bench;
+    ModuleSession session(bench.exchange);
+    QList<int> taken;
+    connect(&session, &ModuleSession::blockTaken, &bench, [&](int step) { taken << step; });
+    QList<std::optional<int16_t>> offsetAtBlock;
+    connect(&session, &ModuleSession::blockTaken, &bench,
+            [&] { offsetAtBlock << session.Read().offset; });
+    ModuleConfiguration base;
+    base.description = QStringLiteral("Pump 3");
+    QCOMPARE(session.RunDownload(base).kind, ExchangeOutcome::Kind::Success);
+    QCOMPARE(taken, (QList<int>{0, 1, 2, 3, 4}));
+    QVERIFY(!offsetAtBlock.at(0));
+    QCOMPARE(offsetAtBlock.at(1), std::optional<int16_t>(40));
+    QCOMPARE(session.Read().firmware, QStringLiteral("18.00"));
+    QCOMPARE(session.Read().description, QStringLiteral("Pump 3"));
+
+    const qsizetype sentBefore = bench.sent().size();
+    bench.log.clear();
+    const ExchangeOutcome outcome =
+        session.RunUpload(session.Read(), QStringLiteral("ValoreFAULT"));
+    QCOMPARE(outcome.kind, ExchangeOutcome::Kind::FieldNotCoded);
+    QCOMPARE(outcome.job, ExchangeOutcome::Job::Upload);
+    QCOMPARE(outcome.field, 6);
+    QCOMPARE(bench.sent().size(), sentBefore);
+    QCOMPARE(bench.log, QStringList{QStringLiteral(" ---> Upload")});
 }
 
 void tst_ModuleExchange::portThatCannotBeSetUp()

@@ -98,28 +98,38 @@ void tst_ConfigurationCodec::registers()
 void tst_ConfigurationCodec::valueThatDoesNotCode_data()
 {
     QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("unread"); // a field whose edited text is no number
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("key");
 
-    QTest::newRow("R25 beyond 16 bits") << QStringList{"TipoIngresso=18", "R25=40000"} << 12
-                                        << "R25";
-    QTest::newRow("FAULT value beyond 16 bits") << QStringList{"ValoreFAULT=50"} << 6
-                                                << "ValoreFAULT";
-    QTest::newRow("trip delay beyond a byte") << QStringList{"ScattoAllarme=256"} << 11
-                                              << "ScattoAllarme";
-    QTest::newRow("release delay below 0") << QStringList{"RientroAllarme=-1"} << 11
-                                           << "RientroAllarme";
-    QTest::newRow("scale end beyond 16 bits") << QStringList{"MassimoIN=40"} << 0
-                                              << "MassimoIN";
+    QTest::newRow("R25 beyond 16 bits")
+        << QStringList{"TipoIngresso=18", "R25=40000"} << QString() << 12 << "R25";
+    QTest::newRow("FAULT value beyond 16 bits")
+        << QStringList{"ValoreFAULT=50"} << QString() << 6 << "ValoreFAULT";
+    QTest::newRow("trip delay beyond a byte")
+        << QStringList{"ScattoAllarme=256"} << QString() << 11 << "ScattoAllarme";
+    QTest::newRow("release delay below 0")
+        << QStringList{"RientroAllarme=-1"} << QString() << 11 << "RientroAllarme";
+    QTest::newRow("scale end beyond 16 bits")
+        << QStringList{"MassimoIN=40"} << QString() << 0 << "MassimoIN";
+    QTest::newRow("unread FAULT value") << QStringList{} << "ValoreFAULT" << 6 << "ValoreFAULT";
+    QTest::newRow("unread trip delay, named over the release delay")
+        << QStringList{} << "ScattoAllarme" << 11 << "ScattoAllarme";
+    QTest::newRow("an earlier register first")
+        << QStringList{"MassimoIN=40"} << "ValoreFAULT" << 0 << "MassimoIN";
 }
 
 void tst_ConfigurationCodec::valueThatDoesNotCode()
 {
     QFETCH(QStringList, fields);
-    const ConfigurationCodec::Coding coding = ConfigurationCodec::Encode(Edited({}, fields));
+    QFETCH(QString, unread);
+    const ModuleConfiguration configuration = Edited({}, fields);
+    const ConfigurationCodec::Coding coding = ConfigurationCodec::Encode(configuration, unread);
     QVERIFY(!coding.Complete());
     QTEST(coding.failedStep, "step");
     QTEST(coding.key, "key");
+    QVERIFY(!ConfigurationCodec::EncodeStep(configuration, coding.failedStep, unread));
+    QTEST(ConfigurationCodec::KeyOfStep(configuration, coding.failedStep, unread), "key");
 }
 
 // The download's replies put each configuration register in its place; the

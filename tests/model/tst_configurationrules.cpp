@@ -17,6 +17,8 @@ private slots:
     void outputRules();
     void presentation_data();
     void presentation();
+    void leaveThermistor_data();
+    void leaveThermistor();
 };
 
 void tst_ConfigurationRules::inputRules_data()
@@ -141,6 +143,49 @@ void tst_ConfigurationRules::presentation()
               bit(shown.squareRootEnabled) + bit(shown.rejectionEnabled),
           "enabled");
     QTEST(QString() + bit(shown.narrowScale) + bit(shown.narrowClip), "warnings");
+}
+
+void tst_ConfigurationRules::leaveThermistor_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<bool>("r25");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("R25 below 1000")
+        << QStringList{"R25=500"} << true << "1000" << QStringList{"R25=1000"};
+    QTest::newRow("R25 above 25000")
+        << QStringList{"R25=30000"} << true << "25000" << QStringList{"R25=25000"};
+    QTest::newRow("B above 6000") << QStringList{"ParB=7000"} << false << "6000"
+                                  << QStringList{"ParB=6000"};
+    QTest::newRow("B of 25000 is beyond B's limit")
+        << QStringList{"ParB=25000"} << false << "6000" << QStringList{"ParB=6000"};
+    QTest::newRow("within the limits, as typed")
+        << QStringList{"R25=2200"} << true << "2200" << QStringList{"R25=2200"};
+    QTest::newRow("a fraction rounds, a half to the even one")
+        << QStringList{"R25=2200.5", "ParB=3977.5"} << false << "3978"
+        << QStringList{"R25=2200.5", "ParB=3978"};
+    QTest::newRow("only the box left") << QStringList{"R25=500", "ParB=7000"} << true << "1000"
+                                       << QStringList{"R25=1000", "ParB=7000"};
+    QTest::newRow("none stays none")
+        << QStringList{"R25=n/a"} << true << QString() << QStringList{"R25=n/a"};
+    QTest::newRow("beyond a 64-bit whole number stays as it is")
+        << QStringList{"ParB=1e20"} << false << QString()
+        << QStringList{"ParB=100000000000000000000"};
+}
+
+void tst_ConfigurationRules::leaveThermistor()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(bool, r25);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, expected);
+    ModuleConfiguration configuration = Edited({}, edits);
+    const std::optional<QString> text =
+        ConfigurationRules::LeaveThermistor(configuration, r25 ? ConfigurationRules::Thermistor::R25
+                                                               : ConfigurationRules::Thermistor::B);
+    QCOMPARE(text.value_or(QString()), shown);
+    QCOMPARE(FieldTexts(configuration, KeysOf(expected)), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_ConfigurationRules)

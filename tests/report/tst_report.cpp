@@ -1,9 +1,9 @@
+#include "app/ProjectDocument.h"
+#include "app/ReportPrinter.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
 #include "report/ReportPage.h"
-#include "app/ReportPrinter.h"
 #include "support/PdfText.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramLog.h"
@@ -80,7 +80,7 @@ struct Row {
 
 // The body's rows for the editor's fields as they stand, with the conditional
 // rows where the input type asks for them.
-QList<Row> expectedRows(const ctlR570_2* e)
+QList<Row> expectedRows(const ctlR570_2* e, const QString& projectPath)
 {
     const int type = e->cmbTipo->currentIndex();
     const bool wires = type >= 3 && type <= 6;
@@ -90,7 +90,7 @@ QList<Row> expectedRows(const ctlR570_2* e)
         {QStringLiteral("Module type"), QStringLiteral("R570UNI2"), 48},
         {QStringLiteral("Firmware Vers.:"), e->lblVersFirmwareModulo->text(), 54},
         {QStringLiteral("Description:"), e->txtDescrizione->text(), 60},
-        {QStringLiteral("File Name:"), GetCurrentProjectPath(), 66},
+        {QStringLiteral("File Name:"), projectPath, 66},
         {QStringLiteral("INPUT"), {}, 72, true},
         {QStringLiteral("Input type"), e->cmbTipo->currentText(), 78},
         // Each value under the caption it carries in the editor: the scale, then
@@ -223,7 +223,7 @@ void tst_Report::rowsInPlace()
     QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Continue printing?")});
     QVERIFY(PdfText::Run(QStringLiteral("pdfinfo"), {report.pdf()})
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
-    const QList<Row> rows = expectedRows(e);
+    const QList<Row> rows = expectedRows(e, report.program.document().GetCurrentProjectPath());
     QList<Line> body;
     for (const Line& line : report.lines())
         if (line.top() > 40 && line.top() < 230)

@@ -1,10 +1,9 @@
 // The report printed through a real print system: the tests' own cupsd, whose
 // cups-pdf queues write each job they print as a PDF file.
 
-#include "app/frmMain.h"
-#include "app/modMain.h"
-#include "editor/ctlR570_2.h"
 #include "app/ReportPrinter.h"
+#include "app/frmMain.h"
+#include "editor/ctlR570_2.h"
 #include "support/PdfText.h"
 #include "support/PrintSystem.h"
 #include "support/ProgramFixture.h"

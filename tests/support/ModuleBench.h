@@ -1,10 +1,12 @@
 #pragma once
 
-#include "program/AppPaths.h"
+#include "app/ProgramTexts.h"
+#include "app/ProjectDocument.h"
+#include "app/UserSettings.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
+#include "program/AppPaths.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramLog.h"
 #include "support/ScriptedDialogs.h"
@@ -39,12 +41,17 @@ public:
     bool startModule(const QStringList& moduleArguments)
     {
         module = std::make_unique<VirtualModule>(moduleArguments);
-        if (!module->start() || !module->mapPort(GetComPort(), AppPaths::SettingsFile())) {
+        if (!module->start() || !module->mapPort(port(), AppPaths::SettingsFile())) {
             qWarning() << module->errorString();
             return false;
         }
         return true;
     }
+
+    // A text of the program's language.
+    QString text(int id) const { return program.texts().LocalText(id); }
+    // The program's serial port.
+    int16_t port() const { return program.userSettings().GetComPort(); }
 
     // The texts of the program's log entries so far, each line as written but for
     // the carriage returns an entry of several lines holds.

@@ -1,9 +1,8 @@
 #include "support/ProgramFixture.h"
 
-#include "program/AppPaths.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
-#include "app/modMain.h"
+#include "program/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,7 +12,6 @@ ProgramFixture::ProgramFixture() : m_oldHome(qgetenv("HOME"))
 {
     qputenv("HOME", m_home.path().toLocal8Bit());
     AppPaths::Override(m_folder.path(), QStringLiteral("Tarnix2"));
-    ResetAppState();
 }
 
 ProgramFixture::~ProgramFixture()
@@ -23,7 +21,6 @@ ProgramFixture::~ProgramFixture()
         close();
     }
     m_program.reset();
-    ResetAppState();
     AppPaths::Override(QString(), QString());
     qputenv("HOME", m_oldHome);
 }
@@ -62,6 +59,26 @@ frmMain* ProgramFixture::start(const QString& projectFile)
 frmMain* ProgramFixture::window() const
 {
     return m_program ? m_program->Window() : nullptr;
+}
+
+ProgramTexts& ProgramFixture::texts() const
+{
+    return m_program->Texts();
+}
+
+UserSettings& ProgramFixture::userSettings() const
+{
+    return m_program->Settings();
+}
+
+ProjectDocument& ProgramFixture::document() const
+{
+    return m_program->Document();
+}
+
+EventLog& ProgramFixture::eventLog() const
+{
+    return m_program->Log();
 }
 
 bool ProgramFixture::close()

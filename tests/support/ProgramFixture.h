@@ -6,8 +6,12 @@
 
 #include <memory>
 
+class EventLog;
 class frmMain;
 class Program;
+class ProgramTexts;
+class ProjectDocument;
+class UserSettings;
 
 // Runs the program's start-up in a fresh folder of its own (settings and log go
 // there, named Tarnix2.ini and Tarnix2.log) with a fresh home folder, and takes
@@ -25,6 +29,11 @@ public:
     // Starts the program, opening a project at start when one is given.
     frmMain* start(const QString& projectFile = QString());
     frmMain* window() const;
+    // What the program started last holds (only once it has started).
+    ProgramTexts& texts() const;
+    UserSettings& userSettings() const;
+    ProjectDocument& document() const;
+    EventLog& eventLog() const;
     // Closes the main window; true when it closed.
     bool close();
 

@@ -1,25 +1,14 @@
 #include "support/RulesEditor.h"
 
-#include "app/ProgramHost.h"
-#include "app/modMain.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
-EditorHost& programHost()
-{
-    static ProgramHost host;
-    return host;
-}
-
-RulesEditor::RulesEditor(const QLocale& locale, int language)
+RulesEditor::RulesEditor(const QLocale& locale, int language) : m_side(language)
 {
     QLocale::setDefault(locale);
-    ResetAppState();
-    App().LanguageIndex = int16_t(language);
-    m_editor = std::make_unique<ctlR570_2>(programHost());
+    m_editor = std::make_unique<ctlR570_2>(m_side.host);
     m_editor->SetExchange(&m_exchange);
     m_editor->show();
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
@@ -29,7 +18,6 @@ RulesEditor::RulesEditor(const QLocale& locale, int language)
 RulesEditor::~RulesEditor()
 {
     m_editor.reset();
-    ResetAppState();
 }
 
 void RulesEditor::type(QLineEdit* box, const QString& text) const

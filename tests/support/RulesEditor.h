@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/EventLog.h"
+#include "app/ProgramHost.h"
+#include "app/ProgramTexts.h"
+#include "app/ProjectDocument.h"
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
 #include "support/FakeCommControl.h"
@@ -12,6 +16,17 @@
 
 class QLabel;
 class QLineEdit;
+
+// The program's side of an editor made by a test: texts in a language, a log
+// that is not open and a project document, as the main window hands them on.
+struct ProgramSide {
+    explicit ProgramSide(int language = 0) : texts(int16_t(language)) {}
+
+    ProgramTexts texts;
+    EventLog log;
+    ProjectDocument document;
+    ProgramHost host{texts, log, document};
+};
 
 // A module editor as the main window makes it, in a locale and a language of
 // its own, with an exchange on a line without a module: registered as the current editor, shown,
@@ -36,18 +51,18 @@ public:
     QLineEdit* box(const QString& name) const;
     // Deletes the editor as it stands, focus and texts included.
     void destroyEditor() { m_editor.reset(); }
+    // The project whose modified mark the editor sets.
+    ProjectDocument& document() { return m_side.document; }
 
     ScriptedDialogs dialogs;
 
 private:
+    ProgramSide m_side;
     // The editor's exchange, on a line without a module.
     FakeCommControl m_line;
     ModuleExchange m_exchange{&m_line};
     std::unique_ptr<ctlR570_2> m_editor;
 };
-
-// The program's side of an editor made by a test (texts, log, modified mark).
-EditorHost& programHost();
 
 inline const QLocale ItalianLocale{QLocale::Italian, QLocale::Italy};
 inline const QLocale EnglishLocale{QLocale::English, QLocale::UnitedStates};

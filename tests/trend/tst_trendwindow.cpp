@@ -291,14 +291,14 @@ void tst_TrendWindow::savesTheRun()
     dialogs.answerPath(csv.fileName());
     dialogs.answer(QMessageBox::Cancel);
     trend->SaveCsv();
-    QCOMPARE(dialogs.messages().last(), LocalText(81));
+    QCOMPARE(dialogs.messages().last(), program.texts().LocalText(81));
     csv.seek(0);
     QCOMPARE(csv.readAll(), saved);
 
     // A file that cannot be written is said so.
     dialogs.answerPath(folder.filePath(QStringLiteral("missing/run.csv")));
     trend->SaveCsv();
-    QCOMPARE(dialogs.messages().last(), LocalText(60));
+    QCOMPARE(dialogs.messages().last(), program.texts().LocalText(60));
     QCOMPARE(dialogs.requests().last().icon, QMessageBox::Critical);
 }
 
