@@ -5,7 +5,6 @@
 #include "exchange/ModuleSession.h"
 #include "model/ConfigurationFields.h"
 #include "model/ConfigurationRules.h"
-#include "model/HeldValues.h"
 #include "program/OutcomeMessage.h"
 #include "utility/DialogSeam.h"
 
@@ -22,14 +21,10 @@ constexpr int DifferenceText = 122;
 // values with the unit beside the box (the project's input type and output mode
 // read both values); a module value the editor cannot hold is marked.
 QStringList shownLines(const ConfigurationComparison& comparison,
-                       const ModuleConfiguration& project, const ConfigurationRegisters& module,
-                       const OutcomeMessage::TextLookup& text)
+                       const ModuleConfiguration& project, const OutcomeMessage::TextLookup& text)
 {
     using Unit = ConfigurationFields::Unit;
     const ConfigurationRules::Presentation shown = ConfigurationRules::PresentationOf(project);
-    QStringList outside;
-    for (const HeldValues::Change& change : HeldValues::Of(project, module, text))
-        outside << change.key;
     QStringList lines;
     for (const ConfigurationComparison::Difference& difference : comparison.differences) {
         const ConfigurationFields::Field* field = ConfigurationFields::Find(difference.key);
@@ -47,8 +42,7 @@ QStringList shownLines(const ConfigurationComparison& comparison,
         const QString line = text(DifferenceText)
                                  .arg(OutcomeMessage::Caption(difference.key, text),
                                       withUnit(difference.project), withUnit(difference.module));
-        lines << (outside.contains(difference.key) ? OutcomeMessage::OutsideLimits(line, text)
-                                                   : line);
+        lines << (difference.beyondEditor ? OutcomeMessage::OutsideLimits(line, text) : line);
     }
     return lines;
 }
@@ -92,7 +86,7 @@ void ModuleComparison::Ended(const ExchangeOutcome& outcome)
             DialogSeam::message(
                 m_window, QMessageBox::Warning, Title,
                 m_host.Text(DifferentText) + QStringLiteral("\r\n") +
-                    shownLines(comparison, m_project, m_session->ReadRegisters(), text)
+                    shownLines(comparison, m_project, text)
                         .join(QStringLiteral("\r\n")));
     }
     emit finished();

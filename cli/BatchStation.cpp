@@ -149,17 +149,13 @@ ProductionRecord BatchStation::Configure()
         record.outcome = outcomeOf(ExitDeclined);
         return record;
     }
-    status = m_context.Upload(*project, false);
+    std::optional<ConfigurationComparison> readBack;
+    status = m_context.UploadAndReadBack(*project, false, readBack);
     if (status != ExitSuccess) {
         record.outcome = outcomeOf(status);
         return record;
     }
-    status = m_context.ReadModule(false);
-    if (status != ExitSuccess) {
-        record.outcome = outcomeOf(status);
-        return record;
-    }
-    record.differences = m_context.Compare(*project, session.ReadRegisters())->differences;
+    record.differences = readBack->differences;
     record.outcome =
         record.differences.isEmpty() ? QStringLiteral("passed") : QStringLiteral("differs");
     return record;

@@ -160,25 +160,24 @@ std::optional<ConfigurationComparison> CliContext::Compare(const ModuleConfigura
     }
     // The module's values the editor cannot hold are marked: a project cannot
     // agree with them.
-    QStringList outside;
-    for (const HeldValues::Change& change : HeldValues::Of(project, module, text))
-        outside << change.key;
     for (ConfigurationComparison::Difference& difference : comparison->differences)
-        if (outside.contains(difference.key))
+        if (difference.beyondEditor)
             difference.module = OutcomeMessage::OutsideLimits(difference.module, text);
     return comparison;
 }
 
-int CliContext::ShowDifferences(const ModuleConfiguration& project,
-                                const ConfigurationRegisters& module)
+int CliContext::UploadAndReadBack(const ModuleConfiguration& configuration, bool progress,
+                                  std::optional<ConfigurationComparison>& readBack)
 {
-    const std::optional<ConfigurationComparison> comparison = Compare(project, module);
-    if (!comparison)
-        return ExitFileError;
-    const QStringList lines = comparison->Lines();
-    for (const QString& line : lines)
-        Console::Out(line);
-    return lines.isEmpty() ? ExitSuccess : ExitDiffers;
+    int status = Upload(configuration, progress);
+    if (status != ExitSuccess)
+        return status;
+    status = ReadModule(false);
+    if (status != ExitSuccess)
+        return status;
+    // The configuration coded for the upload just written, so it codes here too.
+    readBack = Compare(configuration, m_session->ReadRegisters());
+    return readBack ? ExitSuccess : ExitFileError;
 }
 
 int CliContext::Job(const ExchangeOutcome& outcome, const ModuleConfiguration& coded)

@@ -56,10 +56,11 @@ public:
     // Whether every value of the configuration codes; when one does not, said
     // as an upload says it.
     bool Codes(const ModuleConfiguration& configuration);
-    // What an upload of the project would write, set against the module's
-    // registers: each difference a line on standard output; 0 when they agree, 7
-    // when not, 6 when a project value does not code.
-    int ShowDifferences(const ModuleConfiguration& project, const ConfigurationRegisters& module);
+    // Writes the configuration, then reads the module back and sets it against
+    // what was written: the one upload-and-check of upload --verify and batch.
+    // Its exit status, a failure said; on success readBack holds the comparison.
+    int UploadAndReadBack(const ModuleConfiguration& configuration, bool progress,
+                          std::optional<ConfigurationComparison>& readBack);
     // What an upload of the project would write set against the module's
     // registers; none when a value does not code (said as an upload says it).
     std::optional<ConfigurationComparison> Compare(const ModuleConfiguration& project,

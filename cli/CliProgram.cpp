@@ -97,14 +97,16 @@ int CliProgram::Upload(CliContext& context)
         context.OpenProject(context.Session().Read());
     if (!project)
         return ExitFileError;
-    status = context.Upload(*project, Console::ErrIsTerminal());
-    if (status != ExitSuccess || !m_options.verify)
-        return status;
-    // Read back and set against what was written.
-    status = context.ReadModule(false);
+    if (!m_options.verify)
+        return context.Upload(*project, Console::ErrIsTerminal());
+    std::optional<ConfigurationComparison> readBack;
+    status = context.UploadAndReadBack(*project, Console::ErrIsTerminal(), readBack);
     if (status != ExitSuccess)
         return status;
-    return context.ShowDifferences(*project, context.Session().ReadRegisters());
+    const QStringList lines = readBack->Lines();
+    for (const QString& line : lines)
+        Console::Out(line);
+    return lines.isEmpty() ? ExitSuccess : ExitDiffers;
 }
 
 int CliProgram::Verify(CliContext& context)

@@ -1,6 +1,7 @@
 #include "exchange/ModuleSession.h"
 
 #include "exchange/ModuleExchange.h"
+#include "model/HeldValues.h"
 
 #include <QEventLoop>
 
@@ -76,5 +77,12 @@ ModuleSession::Compare(const ModuleConfiguration& project, const ConfigurationRe
         *coding = coded;
     if (!coded.Complete())
         return std::nullopt;
-    return ConfigurationComparison::Of(coded.registers, module, project.outputMode, text);
+    ConfigurationComparison comparison =
+        ConfigurationComparison::Of(coded.registers, module, project.outputMode, text);
+    QStringList beyond;
+    for (const HeldValues::Change& change : HeldValues::Of(project, module, text))
+        beyond << change.key;
+    for (ConfigurationComparison::Difference& difference : comparison.differences)
+        difference.beyondEditor = beyond.contains(difference.key);
+    return comparison;
 }

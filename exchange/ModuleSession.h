@@ -45,8 +45,9 @@ public:
     const ConfigurationRegisters& ReadRegisters() const { return m_registers; }
 
     // What an upload of the project would write, set against a module's
-    // registers, in the editor's notation; nothing when a project value does not
-    // code (coding then says which).
+    // registers, in the editor's notation, each module value the editor cannot
+    // hold marked beyondEditor; nothing when a project value does not code
+    // (coding then says which).
     static std::optional<ConfigurationComparison>
     Compare(const ModuleConfiguration& project, const ConfigurationRegisters& module,
             const ChoiceTables::TextLookup& text, ConfigurationCodec::Coding* coding = nullptr);

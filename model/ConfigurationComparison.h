@@ -19,6 +19,9 @@ struct ConfigurationComparison {
         QString key; // the project file's key (AzioneFAULT: the module's own field)
         QString project;
         QString module;
+        // The module's value is one the editor cannot hold as the module holds
+        // it (set by the session's comparison, which knows the editor's rules).
+        bool beyondEditor = false;
         bool operator==(const Difference&) const = default;
     };
 
