@@ -3,7 +3,6 @@
 #include "app/ToolkitTranslation.h"
 #include "app/frmIcona.h"
 #include "app/frmMain.h"
-#include "exchange/ModuleExchange.h"
 
 #include <QCoreApplication>
 
@@ -11,11 +10,12 @@ Program::Program() : Program(Options()) {}
 
 Program::Program(const Options& options)
 {
+    m_serial.setObjectName(QStringLiteral("MSComm"));
     m_document.SetStartingUp(true);
-    m_window = new frmMain(m_texts, m_settings, m_document, m_log);
+    m_window = new frmMain(m_texts, m_settings, m_document, m_log, m_serial, m_session);
     if (m_settings.LoadSettings())
         m_window->SetComPort(m_settings.GetComPort());
-    m_window->Exchange()->SetFastReplies(m_settings.FastReplies());
+    m_exchange.SetFastReplies(m_settings.FastReplies());
     ToolkitTranslation::Apply(m_texts.LanguageIndex());
     m_window->InitMainWindow();
     m_window->show();
@@ -43,9 +43,9 @@ ctlR570_2* Program::Editor() const
     return m_window ? m_window->ModuleEditor() : nullptr;
 }
 
-ModuleExchange* Program::Exchange() const
+ModuleExchange* Program::Exchange()
 {
-    return m_window ? m_window->Exchange() : nullptr;
+    return m_window ? &m_exchange : nullptr;
 }
 
 bool Program::Close()

@@ -5,17 +5,21 @@
 #include "app/ProjectDocument.h"
 #include "app/UserSettings.h"
 
+#include "exchange/ModuleExchange.h"
+#include "exchange/ModuleSession.h"
+#include "link/SerialPortControl.h"
+#include "program/ProgramSettings.h"
+
 #include <QPointer>
 #include <QString>
 
 class ctlR570_2;
 class frmMain;
-class ModuleExchange;
 
 // The program, built and taken down in one place: it owns the texts in the
-// user's language, the settings, the event log and the project document, and
-// hands them to the main window it makes (with its editor, serial channel and
-// exchange). The window and the tests start the program through it.
+// user's language, the settings, the event log, the project document and the
+// line to the module (serial control, exchange, session), and hands them to the
+// main window it makes. The window and the tests start the program through it.
 class Program {
 public:
     struct Options {
@@ -34,12 +38,13 @@ public:
     // None once the window has closed.
     frmMain* Window() const;
     ctlR570_2* Editor() const;
-    ModuleExchange* Exchange() const;
+    ModuleExchange* Exchange();
 
     ProgramTexts& Texts() { return m_texts; }
     UserSettings& Settings() { return m_settings; }
     ProjectDocument& Document() { return m_document; }
     EventLog& Log() { return m_log; }
+    ModuleSession& Session() { return m_session; }
 
     // Closes the main window as File > Exit does (the questions, the settings
     // saved); true when it closed.
@@ -48,6 +53,11 @@ public:
 private:
     ProgramTexts m_texts;
     EventLog m_log;
+    // The line to the module: the serial control, the exchange over it and the
+    // session of download and upload over that.
+    SerialPortControl m_serial{nullptr, ProgramSettings::PortMap()};
+    ModuleExchange m_exchange{&m_serial};
+    ModuleSession m_session{m_exchange};
     UserSettings m_settings{m_texts, m_log};
     ProjectDocument m_document;
     QPointer<frmMain> m_window;

@@ -13,6 +13,7 @@
 #include "app/frmIcona.h"
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
+#include "exchange/ModuleSession.h"
 #include "link/SerialPortControl.h"
 #include "program/ProgramSettings.h"
 #include "trend/TrendRun.h"
@@ -55,8 +56,9 @@ struct MenuEntry {
 } // namespace
 
 frmMain::frmMain(ProgramTexts& texts, UserSettings& settings, ProjectDocument& document,
-                 EventLog& log, QWidget* parent)
-    : QMainWindow(parent), m_texts(texts), m_settings(settings), m_document(document), m_log(log)
+                 EventLog& log, SerialPortControl& serial, ModuleSession& session, QWidget* parent)
+    : QMainWindow(parent), m_texts(texts), m_settings(settings), m_document(document), m_log(log),
+      m_comm(&serial), m_exchange(&session.Exchange())
 {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -71,17 +73,13 @@ frmMain::frmMain(ProgramTexts& texts, UserSettings& settings, ProjectDocument& d
     BuildToolbar();
     BuildStatusBar();
 
-    m_comm = new SerialPortControl(this, ProgramSettings::PortMap());
-    m_comm->setObjectName(QStringLiteral("MSComm"));
-    m_exchange = new ModuleExchange(m_comm, this);
-
     auto* central = new QWidget(this);
     m_moduleList = new QComboBox(central);
     m_moduleList->setObjectName(QStringLiteral("cmbListaModuli"));
     m_moduleList->hide();
     m_editor = new ctlR570_2(m_host, central);
     m_editor->setObjectName(QStringLiteral("ctlR570_2"));
-    m_editor->SetExchange(m_exchange);
+    m_editor->SetSession(&session);
     // The run is kept whether the window is open or not, so opening it shows the
     // test from its start.
     m_trendRun = new TrendRun(
@@ -103,7 +101,11 @@ frmMain::frmMain(ProgramTexts& texts, UserSettings& settings, ProjectDocument& d
     resize(TwipsScale::ToPixels(0, 0, 10620, 9930, this).size().expandedTo(sizeHint()));
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The port goes with the window, though the program keeps its exchange.
+    m_exchange->SetPort(m_exchange->Port());
+}
 
 void frmMain::BuildMenus()
 {

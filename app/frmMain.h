@@ -17,6 +17,7 @@ class EventLog;
 class ModuleExchange;
 class ProgramTexts;
 class ProjectDocument;
+class ModuleSession;
 class SerialPortControl;
 class TrendRun;
 class TrendWindow;
@@ -24,12 +25,13 @@ class UserSettings;
 
 // The program's document window: menus, toolbar, the module editor and the
 // status bar with the project path, date and time. It shows the program's texts,
-// settings, project document and log, which the program owns.
+// settings, project document and log, and works the module through its serial
+// control and session: the program owns them all.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     frmMain(ProgramTexts& texts, UserSettings& settings, ProjectDocument& document, EventLog& log,
-            QWidget* parent = nullptr);
+            SerialPortControl& serial, ModuleSession& session, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // The load handler: caption, captions of the language, module list, log, path.
@@ -127,8 +129,8 @@ private:
     ReportPrinter* m_printer = nullptr;
     ctlR570_2* m_editor = nullptr;
     ctlR570_2* m_current = nullptr;
-    SerialPortControl* m_comm = nullptr;
-    ModuleExchange* m_exchange = nullptr;
+    SerialPortControl* m_comm;
+    ModuleExchange* m_exchange;
     TrendRun* m_trendRun = nullptr;
     TrendWindow* m_trend = nullptr;
     QComboBox* m_moduleList = nullptr;

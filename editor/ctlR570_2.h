@@ -95,11 +95,11 @@ public:
     void RefreshOutputSection(bool EditedUpper);
 
     // Device exchange: the module's configuration read (Download) and written
-    // (Upload) by a session over the exchange given here, and test mode, run by
-    // the exchange; these members start the jobs and show what they report
-    // through the controls. Every download or upload ends with LavoroFinito, a
-    // failed one through AbortJob.
-    void SetExchange(ModuleExchange* exchange);
+    // (Upload) by the session given here, and test mode, run by the session's
+    // exchange; these members start the jobs and show what they report through
+    // the controls. Every download or upload ends with LavoroFinito, a failed
+    // one through AbortJob.
+    void SetSession(ModuleSession* session);
     ModuleExchange* Exchange() const { return m_exchange; }
     void Download();
     void Upload();

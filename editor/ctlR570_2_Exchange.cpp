@@ -29,18 +29,19 @@ constexpr int NotHeldHeadingText = 4354;
 
 } // namespace
 
-void ctlR570_2::SetExchange(ModuleExchange* exchange)
+void ctlR570_2::SetSession(ModuleSession* session)
 {
-    if (m_exchange)
+    if (m_session) {
+        m_session->disconnect(this);
         m_exchange->disconnect(this);
-    delete m_session;
-    m_session = nullptr;
-    m_exchange = exchange;
-    if (!exchange)
+    }
+    m_session = session;
+    m_exchange = session ? &session->Exchange() : nullptr;
+    if (!session)
         return;
+    ModuleExchange* exchange = m_exchange;
     // Download and upload run as the session's jobs; the exchange's own signals
     // carry the line's log, the progress, the upload's question and test mode.
-    m_session = new ModuleSession(*exchange, this);
     connect(m_session, &ModuleSession::blockTaken, this, [this](int step) {
         ShowBlock(step, m_session->Read());
         if (step == RegisterMap::ConfigurationStep)

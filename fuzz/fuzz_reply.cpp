@@ -4,6 +4,7 @@
 
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
+#include "exchange/ModuleSession.h"
 #include "fuzz/FuzzProgram.h"
 #include "link/ComByte.h"
 #include "link/CommControl.h"
@@ -77,10 +78,11 @@ struct Bench {
     {
         exchange.SetPort(1);
         exchange.SetFastReplies(true);
-        FuzzProgram::Editor()->SetExchange(&exchange);
+        FuzzProgram::Editor()->SetSession(&session);
     }
     Line line;
     ModuleExchange exchange{&line};
+    ModuleSession session{exchange};
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
+#include "exchange/ModuleSession.h"
 #include "link/ModbusCrc.h"
 #include "model/RegisterMap.h"
 #include "support/FakeCommControl.h"
@@ -188,7 +189,6 @@ class tst_FaultTable : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void faults_data();
     void faults();
 
@@ -204,11 +204,6 @@ void tst_FaultTable::initTestCase()
     QVERIFY(m_program.start());
     m_project = QDir(m_program.home()).filePath(QStringLiteral("plant.tnx"));
     QVERIFY(m_program.window()->SaveProject(m_project));
-}
-
-void tst_FaultTable::cleanupTestCase()
-{
-    m_program.window()->CurrentEditor()->SetExchange(m_program.window()->Exchange());
 }
 
 void tst_FaultTable::faults_data()
@@ -285,9 +280,10 @@ void tst_FaultTable::faults()
     exchange.SetAnswerTimeout(100);
     // Complete replies end at once; faulty ones still after their silence.
     exchange.SetFastReplies(true);
-    window->CurrentEditor()->SetExchange(&exchange);
+    ModuleSession session(exchange);
+    window->CurrentEditor()->SetSession(&session);
     const auto restore =
-        qScopeGuard([window] { window->CurrentEditor()->SetExchange(window->Exchange()); });
+        qScopeGuard([this, window] { window->CurrentEditor()->SetSession(&m_program.session()); });
     Module module(line, Fault(fault), atRequest);
     const QList<uint16_t> active = activeConfiguration(module);
     QSignalSpy ended(&exchange, &ModuleExchange::ended);

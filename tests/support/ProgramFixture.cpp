@@ -81,6 +81,11 @@ EventLog& ProgramFixture::eventLog() const
     return m_program->Log();
 }
 
+ModuleSession& ProgramFixture::session() const
+{
+    return m_program->Session();
+}
+
 bool ProgramFixture::close()
 {
     return !m_program || m_program->Close();

@@ -8,6 +8,7 @@
 
 class EventLog;
 class frmMain;
+class ModuleSession;
 class Program;
 class ProgramTexts;
 class ProjectDocument;
@@ -34,6 +35,7 @@ public:
     UserSettings& userSettings() const;
     ProjectDocument& document() const;
     EventLog& eventLog() const;
+    ModuleSession& session() const;
     // Closes the main window; true when it closed.
     bool close();
 

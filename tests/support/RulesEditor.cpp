@@ -9,7 +9,7 @@ RulesEditor::RulesEditor(const QLocale& locale, int language) : m_side(language)
 {
     QLocale::setDefault(locale);
     m_editor = std::make_unique<ctlR570_2>(m_side.host);
-    m_editor->SetExchange(&m_exchange);
+    m_editor->SetSession(&m_session);
     m_editor->show();
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
     m_editor->Init();

@@ -6,6 +6,7 @@
 #include "app/ProjectDocument.h"
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
+#include "exchange/ModuleSession.h"
 #include "support/FakeCommControl.h"
 #include "support/ScriptedDialogs.h"
 
@@ -58,9 +59,10 @@ public:
 
 private:
     ProgramSide m_side;
-    // The editor's exchange, on a line without a module.
+    // The editor's session, on a line without a module.
     FakeCommControl m_line;
     ModuleExchange m_exchange{&m_line};
+    ModuleSession m_session{m_exchange};
     std::unique_ptr<ctlR570_2> m_editor;
 };
 
