@@ -43,11 +43,6 @@ ctlR570_2* Program::Editor() const
     return m_window ? m_window->ModuleEditor() : nullptr;
 }
 
-ModuleExchange* Program::Exchange()
-{
-    return m_window ? &m_exchange : nullptr;
-}
-
 bool Program::Close()
 {
     if (!m_window)

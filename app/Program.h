@@ -38,7 +38,6 @@ public:
     // None once the window has closed.
     frmMain* Window() const;
     ctlR570_2* Editor() const;
-    ModuleExchange* Exchange();
 
     ProgramTexts& Texts() { return m_texts; }
     UserSettings& Settings() { return m_settings; }
