@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config lld
+  cmake ninja-build g++ pkg-config lld ccache
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-gtk-platformtheme
   libgl-dev libmodbus-dev mbpoll libwmf-dev libsmbclient-dev
   fonts-dejavu-core xvfb xauth poppler-utils
