@@ -148,13 +148,9 @@ void tst_MonitorCsv::failures()
     QCOMPARE(result.out, QString());
     if (QFile::exists(csvPath))
         QCOMPARE(m_cli.readFile(target), earlier);
-    // The module's output was never taken over: its whole trace (the download's
-    // reads) is in by now, and holds no write.
-    QTRY_VERIFY(virtualModule.standardError().contains(QStringLiteral("<- 01 03")));
-    for (qsizetype size = -1; size != virtualModule.standardError().size();) {
-        size = virtualModule.standardError().size();
-        QTest::qWait(50);
-    }
+    // The module's output was never taken over: the program has ended, so the
+    // module's whole trace (the download's reads) is in, and holds no write.
+    QVERIFY(virtualModule.standardError().contains(QStringLiteral("<- 01 03")));
     QVERIFY(!virtualModule.standardError().contains(QStringLiteral("<- 01 06")));
 }
 

@@ -39,15 +39,26 @@ private:
     QString run(const VirtualModule& module, const QStringList& options, const QStringList& values,
                 int* exitCode);
 
-    // A module playing the script (started now, on the clock of alarmAt); none
-    // when it did not start.
+    // A module playing the script, its clock started between m_since's start and
+    // m_started; none when it did not start.
     std::unique_ptr<VirtualModule> scripted(const QStringList& arguments, const QByteArray& script);
-    // The alarm bit read once the given time has passed since the module started.
-    int alarmAt(const VirtualModule& module, int milliseconds);
+    // The alarm bit, read again and again until the module's clock has surely
+    // passed `milliseconds`, each read with the earliest and latest time the
+    // module's clock can have shown: on a busy machine neither the module's start
+    // nor a read's moment is known any closer.
+    struct AlarmRead {
+        qint64 earliest;
+        qint64 latest;
+        bool on;
+    };
+    QList<AlarmRead> alarmReads(const VirtualModule& module, qint64 milliseconds);
+    // Waits until the module's clock has surely passed `milliseconds`.
+    void waitForModuleTime(qint64 milliseconds);
 
     QString m_mbpoll;
     QTemporaryDir m_folder;
     QElapsedTimer m_since;
+    qint64 m_started = 0;
 };
 
 void tst_VirtualModule::initTestCase()
@@ -253,26 +264,59 @@ std::unique_ptr<VirtualModule> tst_VirtualModule::scripted(const QStringList& ar
     file.close();
     m_since.start();
     auto module = std::make_unique<VirtualModule>(arguments + QStringList{"--script", path});
-    return module->start() ? std::move(module) : nullptr;
+    if (!module->start())
+        return nullptr;
+    m_started = m_since.elapsed();
+    return module;
 }
 
-int tst_VirtualModule::alarmAt(const VirtualModule& module, int milliseconds)
+void tst_VirtualModule::waitForModuleTime(qint64 milliseconds)
 {
-    QTest::qWait(int(milliseconds - m_since.elapsed()));
-    return read(module, 1, 1).value(1, -1) & 0x20;
+    QTest::qWait(int(std::max<qint64>(0, milliseconds + m_started - m_since.elapsed())));
+}
+
+QList<tst_VirtualModule::AlarmRead> tst_VirtualModule::alarmReads(const VirtualModule& module,
+                                                                   qint64 milliseconds)
+{
+    QList<AlarmRead> reads;
+    while (m_since.elapsed() - m_started <= milliseconds) {
+        const qint64 before = m_since.elapsed();
+        const int status = read(module, 1, 1).value(1, -1);
+        if (status >= 0)
+            reads.append({before - m_started, m_since.elapsed(), (status & 0x20) != 0});
+        QTest::qWait(100);
+    }
+    return reads;
 }
 
 // A high alarm at 80.0 with 2 s delays: a step to 90.0 at 0.5 s trips it at
-// 2.5 s, a step back to 50.0 at 4 s releases it at 6 s.
+// 2.5 s, a step back to 50.0 at 4 s releases it at 6 s. Every read that surely
+// fell before the trip finds it off, every one surely between trip and release
+// on, every one surely after the release off (the module's clock ticks between
+// requests, so a trip may come a tick late: 300 ms are allowed for it).
 void tst_VirtualModule::alarmDelays()
 {
     const auto module = scripted({"--register", "22=0x2080", "--register", "25=0x0202"},
                                  "# seconds, value\n0 50.0\n0.5 50.0\n0.5 90.0\n4 90.0\n4 50.0\n");
     QVERIFY(module);
-    QCOMPARE(alarmAt(*module, 1300), 0);
-    QCOMPARE(alarmAt(*module, 3300), 0x20);
-    QCOMPARE(alarmAt(*module, 5000), 0x20);
-    QCOMPARE(alarmAt(*module, 7000), 0);
+    int before = 0, between = 0, after = 0;
+    for (const AlarmRead& read : alarmReads(*module, 7000)) {
+        const QString when = QStringLiteral("read between %1 and %2 ms: %3")
+                                 .arg(read.earliest)
+                                 .arg(read.latest)
+                                 .arg(read.on ? "on" : "off");
+        if (read.latest < 2500) {
+            QVERIFY2(!read.on, qPrintable(when));
+            ++before;
+        } else if (read.earliest > 2800 && read.latest < 6000) {
+            QVERIFY2(read.on, qPrintable(when));
+            ++between;
+        } else if (read.earliest > 6300) {
+            QVERIFY2(!read.on, qPrintable(when));
+            ++after;
+        }
+    }
+    QVERIFY(before > 0 && between > 0 && after > 0);
 }
 
 // A latched high alarm stays on below its release value until it is reset.
@@ -281,36 +325,35 @@ void tst_VirtualModule::alarmMemory()
     const auto module =
         scripted({"--register", "22=0x20C0", "--register", "25=0"}, "0 90.0\n0.5 90.0\n0.5 50.0\n");
     QVERIFY(module);
-    QCOMPARE(alarmAt(*module, 0), 0x20);
-    QCOMPARE(alarmAt(*module, 1000), 0x20);
+    for (const AlarmRead& read : alarmReads(*module, 1000))
+        QVERIFY(read.on);
+    // The module's clock is past the drop to 50.0 by now.
+    QCOMPARE(read(*module, 1, 1).value(1, -1) & 0x20, 0x20);
     QVERIFY(write(*module, 1, 0x0020));
     QCOMPARE(read(*module, 1, 1).value(1, -1), 0);
 }
 
 // A script moves the value in a straight line from one line's value to the next
 // and holds the last: 20.0 to 80.0 degrees in 3 s on the Pt100 scale is 200 counts
-// a second. A read's value lies between the ramp's values at the times the read
-// began and ended, counted from the latest the module can have started.
+// a second. A read's value lies between the ramp's values at the earliest and
+// latest time the module's clock can have shown.
 void tst_VirtualModule::scriptRampsThenHolds()
 {
     const auto module = scripted({}, "0 20.0\n3 80.0\n");
     QVERIFY(module);
-    const double started = m_since.elapsed() / 1000.0;
-    QTest::qWait(1000);
-    const double before = m_since.elapsed() / 1000.0 - started;
+    waitForModuleTime(1000);
+    const double before = double(m_since.elapsed() - m_started) / 1000.0;
     const int value = read(*module, 9, 1).value(9, -1);
-    const double after = m_since.elapsed() / 1000.0;
+    const double after = double(m_since.elapsed()) / 1000.0;
     const auto ramp = [](double seconds) { return std::min(800.0, 200 + 200 * seconds); };
     QVERIFY2(
         value >= ramp(before) - 1 && value <= ramp(after) + 1,
         qPrintable(
             QStringLiteral("%1 read between %2 s and %3 s").arg(value).arg(before).arg(after)));
-    QTest::qWait(int(std::max<qint64>(0, 3500 - m_since.elapsed())));
+    waitForModuleTime(3500);
     QCOMPARE(read(*module, 9, 1).value(9, -1), 800);
 }
 
-// With one of SW2's first six switches ON the apply command leaves the module's
-// configuration as it was.
 void tst_VirtualModule::dipSwitchesKeepTheConfiguration()
 {
     VirtualModule module({"--dip", "0x080"});

@@ -85,12 +85,6 @@ void CliRunner::writeFile(const QString& name, const QByteArray& bytes) const
 
 QStringList CliRunner::writesReceived(VirtualModule& module)
 {
-    // The module traces a request before it answers: by now the whole trace is in
-    // the pipe, to be taken in by the event loop.
-    for (qsizetype size = -1; size != module.standardError().size();) {
-        size = module.standardError().size();
-        QCoreApplication::processEvents();
-    }
     QStringList writes;
     static const QRegularExpression write(QStringLiteral("^<- (01 06 .*)$"),
                                           QRegularExpression::MultilineOption);

@@ -68,6 +68,12 @@ bool VirtualModule::isRunning() const
 
 QString VirtualModule::standardError()
 {
+    // The module traces a request before it answers it, so once the program has
+    // its answer the trace is in the pipe: take in all the pipe holds now rather
+    // than what the event loop happened to deliver.
+    m_process.setReadChannel(QProcess::StandardError);
+    while (m_process.waitForReadyRead(0)) {
+    }
     m_stderr += m_process.readAllStandardError();
     return QString::fromLocal8Bit(m_stderr);
 }

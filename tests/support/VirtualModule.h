@@ -41,8 +41,9 @@ public:
     // The pty the module plays on; "" before start().
     QString path() const { return m_path; }
     QString errorString() const { return m_error; }
-    // What the module has written on standard error so far (delivered by the event
-    // loop: wait with QTRY_* for a line to appear).
+    // What the module has written on standard error so far, all the pipe holds at
+    // the call: every request the module answered is there (wait with QTRY_* for
+    // a line the module writes later).
     QString standardError();
 
     // Maps the port number to this module in the [PORTS] section of the settings
