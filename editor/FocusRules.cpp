@@ -85,3 +85,8 @@ bool FocusRules::FinishEdit(QWidget* focus)
     auto* rules = box->findChild<FocusRules*>(QString(), Qt::FindDirectChildrenOnly);
     return !rules || rules->Leave();
 }
+
+bool FocusRules::RejectsNumber(QLineEdit* box)
+{
+    return VerificaTesto::Default().TextBoxIsDouble(box);
+}

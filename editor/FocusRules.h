@@ -43,6 +43,9 @@ public:
     // True for a key press that types a printable character, without a Control
     // or Meta shortcut.
     static bool TypesCharacter(const QKeyEvent& event);
+    // Validate rule of the numeric boxes: true when the box's text is no number,
+    // after the number message (the text check's own).
+    static bool RejectsNumber(QLineEdit* box);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -27,11 +27,6 @@ bool textIsRejected(const QLineEdit* box)
     return VerificaTesto::Default().TextIsDouble(box->text());
 }
 
-bool boxIsRejected(QLineEdit* box)
-{
-    return VerificaTesto::Default().TextBoxIsDouble(box);
-}
-
 } // namespace
 
 bool ctlR570_2::MarkNumberCaption(const QLineEdit* box, QLabel* caption)
@@ -66,7 +61,7 @@ void ctlR570_2::ConnectInputRules()
     const auto scaleBox = [&](QLineEdit* box, double& copy, bool upper) {
         KeepCopy(box, copy);
         FocusRules::Install(
-            box, FocusRules::DropsRealNumberKey, [box] { return boxIsRejected(box); },
+            box, FocusRules::DropsRealNumberKey, [box] { return FocusRules::RejectsNumber(box); },
             [this, upper] { RefreshInputSection(upper); });
     };
     scaleBox(txtMinINModulo, MinimoIN, false);

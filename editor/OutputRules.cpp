@@ -13,7 +13,6 @@
 #include "model/ChoiceTables.h"
 #include "model/ConfigurationRules.h"
 #include "model/NumberFormat.h"
-#include "utility/VerificaTesto.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -25,11 +24,6 @@ namespace {
 QString outputText(double value)
 {
     return NumberFormat::Format(value, ChoiceTables::OutputFormat);
-}
-
-bool boxIsRejected(QLineEdit* box)
-{
-    return VerificaTesto::Default().TextBoxIsDouble(box);
 }
 
 } // namespace
@@ -50,7 +44,7 @@ void ctlR570_2::ConnectOutputRules()
     const auto numberBox =
         [&](QLineEdit* box, const FocusRules::KeyRule& keys, bool input, bool upper) {
         FocusRules::Install(
-            box, keys, [box] { return boxIsRejected(box); },
+            box, keys, [box] { return FocusRules::RejectsNumber(box); },
             [this, input, upper] {
             if (input)
                 RefreshInputSection(false);
@@ -89,7 +83,7 @@ void ctlR570_2::ConnectOutputRules()
         }
         return FocusRules::DropsRealNumberKey(event);
         },
-        [this] { return boxIsRejected(txtOUT); }, {});
+        [this] { return FocusRules::RejectsNumber(txtOUT); }, {});
 }
 
 void ctlR570_2::RefreshOutputSection(bool EditedUpper)

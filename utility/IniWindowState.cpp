@@ -3,6 +3,7 @@
 #include "utility/Ini.h"
 
 #include "utility/IniNumber.h"
+#include "utility/TwipsScale.h"
 
 #include <QLocale>
 #include <QWidget>
@@ -18,8 +19,6 @@ QWidget* asForm(QObject* frm)
     auto* widget = qobject_cast<QWidget*>(frm);
     return widget && widget->isWindow() ? widget : nullptr;
 }
-
-constexpr double TwipsPerInch = 1440;
 
 } // namespace
 
@@ -37,7 +36,7 @@ void Ini::LeggiWindowState(QObject* frm, int16_t ws, float left, float top, floa
             LeggiChiave(key, locale.toString(fallback, 'g', QLocale::FloatingPointShortest)));
         if (!twips || std::abs(*twips) > std::numeric_limits<float>::max())
             return std::nullopt;
-        return toWhole<int>(float(*twips) * double(dpi) / TwipsPerInch);
+        return toWhole<int>(float(*twips) * double(dpi) / TwipsScale::TwipsPerInch);
     };
     const auto x = pixels(u"MainLeft"_qs, left, form->logicalDpiX());
     const auto y = pixels(u"MainTop"_qs, top, form->logicalDpiY());
@@ -71,7 +70,7 @@ void Ini::ScriviWindowState(QObject* frm)
         return;
 
     const auto twips = [](int pixels, int dpi) {
-        return QString::number(toWhole<int32_t>(pixels * TwipsPerInch / dpi).value_or(0));
+        return QString::number(toWhole<int32_t>(pixels * TwipsScale::TwipsPerInch / dpi).value_or(0));
     };
     ScriviChiave(u"MainLeft"_qs, twips(form->x(), form->logicalDpiX()));
     ScriviChiave(u"MainTop"_qs, twips(form->y(), form->logicalDpiY()));

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double TwipsPerInch = 1440.0;
 constexpr double DefaultDpi = 96.0;
 
 const QScreen* screenOf(const QWidget* widget)

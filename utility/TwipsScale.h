@@ -10,6 +10,8 @@ class QWidget;
 // of the primary screen: 15 twips to the pixel at 96 dpi.
 class KSUTILITY_EXPORT TwipsScale {
 public:
+    static constexpr double TwipsPerInch = 1440.0;
+
     static double PerPixelX(const QWidget* widget = nullptr);
     static double PerPixelY(const QWidget* widget = nullptr);
     static int ToPixelsX(double twips, const QWidget* widget = nullptr);

@@ -374,7 +374,7 @@ void tst_OutputRules::eitherDecimalSeparator()
     RulesEditor e(locale, language);
     const QString shown = locale.toString(2.5, 'f', 3);
 
-    for (const QString typed : {QStringLiteral("2,5"), QStringLiteral("2.5")}) {
+    for (const QString& typed : {QStringLiteral("2,5"), QStringLiteral("2.5")}) {
         e->txtFault->setText(QStringLiteral("0"));
         e.type(e->txtFault, typed);
         QCOMPARE(e->txtFault->text(), typed);
