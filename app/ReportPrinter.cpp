@@ -18,7 +18,6 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstring>
 
 
 ReportPrinter::ReportPrinter(QWidget* window, ReportHost& host)
@@ -78,7 +77,7 @@ void ReportPrinter::Setup(const QStringList& installedPrinters)
         return;
     if (!m_printer.isValid()) {
         Warn(m_host.Text(64) + QStringLiteral(" - ") + QString::number(ENODEV) +
-             QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENODEV)));
+             QStringLiteral(": ") + qt_error_string(ENODEV));
         return;
     }
     // Another printer brings its own paper, unless a paper was chosen too.

@@ -11,6 +11,8 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <array>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -25,7 +27,11 @@ constexpr int RowNotSavedText = 4205;
 // Whom the system knows this process's user as.
 QString loginName()
 {
-    if (const passwd* user = ::getpwuid(::getuid()))
+    // The reentrant form: stations run on threads of their own.
+    passwd entry{};
+    passwd* user = nullptr;
+    std::array<char, 4096> buffer{};
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &user) == 0 && user)
         return QString::fromLocal8Bit(user->pw_name);
     return qEnvironmentVariable("USER");
 }

@@ -72,7 +72,7 @@ QString File(const QString& name)
 
 QString WriteFile(const QString& name, const char* data, size_t size)
 {
-    const QString path = File(name);
+    QString path = File(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(data, qint64(size)) != qint64(size))

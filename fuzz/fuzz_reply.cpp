@@ -24,7 +24,7 @@ QByteArray hex(const char* text)
     return QByteArray::fromHex(text);
 }
 
-QByteArray withCrc(QByteArray frame)
+QByteArray withCrc(const QByteArray& frame)
 {
     return frame + ModbusCrc(frame, int(frame.size()));
 }

@@ -11,7 +11,7 @@ namespace ModbusFrame {
 
 namespace {
 
-QByteArray withCrc(QByteArray frame)
+QByteArray withCrc(const QByteArray& frame)
 {
     return frame + ModbusCrc(frame, frame.size());
 }

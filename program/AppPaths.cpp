@@ -46,10 +46,10 @@ QString ProgramName()
 
 QString DataFolder()
 {
-    const QString folder = ProgramFolder();
+    QString folder = ProgramFolder();
     if (installedFolder().isEmpty() && QFileInfo(folder).isWritable())
         return folder;
-    const QString config =
+    QString config =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Tarnix2";
     QDir().mkpath(config);
     return config;

@@ -124,7 +124,7 @@ QString PrintQueue::DefaultMedia() const
     if (!response)
         return {};
     ipp_attribute_t* media = ippFindAttribute(response.get(), "media-default", IPP_TAG_KEYWORD);
-    const QString name = media ? QString::fromUtf8(ippGetString(media, 0, nullptr)) : QString();
+    QString name = media ? QString::fromUtf8(ippGetString(media, 0, nullptr)) : QString();
     if (!name.isEmpty())
         return name;
     // A queue described by a PPD names no media, but gives its size (in

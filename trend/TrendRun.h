@@ -32,7 +32,7 @@ public:
     };
 
     // How far back a run is kept, in milliseconds.
-    static constexpr qint64 Kept = 3600 * 1000;
+    static constexpr qint64 Kept = qint64(3600) * 1000;
 
     // The scale of the editor as it stands at each reading.
     using ScaleSource = std::function<TestScale()>;

@@ -37,7 +37,7 @@ class TrendWindow : public QWidget {
     Q_OBJECT
 public:
     // How much of the run is in view, in milliseconds.
-    static constexpr qint64 Span = 120 * 1000;
+    static constexpr qint64 Span = qint64(120) * 1000;
 
     TrendWindow(TrendRun& run, TrendHost& host, QWidget* parent = nullptr);
     ~TrendWindow() override;

@@ -153,7 +153,7 @@ QDateTime Ini::LeggiDateTime(const QString& baseKey)
 
     // Calendar arithmetic on the wall clock: whole days, then the time of that day.
     const qint64 total = qint64(*hourSeconds) + *minuteSeconds + *seconds;
-    constexpr qint64 Day = 24 * 3600;
+    constexpr qint64 Day = qint64(24) * 3600;
     const qint64 days = total >= 0 ? total / Day : -((-total + Day - 1) / Day);
     const QDate resultDate = date->addDays(days);
     if (!inDateRange(resultDate))

@@ -232,7 +232,7 @@ QByteArray writeValue(const QByteArray& file, const QString& section, const QStr
     const Encoding read = marked ? Encoding::Utf8 : detect(original);
     if (read == Encoding::Windows1252 && fitsCodePage(section) && fitsCodePage(key) &&
         fitsCodePage(value)) {
-        const QByteArray written = withValue(original, read, section, key, value);
+        QByteArray written = withValue(original, read, section, key, value);
         // Code-page bytes that happen to form valid UTF-8 would read back as other
         // text: such a file is written in UTF-8 instead.
         if (detect(written) == Encoding::Windows1252)

@@ -30,9 +30,9 @@ QObject* CreateObject(const QString& className)
     return it == registry().constEnd() ? nullptr : (*it)();
 }
 
-bool RegisterClass(const QString& className, Creator creator)
+bool RegisterClass(const QString& className, const Creator& creator)
 {
-    registry().insert(className, std::move(creator));
+    registry().insert(className, creator);
     return true;
 }
 

@@ -20,7 +20,7 @@ KSUTILITY_EXPORT QStringList ClassNames();
 // A new object of the named class (the caller owns it), or nullptr for an unknown name.
 KSUTILITY_EXPORT QObject* CreateObject(const QString& className);
 
-KSUTILITY_EXPORT bool RegisterClass(const QString& className, Creator creator);
+KSUTILITY_EXPORT bool RegisterClass(const QString& className, const Creator& creator);
 
 } // namespace KsLibrary
 
@@ -28,5 +28,6 @@ KSUTILITY_EXPORT bool RegisterClass(const QString& className, Creator creator);
 #define KS_REGISTER_CLASS(Class)                                                                   \
     namespace {                                                                                    \
     const bool ks_registered_##Class =                                                             \
+        /* NOLINTNEXTLINE(bugprone-macro-parentheses): a class name, not an expression */     \
         KsLibrary::RegisterClass(QStringLiteral(#Class), [] { return new Class; });                \
     }

@@ -46,7 +46,7 @@ KsLog::~KsLog()
 QString KsLog::GeneralDate(const QDateTime& when)
 {
     const QLocale locale = LocaleLingua();
-    const QString date = locale.toString(when.date(), QLocale::ShortFormat);
+    QString date = locale.toString(when.date(), QLocale::ShortFormat);
     const QTime time = when.time();
     if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
         return date;
