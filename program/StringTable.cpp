@@ -114,12 +114,19 @@ const Row rows[] = {
       "Print will write the report to a PDF file instead.",
       "Drucken schreibt den Bericht stattdessen in eine PDF-Datei.",
       "La commande Imprimer enregistrera plutôt le rapport dans un fichier PDF."}},
-    // Not among the module's original texts: a port typed in the settings dialog without a number.
+    // Not among the module's original texts: a port typed in the settings dialog
+    // that names no port, with what the box takes.
     {90,
-     {"Porta non valida: resta in uso la porta precedente.",
-      "Invalid port: the previous port stays in use.",
-      "Ungültige Schnittstelle: die bisherige Schnittstelle bleibt in Gebrauch.",
-      "Port non valable\u00a0: le port précédent reste en service."}},
+     {"Porta non valida: scrivere un numero di porta (5 o COM5), il percorso di un dispositivo "
+      "(/dev/ttyUSB0) oppure un indirizzo di rete (tcp://HOST:PORTA, modbus-tcp://HOST[:PORTA]).",
+      "Invalid port: write a port number (5 or COM5), a device path (/dev/ttyUSB0) or a "
+      "network address (tcp://HOST:PORT, modbus-tcp://HOST[:PORT]).",
+      "Ungültige Schnittstelle: eine Schnittstellennummer (5 oder COM5), einen Gerätepfad "
+      "(/dev/ttyUSB0) oder eine Netzwerkadresse (tcp://HOST:PORT, modbus-tcp://HOST[:PORT]) "
+      "eingeben.",
+      "Port non valable\u00a0: écrire un numéro de port (5 ou COM5), le chemin d'un "
+      "périphérique (/dev/ttyUSB0) ou une adresse réseau (tcp://HÔTE:PORT, "
+      "modbus-tcp://HÔTE[:PORT])."}},
     // Not among the module's original texts: an upload that writes nothing because
     // a field does not code, a module left under manual control, a stop sequence
     // that did not end in time, what to check after a failure on the line, the
