@@ -28,6 +28,7 @@ bool UserSettings::LoadSettings()
         return false;
     }
     m_comPort = settings.comPort;
+    m_comPortChosen = settings.comPortChosen;
     m_workDir = settings.workDir;
     return true;
 }

@@ -26,6 +26,15 @@ public:
 
     void SetComPort(int16_t port) { m_comPort = port; }
     int16_t GetComPort() const { return m_comPort; }
+    // The port the user chose in the settings dialog.
+    void ChooseComPort(int16_t port)
+    {
+        m_comPort = port;
+        m_comPortChosen = true;
+    }
+    // The port was read from the settings or chosen since; false while it is the
+    // default of a first start.
+    bool ComPortChosen() const { return m_comPortChosen; }
     const QString& WorkDir() const { return m_workDir; }
     void SetWorkDir(const QString& folder) { m_workDir = folder; }
     // Replies end as soon as they are complete ([LINK] FastReplies=1).
@@ -43,6 +52,7 @@ private:
     ProgramTexts& m_texts;
     EventLog& m_log;
     int16_t m_comPort = 0;
+    bool m_comPortChosen = false;
     QString m_workDir;
     bool m_fastReplies = false;
     RecentProjects m_recent;

@@ -4,6 +4,7 @@
 #include "app/ToolkitTranslation.h"
 #include "app/UserSettings.h"
 #include "app/frmIcona.h"
+#include "exchange/LinkFaultText.h"
 #include "exchange/PortProbe.h"
 #include "link/CommControl.h"
 #include "link/NetworkAddress.h"
@@ -26,6 +27,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -39,6 +41,12 @@ QString portName(int port)
 {
     return QStringLiteral("COM") + QString::number(port);
 }
+
+// Texts of the string table.
+constexpr int SettingsNotWrittenText = 62;
+constexpr int InvalidPortText = 90;
+constexpr int InvalidAddressText = 4101;
+constexpr int NoModuleText = 4107;
 
 // Between a port's name and its device in the list: "COM5 — /dev/ttyUSB0".
 const QString DeviceSeparator = QStringLiteral(" \u2014 ");
@@ -65,8 +73,9 @@ frmDialog::frmDialog(QWidget* owner, CommControl* control, ProgramTexts& texts,
     setObjectName(QStringLiteral("frmDialog"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    // One row taller than designed, for the fast-replies box above the buttons.
-    setFixedSize(TwipsScale::ToPixels(0, 0, 4425, 5025, this).size());
+    // One row taller than designed, for the fast-replies box above the buttons, and
+    // wider, for a port box that shows a network address whole.
+    setFixedSize(TwipsScale::ToPixels(0, 0, 5625, 5025, this).size());
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     font.setStyleHint(QFont::SansSerif);
@@ -75,7 +84,7 @@ frmDialog::frmDialog(QWidget* owner, CommControl* control, ProgramTexts& texts,
 
     gbDirWork = new QGroupBox(QStringLiteral("501"), this);
     gbDirWork->setObjectName(QStringLiteral("gbDirWork"));
-    gbDirWork->setGeometry(TwipsScale::ToPixels(0, 0, 4395, 3255, this));
+    gbDirWork->setGeometry(TwipsScale::ToPixels(0, 0, 5595, 3255, this));
     m_folders = new QFileSystemModel(this);
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_folders->setRootPath(QDir::rootPath());
@@ -85,7 +94,7 @@ frmDialog::frmDialog(QWidget* owner, CommControl* control, ProgramTexts& texts,
     for (int column = 1; column < m_folders->columnCount(); ++column)
         dirWork->hideColumn(column);
     dirWork->header()->hide();
-    dirWork->setGeometry(TwipsScale::ToPixels(120, 240, 4155, 2790, this));
+    dirWork->setGeometry(TwipsScale::ToPixels(120, 240, 5355, 2790, this));
     // The folders arrive in the background and push the selected one out of view:
     // the tree keeps it in view until the user works the tree.
     connect(m_folders, &QFileSystemModel::rowsInserted, this, &frmDialog::KeepSelectedFolderInView);
@@ -98,28 +107,30 @@ frmDialog::frmDialog(QWidget* owner, CommControl* control, ProgramTexts& texts,
 
     auto* languageFrame = new QGroupBox(QStringLiteral("502"), this);
     languageFrame->setObjectName(QStringLiteral("gbLingua"));
-    languageFrame->setGeometry(TwipsScale::ToPixels(0, 3360, 2655, 855, this));
+    // The port box is wider than designed, the language list narrower: the box
+    // shows network addresses and device paths, the list the languages' short names.
+    languageFrame->setGeometry(TwipsScale::ToPixels(0, 3360, 1575, 855, this));
     cmbLingua = new QComboBox(languageFrame);
     cmbLingua->setObjectName(QStringLiteral("cmbLingua"));
-    cmbLingua->setGeometry(TwipsScale::ToPixels(180, 360, 2355, 315, this));
+    cmbLingua->setGeometry(TwipsScale::ToPixels(120, 360, 1335, 315, this));
 
     auto* portFrame = new QGroupBox(QStringLiteral("505"), this);
     portFrame->setObjectName(QStringLiteral("gbCOMs"));
-    portFrame->setGeometry(TwipsScale::ToPixels(2700, 3360, 1695, 855, this));
+    portFrame->setGeometry(TwipsScale::ToPixels(1620, 3360, 3975, 855, this));
     cmbCOMs = new QComboBox(portFrame);
     cmbCOMs->setObjectName(QStringLiteral("cmbCOMs"));
     cmbCOMs->setEditable(true);
     cmbCOMs->setInsertPolicy(QComboBox::NoInsert);
-    cmbCOMs->setGeometry(TwipsScale::ToPixels(120, 360, 1455, 315, this));
+    cmbCOMs->setGeometry(TwipsScale::ToPixels(120, 360, 3735, 315, this));
     connect(cmbCOMs, &QComboBox::editTextChanged, this, &frmDialog::ShowPortDevice);
     connect(cmbCOMs, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (const std::optional<int> port = portNumber(cmbCOMs->itemText(index)))
-            cmbCOMs->setEditText(portName(*port));
+            cmbCOMs->setEditText(PortShown(int16_t(*port)));
     });
 
     chkFastReplies = new QCheckBox(QStringLiteral("506"), this);
     chkFastReplies->setObjectName(QStringLiteral("chkFastReplies"));
-    chkFastReplies->setGeometry(TwipsScale::ToPixels(120, 4260, 4155, 315, this));
+    chkFastReplies->setGeometry(TwipsScale::ToPixels(120, 4260, 5355, 315, this));
 
     cmdFindModule = new QPushButton(QStringLiteral("507"), this);
     cmdFindModule->setObjectName(QStringLiteral("cmdFindModule"));
@@ -129,11 +140,11 @@ frmDialog::frmDialog(QWidget* owner, CommControl* control, ProgramTexts& texts,
     OKButton = new QPushButton(QStringLiteral("503"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
-    OKButton->setGeometry(TwipsScale::ToPixels(1740, 4590, 1215, 375, this));
+    OKButton->setGeometry(TwipsScale::ToPixels(2940, 4590, 1215, 375, this));
     connect(OKButton, &QPushButton::clicked, this, &frmDialog::Ok);
     CancelButton = new QPushButton(QStringLiteral("504"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(TwipsScale::ToPixels(3060, 4590, 1215, 375, this));
+    CancelButton->setGeometry(TwipsScale::ToPixels(4260, 4590, 1215, 375, this));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     FillSettingsDialog();
@@ -173,10 +184,12 @@ void frmDialog::FillSettingsDialog()
     list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
     cmbLingua->setCurrentIndex(m_texts.LanguageIndex());
-    // A network port shows its address, as it was typed.
-    const int16_t port = m_settings.GetComPort();
-    const QString current = PortTable::Device(port, ProgramSettings::PortMap());
-    cmbCOMs->setEditText(NetworkAddress::IsNetwork(current) ? current : portName(port));
+    // A first start offers a port that exists rather than the default, where the
+    // default is not among them.
+    int16_t port = m_settings.GetComPort();
+    if (!m_settings.ComPortChosen() && !ports.isEmpty() && !ports.contains(port))
+        port = ports.first();
+    cmbCOMs->setEditText(PortShown(port));
     chkFastReplies->setChecked(m_settings.FastReplies());
     ShowPortDevice();
     const QString workDir = m_settings.WorkDir();
@@ -211,11 +224,18 @@ void frmDialog::FindModule()
     for (int index = 0; index < results.size(); ++index) {
         if (results.at(index).answer == PortProbe::Result::Answer::Module) {
             cmbCOMs->setCurrentIndex(index);
-            cmbCOMs->setEditText(portName(results.at(index).entry.port));
+            cmbCOMs->setEditText(PortShown(results.at(index).entry.port));
             return;
         }
     }
-    DialogSeam::message(this, QMessageBox::Information, windowTitle(), m_texts.LocalText(4107));
+    // Ports that did not open say why, each by its name.
+    QStringList lines{m_texts.LocalText(NoModuleText)};
+    for (const PortProbe::Result& result : results)
+        if (result.answer == PortProbe::Result::Answer::NotOpened)
+            lines << LinkFaultText::LogLine(result.fault,
+                                            [this](int id) { return m_texts.LocalText(id); });
+    DialogSeam::message(this, QMessageBox::Information, windowTitle(),
+                        lines.join(QStringLiteral("\r\n")));
 }
 
 QList<int16_t> frmDialog::FindSerialPorts()
@@ -292,11 +312,21 @@ void frmDialog::ShowPortDevice()
                              : QString());
 }
 
-int16_t frmDialog::NetworkPort(const QString& address)
+QString frmDialog::PortShown(int16_t port) const
+{
+    // A port beyond the fixed table stands for the device or address it was
+    // given as, which the user typed; its number was never the user's.
+    const QString device = PortTable::Device(port, ProgramSettings::PortMap());
+    if (NetworkAddress::IsNetwork(device) || (port > PortTable::LastFixedPort && !device.isEmpty()))
+        return device;
+    return portName(port);
+}
+
+int16_t frmDialog::MappedPort(const QString& device)
 {
     const PortTable::PortMap ports = ProgramSettings::PortMap();
     for (int16_t port = PortTable::FirstPort; port <= PortTable::LastPort; ++port)
-        if (ports(port).trimmed() == address)
+        if (PortTable::Device(port, ports) == device)
             return port;
     for (int16_t port = PortTable::LastFixedPort + 1; port <= PortTable::LastPort; ++port) {
         if (!ports(port).trimmed().isEmpty())
@@ -304,7 +334,7 @@ int16_t frmDialog::NetworkPort(const QString& address)
         // The user's first settings file starts from the preset, as SaveSettings does.
         Ini settings;
         settings.setFile(AppPaths::UserSettingsFile());
-        if (!settings.WriteKeys({{QStringLiteral("PORTS"), portName(port), address}},
+        if (!settings.WriteKeys({{QStringLiteral("PORTS"), portName(port), device}},
                                 AppPaths::SettingsFile()))
             return 0;
         return port;
@@ -314,30 +344,40 @@ int16_t frmDialog::NetworkPort(const QString& address)
 
 void frmDialog::Ok()
 {
+    // What --port takes: a port number, a device path or a network address.
     const QString typed = cmbCOMs->currentText().trimmed();
-    const bool network = NetworkAddress::IsNetwork(typed);
-    const std::optional<int> number =
-        network
-            ? (NetworkAddress::Parse(typed) ? std::optional<int>(NetworkPort(typed)) : std::nullopt)
-            : portNumber(typed);
-    const int port = number.value_or(0);
-    const bool portValid = number && port >= PortTable::FirstPort && port <= PortTable::LastPort;
+    int port = 0;
+    int refusal = InvalidPortText;
+    if (const std::optional<int> number = portNumber(typed)) {
+        port = *number;
+    } else if (NetworkAddress::IsNetwork(typed)) {
+        refusal = InvalidAddressText;
+        if (NetworkAddress::Parse(typed)) {
+            port = MappedPort(typed);
+            refusal = SettingsNotWrittenText;
+        }
+    } else if (typed.contains(QLatin1Char('/'))) {
+        port = MappedPort(typed);
+        refusal = SettingsNotWrittenText;
+    }
+    // A refused port leaves the dialog open, with nothing applied, for the user
+    // to write it again or cancel.
+    if (port < PortTable::FirstPort || port > PortTable::LastPort) {
+        DialogSeam::message(this, QMessageBox::Warning, windowTitle(), m_texts.LocalText(refusal));
+        cmbCOMs->setFocus();
+        cmbCOMs->lineEdit()->selectAll();
+        return;
+    }
 
     const auto language = int16_t(cmbLingua->currentIndex());
     m_texts.SetLanguageIndex(language);
     // Messages shown from now on follow the new language, the library's included.
     InitDLL::Default().setLingua(EnumLingue(language));
     ToolkitTranslation::Apply(language);
-    if (portValid)
-        m_settings.SetComPort(int16_t(port));
+    m_settings.ChooseComPort(int16_t(port));
     m_settings.SetFastReplies(chkFastReplies->isChecked());
     const QString folder = SelectedFolder();
     if (!folder.isEmpty())
         m_settings.SetWorkDir(folder);
-    if (!portValid)
-        DialogSeam::message(this, QMessageBox::Warning, windowTitle(),
-                            network ? m_texts.LocalText(4101) + QStringLiteral("\r\n") +
-                                          m_texts.LocalText(90)
-                                    : m_texts.LocalText(90));
     accept();
 }

@@ -17,9 +17,10 @@ class ProgramTexts;
 class UserSettings;
 
 // The settings dialog: working folder, language and serial port. The port box
-// takes a COM number or a network address (tcp://, modbus-tcp://); the list shows
-// each port's device and what its adapter says of itself. OK puts the choices in
-// the program's settings and texts.
+// takes what the command line's --port takes: a COM number, a device path or a
+// network address (tcp://, modbus-tcp://); the list shows each port's device and
+// what its adapter says of itself. OK puts the choices in the program's settings
+// and texts; a port it cannot take is refused with the dialog left open.
 class frmDialog : public QDialog {
     Q_OBJECT
 public:
@@ -51,10 +52,14 @@ private:
     void FillSettingsDialog();
     void AddPort(int16_t port, const QString& device, const QString& description);
     void FindModule();
-    // The port number a network address typed in the port box takes: the one the
-    // settings already map to it, else the first free one above the fixed table,
-    // mapped to it in the settings ([PORTS]); 0 when none can be.
-    int16_t NetworkPort(const QString& address);
+    // The port number a device path or a network address typed in the port box
+    // takes: the one that already names it (the fixed table or the settings), else
+    // the first free one above the fixed table, mapped to it in the settings
+    // ([PORTS]); 0 when none can be.
+    int16_t MappedPort(const QString& device);
+    // How the port box shows a port: its address or device where the user gave
+    // one, else "COM" and its number.
+    QString PortShown(int16_t port) const;
     void Ok();
     void ShowPortDevice();
     void KeepSelectedFolderInView();

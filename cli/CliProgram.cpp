@@ -58,7 +58,8 @@ int CliProgram::Run()
     case CliOptions::Command::Show: return Show(context);
     case CliOptions::Command::Printers: return ReportLibrary(context).Run(nullptr);
     case CliOptions::Command::Ports:
-        return PortList::Run(ProgramSettings::PortMap(), m_options.probe, m_options.json);
+        return PortList::Run(ProgramSettings::PortMap(), m_options.probe, m_options.json,
+                             [&context](int id) { return context.Text(id); });
     }
     return ExitUsage;
 }

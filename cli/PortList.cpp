@@ -3,6 +3,7 @@
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonLine.h"
+#include "exchange/LinkFaultText.h"
 #include "exchange/PortProbe.h"
 #include "link/SerialPortList.h"
 #include "model/RegisterCoding.h"
@@ -13,7 +14,7 @@ namespace {
 
 using Answer = PortProbe::Result::Answer;
 
-QString answerText(const PortProbe::Result& result)
+QString answerText(const PortProbe::Result& result, const LinkFaultText::Lookup& text)
 {
     switch (result.answer) {
     case Answer::Module:
@@ -22,8 +23,7 @@ QString answerText(const PortProbe::Result& result)
     case Answer::NoAnswer: return QStringLiteral("no answer");
     case Answer::BadReply: return QStringLiteral("bad reply");
     case Answer::NotOpened:
-        return QStringLiteral("not opened: ") +
-               QString(result.error).replace(QLatin1Char('\r'), ' ');
+        return QStringLiteral("not opened: ") + LinkFaultText::LogLine(result.fault, text);
     }
     return {};
 }
@@ -39,7 +39,8 @@ QString answerName(Answer answer)
     return {};
 }
 
-QJsonObject portObject(const SerialPortEntry& entry, const PortProbe::Result* probed)
+QJsonObject portObject(const SerialPortEntry& entry, const PortProbe::Result* probed,
+                       const LinkFaultText::Lookup& text)
 {
     const QJsonValue none(QJsonValue::Null);
     QJsonObject object{{QStringLiteral("port"), entry.port ? QJsonValue(entry.port) : none},
@@ -54,7 +55,9 @@ QJsonObject portObject(const SerialPortEntry& entry, const PortProbe::Result* pr
     object.insert(QStringLiteral("firmware"),
                   probed->firmware ? QJsonValue(*probed->firmware & 0xFF) : none);
     object.insert(QStringLiteral("error"),
-                  probed->answer == Answer::NotOpened ? QJsonValue(probed->error) : none);
+                  probed->answer == Answer::NotOpened
+                      ? QJsonValue(LinkFaultText::LogLine(probed->fault, text))
+                      : none);
     return object;
 }
 
@@ -62,7 +65,7 @@ QJsonObject portObject(const SerialPortEntry& entry, const PortProbe::Result* pr
 
 namespace PortList {
 
-int Run(const PortTable::PortMap& ports, bool probe, bool json)
+int Run(const PortTable::PortMap& ports, bool probe, bool json, const LinkFaultText::Lookup& text)
 {
     const QList<SerialPortEntry> entries = SerialPortList::Available(ports);
     QList<PortProbe::Result> results;
@@ -73,14 +76,14 @@ int Run(const PortTable::PortMap& ports, bool probe, bool json)
     for (int index = 0; index < entries.size(); ++index) {
         const SerialPortEntry& entry = entries.at(index);
         if (json) {
-            JsonLine::Out(portObject(entry, probe ? &results.at(index) : nullptr));
+            JsonLine::Out(portObject(entry, probe ? &results.at(index) : nullptr, text));
             continue;
         }
         QStringList columns{entry.port ? QStringLiteral("COM%1").arg(entry.port)
                                        : QStringLiteral("-"),
                             entry.Name(), entry.device, entry.Description()};
         if (probe)
-            columns << answerText(results.at(index));
+            columns << answerText(results.at(index), text);
         Console::Out(columns.join(QLatin1Char('\t')));
     }
     if (!probe)

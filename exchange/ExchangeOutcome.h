@@ -1,6 +1,5 @@
 #pragma once
 
-#include "link/CommControl.h"
 #include "link/LinkFault.h"
 
 #include <QMetaType>
@@ -50,13 +49,9 @@ struct ExchangeOutcome {
     // Test mode: the module may still drive its output with the manual value (manual
     // control was written and its release was not answered).
     bool outputForced = false;
-    // NoAnswer, LineError: why the channel failed, for the message.
+    // NoAnswer, LineError: why the channel failed, for the message (a network
+    // port's failure among them).
     LinkFault fault;
-    // LineError: the other side closed the network port's connection during the job.
-    bool connectionClosed = false;
-    // LineError: the control's error number when the port did not open (the
-    // channel reports that as a line error), else 0.
-    int32_t openError = 0;
 
     // Exception codes of a gateway that cannot reach the module behind it.
     static constexpr int32_t GatewayPathUnavailable = 0x0A;
@@ -74,24 +69,14 @@ struct ExchangeOutcome {
         default: return 0;
         }
     }
-    // The string-table text that says plainly what failed on a network port or its
-    // gateway, shown beside the control's or the channel's own text; 0 for none.
-    // The gateway's text takes the exception code as %1.
-    int NetworkTextNumber() const
+    // The string-table text that says plainly that a gateway cannot reach the module
+    // behind it, with the exception code as %1; 0 for any other outcome.
+    int GatewayTextNumber() const
     {
-        switch (kind == Kind::PortFailed ? number : openError) {
-        case CommControl::AddressInvalid: return 4101;
-        case CommControl::HostNotFound: return 4102;
-        case CommControl::ConnectionRefused: return 4103;
-        case CommControl::HostNotAnswering: return 4104;
-        default: break;
-        }
-        switch (kind) {
-        case Kind::LineError: return connectionClosed ? 4105 : 0;
-        case Kind::RejectedReply:
-            return number == GatewayPathUnavailable || number == GatewayNoResponse ? 4106 : 0;
-        default: return 0;
-        }
+        return kind == Kind::RejectedReply &&
+                       (number == GatewayPathUnavailable || number == GatewayNoResponse)
+                   ? 4106
+                   : 0;
     }
 };
 

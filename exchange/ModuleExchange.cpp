@@ -476,11 +476,6 @@ void ModuleExchange::Errore(int32_t TipoErrore, const QString& str)
                             TipoErrore, str);
     if (m_channel)
         outcome.fault = m_channel->Fault();
-    outcome.connectionClosed =
-        outcome.kind == Kind::LineError && m_channel && m_channel->ConnectionClosed();
-    // A port that did not open is reported by the channel as a line error.
-    if (outcome.kind == Kind::LineError && m_control)
-        outcome.openError = m_control->OpenError();
     Fail(outcome);
 }
 

@@ -3,6 +3,7 @@
 #include "link/ComByte.h"
 #include "link/ModbusFrame.h"
 #include "link/ModbusMaster.h"
+#include "link/NetworkAddress.h"
 #include "link/SerialPortControl.h"
 #include "model/RegisterCoding.h"
 #include "model/RegisterMap.h"
@@ -13,6 +14,16 @@ struct PortProbe::Line {
     explicit Line(const QString& device)
         : control(nullptr, [device](int16_t) { return device; }), master([](const QString&) {})
     {
+    }
+    // Why the port failed, named as the list names it rather than by the number the
+    // control was given to reach it.
+    static LinkFault Named(LinkFault fault, const SerialPortEntry& entry)
+    {
+        fault.port = entry.Name();
+        fault.network = NetworkAddress::IsNetwork(entry.device);
+        if (!fault.device.isEmpty())
+            fault.device = entry.Name();
+        return fault;
     }
     SerialPortControl control;
     ComByte channel;
@@ -53,19 +64,24 @@ void PortProbe::Start(const QList<SerialPortEntry>& entries)
             m_results[index].firmware = *word;
             Done(index, Result::Answer::Module);
         });
-        connect(&line.channel, &ComByte::Errore, this,
-                [this, index](int32_t kind, const QString& text) {
-            // A port that does not open says so before anything is sent.
-            if (!m_lines[size_t(index)]->channel.PortIsOpen() && kind == ComByte::ErroreLinea)
-                Done(index, Result::Answer::NotOpened, text);
+        connect(&line.channel, &ComByte::Errore, this, [this, index](int32_t, const QString&) {
+            const LinkFault fault =
+                Line::Named(m_lines[size_t(index)]->channel.Fault(), m_results[index].entry);
+            // A port that does not open says so before anything is sent; a line
+            // closed later is one that did not answer.
+            if (fault.IsPortFailure())
+                Done(index, Result::Answer::NotOpened, fault);
             else
-                Done(index, Result::Answer::NoAnswer, text);
+                Done(index, Result::Answer::NoAnswer, fault);
         });
         line.channel.setFastReplies(true);
         try {
             line.channel.Init(&line.control, QStringLiteral("9600,N,8,1"), 1, AnswerTimeout);
         } catch (const CommError& error) {
-            Done(index, Result::Answer::NotOpened, error.Description());
+            LinkFault fault;
+            fault.reason = LinkFault::Reason::PortError;
+            fault.detail = error.Description();
+            Done(index, Result::Answer::NotOpened, Line::Named(fault, m_results[index].entry));
             continue;
         }
         if (!line.done)
@@ -74,14 +90,14 @@ void PortProbe::Start(const QList<SerialPortEntry>& entries)
     }
 }
 
-void PortProbe::Done(int index, Result::Answer answer, const QString& error)
+void PortProbe::Done(int index, Result::Answer answer, const LinkFault& fault)
 {
     Line& line = *m_lines[size_t(index)];
     if (line.done)
         return;
     line.done = true;
     m_results[index].answer = answer;
-    m_results[index].error = error;
+    m_results[index].fault = fault;
     line.channel.PortOpen(false);
     if (--m_pending == 0)
         emit finished();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/LinkFault.h"
 #include "link/SerialPortList.h"
 
 #include <QList>
@@ -31,8 +32,8 @@ public:
         Answer answer = Answer::NoAnswer;
         // Register 0 of a module that answered.
         std::optional<uint16_t> firmware;
-        // NotOpened: why (the control's text).
-        QString error;
+        // NotOpened, NoAnswer: why, with the port named as the entry names it.
+        LinkFault fault;
     };
 
     explicit PortProbe(QObject* parent = nullptr);
@@ -50,7 +51,7 @@ signals:
 
 private:
     struct Line;
-    void Done(int index, Result::Answer answer, const QString& error = {});
+    void Done(int index, Result::Answer answer, const LinkFault& fault = {});
 
     std::vector<std::unique_ptr<Line>> m_lines;
     QList<Result> m_results;

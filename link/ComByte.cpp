@@ -1,7 +1,7 @@
 #include "link/ComByte.h"
 
 #include "link/CommControl.h"
-#include "link/PortTable.h"
+#include "link/NetworkAddress.h"
 #include "utility/objTimer.h"
 
 #include <algorithm>
@@ -31,6 +31,10 @@ LinkFault::Reason portFailureReason(const CommError& error)
     case CommControl::PortAlreadyOpen: return LinkFault::Reason::PortInUse;
     case CommControl::AccessDenied: return LinkFault::Reason::AccessDenied;
     case CommControl::SettingsRefused: return LinkFault::Reason::SettingsRefused;
+    case CommControl::AddressInvalid: return LinkFault::Reason::AddressInvalid;
+    case CommControl::HostNotFound: return LinkFault::Reason::HostNotFound;
+    case CommControl::ConnectionRefused: return LinkFault::Reason::ConnectionRefused;
+    case CommControl::HostNotAnswering: return LinkFault::Reason::HostNotAnswering;
     case CommControl::DeviceNotAvailable:
         // Without the system's own words the device simply is not there.
         return error.Detail().isEmpty() ? LinkFault::Reason::DeviceNotFound
@@ -95,10 +99,11 @@ void ComByte::PortOpen(bool Stato)
         if (m_com->PortOpen() != Stato)
             m_com->setPortOpen(Stato);
     } catch (const CommError& error) {
-        const QString port = PortTable::Name(m_com->CommPort());
-        m_fault = {portFailureReason(error), port, error.Device(),
-                   error.Detail().isEmpty() && error.Device().isEmpty() ? error.Description()
-                                                                        : error.Detail()};
+        const QString port = m_com->PortName();
+        m_fault =
+            PortFault(portFailureReason(error), error.Device(),
+                      error.Detail().isEmpty() && error.Device().isEmpty() ? error.Description()
+                                                                           : error.Detail());
         emit Errore(ErroreLinea, QStringLiteral("Porta Seriale: ") + port + QLatin1Char('\r') +
                                      QStringLiteral("Errore n. ") +
                                      QString::number(error.Number()) + QStringLiteral(": ") +
@@ -138,7 +143,7 @@ void ComByte::Invia(const QByteArray& bbyte, bool Risposta, AnswerCheck complete
     if (!PortIsOpen())
         return;
     if (m_window) {
-        m_fault = {LinkFault::Reason::SendRefused};
+        m_fault = PortFault(LinkFault::Reason::SendRefused);
         emit Errore(ErroreSequenza, QStringLiteral("Invio non abilitato, in attesa di ricezione"));
         return;
     }
@@ -153,14 +158,23 @@ void ComByte::Invia(const QByteArray& bbyte, bool Risposta, AnswerCheck complete
     m_com->setOutput(bbyte);
 }
 
+LinkFault ComByte::PortFault(LinkFault::Reason reason, const QString& device,
+                             const QString& detail) const
+{
+    LinkFault fault;
+    fault.reason = reason;
+    if (m_com) {
+        fault.port = m_com->PortName();
+        fault.network = NetworkAddress::IsNetwork(fault.port);
+    }
+    fault.device = device;
+    fault.detail = detail;
+    return fault;
+}
+
 bool ComByte::DeviceGone() const
 {
     return m_com && m_com->DeviceGone();
-}
-
-bool ComByte::ConnectionClosed() const
-{
-    return m_com && m_com->ConnectionClosed();
 }
 
 QByteArray ComByte::RequestOnLine(const QByteArray& frame) const
@@ -226,10 +240,7 @@ void ComByte::m_com_OnComm()
         try {
             receive();
         } catch (const CommError& error) {
-            m_fault = {LinkFault::Reason::PortError,
-                       PortTable::Name(m_com->CommPort()),
-                       {},
-                       error.Description()};
+            m_fault = PortFault(LinkFault::Reason::PortError, {}, error.Description());
             emit Errore(ErroreLinea, error.Description());
         }
         return;
@@ -238,10 +249,11 @@ void ComByte::m_com_OnComm()
                                     [event](const LineEvent& e) { return e.event == event; });
     if (line == std::end(LineEvents))
         return;
-    // The control reports a device that went away as a lost-data event; the
-    // technician is told what happened.
-    m_fault = {m_com->DeviceGone() ? LinkFault::Reason::DeviceGone : line->reason,
-               PortTable::Name(m_com->CommPort())};
+    // The control reports a device that went away, and a network connection the
+    // other side closed, as a lost-data event; the technician is told what happened.
+    m_fault = PortFault(m_com->DeviceGone()         ? LinkFault::Reason::DeviceGone
+                        : m_com->ConnectionClosed() ? LinkFault::Reason::ConnectionClosed
+                                                    : line->reason);
     emit Errore(ErroreLinea, QString::fromLatin1(line->text));
 }
 
@@ -249,7 +261,7 @@ void ComByte::receive()
 {
     if (!m_window) {
         m_com->setInBufferCount(0);
-        m_fault = {LinkFault::Reason::UnexpectedBytes};
+        m_fault = PortFault(LinkFault::Reason::UnexpectedBytes);
         emit Errore(ErroreSequenza, QStringLiteral("Ricevuti caratteri non in Ricezione"));
         return;
     }
@@ -283,6 +295,6 @@ void ComByte::tmrTimeout_Timer()
 {
     tmrTimeout->setEnabled(false);
     setRicezione(false);
-    m_fault = {LinkFault::Reason::Timeout, CommPort() ? PortTable::Name(CommPort()) : QString()};
+    m_fault = PortFault(LinkFault::Reason::Timeout);
     emit Errore(ErroreTimeout, QStringLiteral("Timeout"));
 }

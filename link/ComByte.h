@@ -66,8 +66,6 @@ public:
     bool DeviceGone() const;
     // Why the last Errore was raised, for a message in the user's language.
     const LinkFault& Fault() const { return m_fault; }
-    // The other side closed the network port's connection (see CommControl).
-    bool ConnectionClosed() const;
     // For the log: a request and a reply as they travel (see CommControl).
     QByteArray RequestOnLine(const QByteArray& frame) const;
     QByteArray ReplyOnLine(const QByteArray& reply) const;
@@ -92,6 +90,9 @@ private:
     void tmrRicezione_Timer();
     void tmrTimeout_Timer();
     void releaseTimers();
+    // A fault on the attached port, which it names as the user knows it.
+    LinkFault PortFault(LinkFault::Reason reason, const QString& device = {},
+                        const QString& detail = {}) const;
 
     QPointer<CommControl> m_com;
     objTimer* tmrTimeout = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/PortTable.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -74,6 +76,9 @@ public:
     using QObject::QObject;
 
     virtual int16_t CommPort() const = 0;
+    // How messages name the port: see PortTable::Name; a control that knows the
+    // port's device names a network port by its address, as the user gave it.
+    virtual QString PortName() const { return PortTable::Name(CommPort()); }
     virtual void setCommPort(int16_t port) = 0;
     // "baud,parity letter,data bits,stop bits", for example "9600,N,8,1".
     virtual void setSettings(const QString& settings) = 0;
@@ -102,8 +107,6 @@ public:
     // Modbus TCP line shows its own frames.
     virtual QByteArray RequestOnLine(const QByteArray& frame) const { return frame; }
     virtual QByteArray ReplyOnLine(const QByteArray& reply) const { return reply; }
-    // The error number of the last opening that failed, 0 once one succeeded.
-    virtual int32_t OpenError() const { return 0; }
     // True where each receive event carries whole replies, the line itself telling
     // where a reply ends (Modbus TCP's length field): no pause to wait for.
     virtual bool WholeReplies() const { return false; }

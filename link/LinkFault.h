@@ -15,20 +15,30 @@ struct LinkFault {
         Parity,
         TransmitFull,
         PortState,
-        DeviceGone,      // the port's device went away (adapter pulled)
-        DeviceNotFound,  // the port's device does not exist
-        AccessDenied,    // the user may not open the device
-        PortInUse,       // another program holds the device
-        NoDevice,        // the port number names no device
-        SettingsRefused, // the device refuses the line settings
+        DeviceGone,       // the port's device went away (adapter pulled)
+        ConnectionClosed, // the other side of a network port closed or reset the connection
+        DeviceNotFound,   // the port's device does not exist
+        AccessDenied,     // the user may not open the device
+        PortInUse,        // another program holds the device
+        NoDevice,         // the port number names no device
+        SettingsRefused,  // the device refuses the line settings
+        // A network port that does not open: its address is malformed, its host has
+        // no address, refuses the connection, or does not answer.
+        AddressInvalid,
+        HostNotFound,
+        ConnectionRefused,
+        HostNotAnswering,
         PortError,       // any other failure of the port (the system's words in detail)
         SendRefused,     // a send while an answer is awaited
         UnexpectedBytes, // bytes while no answer is awaited
     };
 
     Reason reason = Reason::None;
-    // The port as the user names it: its number, or the device path given.
+    // The port as the user names it: its number, the device path given, or a
+    // network port's address as given (tcp://..., modbus-tcp://...).
     QString port;
+    // The port is a network address rather than a serial device.
+    bool network = false;
     // A port failure: the port with its device ("COM9 (/dev/ttyUSB8)"), and the
     // system's own words where the reason alone does not say enough.
     QString device;

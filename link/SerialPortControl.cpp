@@ -46,6 +46,12 @@ QString SerialPortControl::Device() const
     return PortTable::Device(m_port, m_ports);
 }
 
+QString SerialPortControl::PortName() const
+{
+    const QString device = Device();
+    return NetworkAddress::IsNetwork(device) ? device.trimmed() : PortTable::Name(m_port);
+}
+
 SerialPortControl::LineSettings SerialPortControl::parseSettings(const QString& settings)
 {
     const QStringList parts = settings.split(QLatin1Char(','));
@@ -128,15 +134,9 @@ void SerialPortControl::setPortOpen(bool open)
 {
     if (open == PortOpen())
         return;
-    if (open) {
-        try {
-            this->open();
-        } catch (const CommError& error) {
-            m_openError = error.Number();
-            throw;
-        }
-        m_openError = 0;
-    } else if (m_network)
+    if (open)
+        this->open();
+    else if (m_network)
         m_network->close();
     else
         m_serial.close();

@@ -14,7 +14,8 @@ class NetworkLine;
 // names a network address (tcp://, modbus-tcp://, see NetworkAddress) opens a
 // NetworkLine instead, the line settings then being the device server's. A
 // connection the other side closes is lost like a device that goes away (EventOverrun,
-// the port closed), with ConnectionClosed() true. Received bytes raise OnComm()
+// the port closed), with ConnectionClosed() true; messages name a network port
+// by its address. Received bytes raise OnComm()
 // with EvReceive while RThreshold is above 0; a failing line raises it with a line event:
 //   device gone (adapter pulled, pty closed) -> EventOverrun ("Data Lost"), and the
 //                                               port is closed
@@ -29,13 +30,13 @@ public:
     ~SerialPortControl() override;
 
     int16_t CommPort() const override { return m_port; }
+    QString PortName() const override;
     void setCommPort(int16_t port) override;
     void setSettings(const QString& settings) override;
     bool PortOpen() const override;
     bool DeviceGone() const override { return m_deviceGone; }
     bool ConnectionClosed() const override;
     bool WholeReplies() const override;
-    int32_t OpenError() const override { return m_openError; }
     QByteArray RequestOnLine(const QByteArray& frame) const override;
     QByteArray ReplyOnLine(const QByteArray& reply) const override;
     void setPortOpen(bool open) override;
@@ -81,5 +82,4 @@ private:
     int16_t m_rThreshold = 0;
     int16_t m_event = 0;
     bool m_deviceGone = false;
-    int32_t m_openError = 0;
 };

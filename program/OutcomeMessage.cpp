@@ -65,19 +65,12 @@ OutcomeMessage OutcomeMessage::Failure(const ExchangeOutcome& outcome, const Tex
     using Kind = ExchangeOutcome::Kind;
     OutcomeMessage said;
     said.outputForced = outcome.outputForced;
-    // A network port's failure is said plainly, over the port's own message.
-    if (const int network = outcome.NetworkTextNumber()) {
-        QString plain = text(network);
-        QString detail = outcome.fault.reason != LinkFault::Reason::None
-                             ? LinkFaultText::Lines(outcome.fault, text).join(QStringLiteral("\r\n"))
-                             : outcome.text;
-        if (outcome.kind == Kind::RejectedReply) {
-            plain = plain.arg(QStringLiteral("0x") +
+    // A gateway that cannot reach the module is said plainly, with its exception code.
+    if (const int gateway = outcome.GatewayTextNumber()) {
+        said.message =
+            text(gateway).arg(QStringLiteral("0x") +
                               QString::number(outcome.number, 16).toUpper().rightJustified(2, '0'));
-            detail.clear();
-        }
-        said.log << (detail.isEmpty() ? plain : QString(detail).replace(QStringLiteral("\r\n"), QStringLiteral(" - ")) + QStringLiteral(": ") + plain);
-        said.message = detail.isEmpty() ? plain : lines(plain, detail);
+        said.log << said.message;
         said.critical = true;
         return said;
     }
@@ -89,6 +82,8 @@ OutcomeMessage OutcomeMessage::Failure(const ExchangeOutcome& outcome, const Tex
     case Kind::LineError:
         said.log << LinkFaultText::LogLine(outcome.fault, text);
         said.message = LinkFaultText::Message(outcome.fault, text);
+        // A network port that failed is the device server's or the gateway's to mend.
+        said.critical = outcome.fault.network && outcome.kind == Kind::LineError;
         break;
     case Kind::PortFailed:
         if (outcome.job != ExchangeOutcome::Job::Test) {

@@ -52,6 +52,7 @@ ProgramSettings ProgramSettings::Read(const QString& path)
         return settings;
     }
     settings.comPort = *port;
+    settings.comPortChosen = !ini.LeggiChiave(QStringLiteral("ComPort")).trimmed().isEmpty();
     settings.workDir = ini.LeggiChiave(QStringLiteral("WorkDir"), QDir::homePath());
     return settings;
 }

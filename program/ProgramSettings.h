@@ -12,6 +12,8 @@
 struct ProgramSettings {
     int16_t language = 0; // an index of the string table's languages (Italian while unread)
     int16_t comPort = 2;
+    // The file names a port (ComPort); false on a first start, which takes the default.
+    bool comPortChosen = false;
     QString workDir;      // empty when the file could not be read
     bool fastReplies = false;
     // False when Language or ComPort is no number: the file is then taken for

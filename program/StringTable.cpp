@@ -114,12 +114,19 @@ const Row rows[] = {
       "Print will write the report to a PDF file instead.",
       "Drucken schreibt den Bericht stattdessen in eine PDF-Datei.",
       "La commande Imprimer enregistrera plutôt le rapport dans un fichier PDF."}},
-    // Not among the module's original texts: a port typed in the settings dialog without a number.
+    // Not among the module's original texts: a port typed in the settings dialog
+    // that names no port, with what the box takes.
     {90,
-     {"Porta non valida: resta in uso la porta precedente.",
-      "Invalid port: the previous port stays in use.",
-      "Ungültige Schnittstelle: die bisherige Schnittstelle bleibt in Gebrauch.",
-      "Port non valable\u00a0: le port précédent reste en service."}},
+     {"Porta non valida: scrivere un numero di porta (5 o COM5), il percorso di un dispositivo "
+      "(/dev/ttyUSB0) oppure un indirizzo di rete (tcp://HOST:PORTA, modbus-tcp://HOST[:PORTA]).",
+      "Invalid port: write a port number (5 or COM5), a device path (/dev/ttyUSB0) or a "
+      "network address (tcp://HOST:PORT, modbus-tcp://HOST[:PORT]).",
+      "Ungültige Schnittstelle: eine Schnittstellennummer (5 oder COM5), einen Gerätepfad "
+      "(/dev/ttyUSB0) oder eine Netzwerkadresse (tcp://HOST:PORT, modbus-tcp://HOST[:PORT]) "
+      "eingeben.",
+      "Port non valable\u00a0: écrire un numéro de port (5 ou COM5), le chemin d'un "
+      "périphérique (/dev/ttyUSB0) ou une adresse réseau (tcp://HÔTE:PORT, "
+      "modbus-tcp://HÔTE[:PORT])."}},
     // Not among the module's original texts: an upload that writes nothing because
     // a field does not code, a module left under manual control, a stop sequence
     // that did not end in time, what to check after a failure on the line, the
@@ -387,6 +394,10 @@ const Row rows[] = {
      {"Ricevuti caratteri non in Ricezione.", "Bytes received while no answer was awaited.",
       "Bytes empfangen, obwohl keine Antwort erwartet wurde.",
       "Octets reçus alors qu'aucune réponse n'était attendue."}},
+    // A network port (tcp://, modbus-tcp://), named by its address as given.
+    {4018,
+     {"Porta di rete: %1", "Network port: %1", "Netzwerkschnittstelle: %1",
+      "Port réseau\u00a0: %1"}},
     // Not among the module's original texts: a network port (tcp://, modbus-tcp://)
     // and its gateway, said plainly; each is shown above the port's own message.
     {4101,
@@ -426,14 +437,18 @@ const Row rows[] = {
       "L'hôte réseau ne répond pas\u00a0: vérifier l'adresse, le réseau et l'alimentation "
       "du serveur série ou de la passerelle."}},
     {4105,
-     {"La connessione di rete è stata chiusa dall'altra parte durante il lavoro: controllare "
-      "il server seriale o il gateway, poi riprovare.",
-      "The network connection was closed by the other side during the job: check the serial "
-      "device server or the gateway, then retry.",
-      "Die Netzwerkverbindung wurde während des Auftrags von der Gegenseite geschlossen: "
-      "seriellen Geräteserver oder Gateway prüfen, dann erneut versuchen.",
-      "La connexion réseau a été fermée par l'autre côté pendant le travail\u00a0: vérifier "
-      "le serveur série ou la passerelle, puis réessayer."}},
+     {"Il server seriale o il gateway ha chiuso la connessione (si è fermato, l'ha "
+      "interrotta, oppure serve già un altro client): controllare che nessun altro "
+      "programma vi sia collegato e che sia in funzione, poi riprovare.",
+      "The serial device server or the gateway closed the connection (it stopped, reset "
+      "the connection, or already serves another client): check that no other program is "
+      "connected to it and that it is running, then retry.",
+      "Der serielle Geräteserver oder das Gateway hat die Verbindung geschlossen (beendet, "
+      "zurückgesetzt oder bereits von einem anderen Client belegt): prüfen, dass kein anderes "
+      "Programm damit verbunden ist und dass es läuft, dann erneut versuchen.",
+      "Le serveur série ou la passerelle a fermé la connexion (arrêt, connexion "
+      "réinitialisée, ou un autre client déjà servi)\u00a0: vérifier qu'aucun autre "
+      "programme n'y est connecté et qu'il fonctionne, puis réessayer."}},
     {4106,
      {"Il gateway non raggiunge il modulo (eccezione Modbus %1): controllare la linea "
       "seriale del gateway, l'alimentazione del modulo e che sia all'indirizzo 1 a 9600 8N1.",
@@ -449,6 +464,21 @@ const Row rows[] = {
      {"Nessun modulo ha risposto sulle porte elencate.", "No module answered on the listed ports.",
       "Auf den aufgeführten Schnittstellen hat kein Modul geantwortet.",
       "Aucun module n'a répondu sur les ports de la liste."}},
+    // What to check when the module behind a network port does not answer.
+    {4108,
+     {"Controllare il server seriale o il gateway a questo indirizzo: che la sua porta TCP "
+      "porti alla linea seriale del modulo, che la linea sia impostata a 9600 8N1 e collegata "
+      "al modulo, e che il modulo sia alimentato e all'indirizzo 1.",
+      "Check the serial device server or the gateway at this address: that its TCP port "
+      "leads to the module's serial line, that the line is set to 9600 8N1 and wired to the "
+      "module, and that the module is powered and at address 1.",
+      "Den seriellen Geräteserver oder das Gateway unter dieser Adresse prüfen: dass sein "
+      "TCP-Port zur seriellen Leitung des Moduls führt, dass die Leitung auf 9600 8N1 "
+      "eingestellt und mit dem Modul verbunden ist, und dass das Modul versorgt und auf "
+      "Adresse 1 ist.",
+      "Vérifier le serveur série ou la passerelle à cette adresse\u00a0: que son port TCP "
+      "mène à la ligne série du module, que la ligne est réglée à 9600 8N1 et reliée au "
+      "module, et que le module est alimenté et à l'adresse 1."}},
     // Not among the module's original texts: the production line's record and its
     // questions (%1 the record as --record names it).
     {4200,

@@ -17,7 +17,10 @@ using Creator = std::function<QObject*()>;
 // The public classes in the library's published order.
 KSUTILITY_EXPORT QStringList ClassNames();
 
-// A new object of the named class (the caller owns it), or nullptr for an unknown name.
+// A new object of the named class (the caller owns it), or nullptr for an unknown
+// name. A form class of a client that links this library alone loads the forms
+// part first, given a QApplication; without one, or when the part cannot be
+// loaded, nullptr, with the reason in the log.
 KSUTILITY_EXPORT QObject* CreateObject(const QString& className);
 
 KSUTILITY_EXPORT bool RegisterClass(const QString& className, const Creator& creator);

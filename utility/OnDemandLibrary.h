@@ -17,4 +17,7 @@ public:
     // use; null when either cannot be found, with the loader's reason in error.
     static QFunctionPointer Resolve(const QString& fileName, const char* symbol,
                                     QString* error = nullptr);
+    // Loads the library fileName of Folder() for what it does as it loads (a
+    // library that registers its classes); false with the loader's reason in error.
+    static bool Load(const QString& fileName, QString* error = nullptr);
 };

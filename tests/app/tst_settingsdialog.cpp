@@ -18,8 +18,10 @@
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSerialPort>
+#include <QTcpServer>
 #include <QTest>
 #include <QTreeView>
 
@@ -63,13 +65,17 @@ private slots:
     void portsLanguagesAndFolder();
     void ok_data();
     void ok();
+    void refusedPortKeepsTheDialogOpen_data();
+    void refusedPortKeepsTheDialogOpen();
     void cancelChangesNothing();
     void noPortOpens();
     void fastReplies_data();
     void fastReplies();
     void folderTreeShowsTheWorkingFolder();
-    void networkAddress_data();
-    void networkAddress();
+    void portByName_data();
+    void portByName();
+    void firstStartOffersAPortThatExists();
+    void addressThatFailsIsNamedAsTyped();
     void findModule_data();
     void findModule();
 };
@@ -118,14 +124,8 @@ void tst_SettingsDialog::ok_data()
     // The new language takes effect at once: no restart to ask for.
     QTest::newRow("language") << 2 << "COM2" << 2 << QStringList{};
     QTest::newRow("Italian") << 0 << "COM2" << 2 << QStringList{};
-    QTest::newRow("port without a number keeps the old one")
-        << 1 << "COMx" << 2 << QStringList{"Invalid port: the previous port stays in use."};
     QTest::newRow("bare number") << 1 << "3" << 3 << QStringList{};
     QTest::newRow("number in lower case with a space") << 1 << " com 7 " << 7 << QStringList{};
-    QTest::newRow("port beyond the last keeps the old one")
-        << 1 << "256" << 2 << QStringList{"Invalid port: the previous port stays in use."};
-    QTest::newRow("number and more keeps the old one")
-        << 1 << "COM5x" << 2 << QStringList{"Invalid port: the previous port stays in use."};
 }
 
 void tst_SettingsDialog::ok()
@@ -168,6 +168,56 @@ void tst_SettingsDialog::ok()
     QCOMPARE(editor->lblMaxIN->text(), text(1108));
     QCOMPARE(program.texts().LocalText(53), text(53));
     QCOMPARE(trend->findChild<QPushButton*>("btnSaveCsv")->text(), text(3004));
+}
+
+void tst_SettingsDialog::refusedPortKeepsTheDialogOpen_data()
+{
+    const QString accepted = "Invalid port: write a port number (5 or COM5), a device path "
+                             "(/dev/ttyUSB0) or a network address (tcp://HOST:PORT, "
+                             "modbus-tcp://HOST[:PORT]).";
+    QTest::addColumn<QString>("portText");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no number") << "COMx" << accepted;
+    QTest::newRow("beyond the last port") << "256" << accepted;
+    QTest::newRow("number and more") << "COM5x" << accepted;
+    QTest::newRow("device server without a port")
+        << "tcp://127.0.0.1"
+        << "The port's network address is not valid: write tcp://HOST:PORT or "
+           "modbus-tcp://HOST[:PORT].";
+}
+
+// A port the box cannot take says what it takes and leaves the dialog open with
+// nothing applied; the port written again, OK applies all.
+void tst_SettingsDialog::refusedPortKeepsTheDialogOpen()
+{
+    QFETCH(QString, portText);
+    QFETCH(QString, message);
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    program.writeSettings(portsSection({}));
+    frmMain* window = program.start();
+    int refused = -1;
+    QStringList atRefusal;
+    dialogs.answerDialog([&](QDialog* d) {
+        auto* dialog = qobject_cast<frmDialog*>(d);
+        dialog->cmbLingua->setCurrentIndex(2);
+        dialog->cmbCOMs->setEditText(portText);
+        dialog->OKButton->click();
+        refused = dialog->result();
+        atRefusal = dialogs.messages();
+        // Nothing applied yet.
+        if (program.texts().LanguageIndex() != 1 || program.userSettings().GetComPort() != 2)
+            refused = -1;
+        dialog->cmbCOMs->setEditText("COM7");
+        dialog->OKButton->click();
+        return dialog->result();
+    });
+    window->MenuItem("mnuImpostazioni")->trigger();
+    QCOMPARE(refused, int(QDialog::Rejected));
+    QCOMPARE(atRefusal, QStringList{message});
+    QCOMPARE(dialogs.messages(), QStringList{message});
+    QCOMPARE(int(program.texts().LanguageIndex()), 2);
+    QCOMPARE(int(program.userSettings().GetComPort()), 7);
 }
 
 void tst_SettingsDialog::cancelChangesNothing()
@@ -284,40 +334,47 @@ void tst_SettingsDialog::folderTreeShowsTheWorkingFolder()
     QCOMPARE(dialog.SelectedFolder(), folder);
 }
 
-void tst_SettingsDialog::networkAddress_data()
+void tst_SettingsDialog::portByName_data()
 {
     QTest::addColumn<QByteArray>("mapped"); // [PORTS] entries beyond the fixed table
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("port");
     QTest::addColumn<QByteArray>("entry"); // the [PORTS] entry that names the port
-    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("shown");    // the port box when the dialog opens again
 
     QTest::newRow("device server, first free number")
-        << QByteArray("COM21=/dev/ttyUSB9\r\n") << " tcp://127.0.0.1:4001 " << 22
-        << QByteArray("COM22=tcp://127.0.0.1:4001\r\n") << QStringList{};
+        << QByteArray("COM21=/dev/ttyUSB9\r\n") << " tcp://192.168.100.200:4001 " << 22
+        << QByteArray("COM22=tcp://192.168.100.200:4001\r\n") << "tcp://192.168.100.200:4001";
     QTest::newRow("gateway the settings already map")
-        << QByteArray("COM30=modbus-tcp://10.0.0.7\r\n") << "modbus-tcp://10.0.0.7" << 30
-        << QByteArray("COM30=modbus-tcp://10.0.0.7\r\n") << QStringList{};
-    QTest::newRow("device server without a port")
-        << QByteArray() << "tcp://127.0.0.1" << 2 << QByteArray()
-        << QStringList{"The port's network address is not valid: write tcp://HOST:PORT or "
-                       "modbus-tcp://HOST[:PORT].\r\nInvalid port: the previous port stays in "
-                       "use."};
+        << QByteArray("COM30=modbus-tcp://192.168.100.200:50200\r\n")
+        << "modbus-tcp://192.168.100.200:50200" << 30
+        << QByteArray("COM30=modbus-tcp://192.168.100.200:50200\r\n")
+        << "modbus-tcp://192.168.100.200:50200";
+    QTest::newRow("device path, first free number")
+        << QByteArray("COM21=/dev/ttyUSB9\r\n") << "/dev/pts/4" << 22
+        << QByteArray("COM22=/dev/pts/4\r\n") << "/dev/pts/4";
+    // A device of the table is its number, as the list shows it.
+    QTest::newRow("device path of a numbered port")
+        << QByteArray() << "/nonexistent/tty3" << 3 << QByteArray("COM3=/nonexistent/tty3\r\n")
+        << "COM3";
 }
 
-void tst_SettingsDialog::networkAddress()
+// The box takes a device path or a network address as --port does: the port is
+// a number of the settings, mapped to it where no port names it yet.
+void tst_SettingsDialog::portByName()
 {
     QFETCH(QByteArray, mapped);
     QFETCH(QString, typed);
     QFETCH(int, port);
     QFETCH(QByteArray, entry);
-    QFETCH(QStringList, messages);
+    QFETCH(QString, shown);
     ScriptedDialogs dialogs;
     ProgramFixture program;
     program.writeSettings(portsSection({}) + mapped + "[SETTINGS]\r\nComPort=2\r\n");
     frmMain* window = program.start();
 
     QString shownAgain;
+    bool fits = false;
     dialogs.answerDialog([&](QDialog* d) {
         auto* dialog = qobject_cast<frmDialog*>(d);
         dialog->cmbCOMs->setEditText(typed);
@@ -326,39 +383,92 @@ void tst_SettingsDialog::networkAddress()
     });
     window->MenuItem("mnuImpostazioni")->trigger();
     QCOMPARE(int(program.userSettings().GetComPort()), port);
-    QCOMPARE(dialogs.messages(), messages);
+    QCOMPARE(dialogs.messages(), QStringList{});
 
-    // Opened again, the dialog shows the address as it was typed.
+    // Opened again, the dialog shows the port as it was typed, whole.
     dialogs.answerDialog([&](QDialog* d) {
         auto* dialog = qobject_cast<frmDialog*>(d);
         shownAgain = dialog->cmbCOMs->currentText();
+        dialog->show(); // laid out
+        const QLineEdit* box = dialog->cmbCOMs->lineEdit();
+        fits = box->fontMetrics().horizontalAdvance(shownAgain) < box->width();
         dialog->CancelButton->click();
         return dialog->result();
     });
     window->MenuItem("mnuImpostazioni")->trigger();
-    QCOMPARE(shownAgain, messages.isEmpty() ? typed.trimmed() : QStringLiteral("COM2"));
+    QCOMPARE(shownAgain, shown);
+    QVERIFY(fits);
 
     // The settings keep their three designed keys; the address is a [PORTS] entry.
     QVERIFY(program.close());
     const QByteArray settings = program.settings();
     QVERIFY2(settings.contains("ComPort=" + QByteArray::number(port) + "\r\n"),
              settings.constData());
-    if (!entry.isEmpty())
-        QVERIFY2(settings.contains(entry), settings.constData());
-    // Mapped once, never twice; a refused address not at all.
-    QCOMPARE(settings.count(typed.trimmed().toUtf8()), entry.isEmpty() ? 0 : 1);
+    QVERIFY2(settings.contains(entry), settings.constData());
+    // Mapped once, never twice.
+    QCOMPARE(settings.count(typed.trimmed().toUtf8()), 1);
+}
+
+// A first start offers a port of the list rather than the default port, which
+// does not open; a port chosen before stays shown, listed or not.
+void tst_SettingsDialog::firstStartOffersAPortThatExists()
+{
+    Pty only;
+    for (const QByteArray& chosen : {QByteArray(), QByteArray("[SETTINGS]\r\nComPort=2\r\n")}) {
+        ProgramFixture program;
+        program.writeSettings(portsSection({{4, only.path}}) + chosen);
+        program.start();
+        frmDialog dialog(program.window(),
+                         new SerialPortControl(nullptr, ProgramSettings::PortMap()),
+                         program.texts(), program.userSettings());
+        QCOMPARE(dialog.cmbCOMs->count(), 1);
+        QCOMPARE(dialog.cmbCOMs->currentText(),
+                 chosen.isEmpty() ? QStringLiteral("COM4") : QStringLiteral("COM2"));
+    }
+}
+
+// A network address that fails is named as it was typed, never by the port
+// number it was given in the settings.
+void tst_SettingsDialog::addressThatFailsIsNamedAsTyped()
+{
+    ScriptedDialogs dialogs;
+    ProgramFixture program;
+    program.writeSettings(portsSection({}) + "[SETTINGS]\r\nLanguage=1\r\nComPort=2\r\n");
+    frmMain* window = program.start();
+    QTcpServer reserved;
+    QVERIFY(reserved.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("tcp://127.0.0.1:%1").arg(reserved.serverPort());
+    reserved.close();
+    dialogs.answerDialog([&](QDialog* d) {
+        auto* dialog = qobject_cast<frmDialog*>(d);
+        dialog->cmbCOMs->setEditText(address);
+        dialog->OKButton->click();
+        return dialog->result();
+    });
+    window->MenuItem("mnuImpostazioni")->trigger();
+    QCOMPARE(int(program.userSettings().GetComPort()), 21);
+
+    window->ToolbarButton("Download")->trigger();
+    QTRY_COMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().first(),
+             "Network port: " + address +
+                 "\r\nThe network host refused the connection: check the port number of the "
+                 "address and that the serial device server or the gateway is running.");
 }
 
 void tst_SettingsDialog::findModule_data()
 {
     QTest::addColumn<bool>("present");
-    QTest::newRow("a module on COM3") << true;
-    QTest::newRow("no module answers") << false;
+    QTest::addColumn<bool>("refusing"); // a network port of the settings refuses
+    QTest::newRow("a module on COM3") << true << false;
+    QTest::newRow("no module answers") << false << false;
+    QTest::newRow("no module, a port that does not open") << false << true;
 }
 
 void tst_SettingsDialog::findModule()
 {
     QFETCH(bool, present);
+    QFETCH(bool, refusing);
     if (!VirtualModule::isAvailable())
         QSKIP("the virtual module is not built");
     VirtualModule silent({"--fault", "silent"});
@@ -367,19 +477,29 @@ void tst_SettingsDialog::findModule()
     QVERIFY2(module.start(), qPrintable(module.errorString()));
     ScriptedDialogs dialogs;
     ProgramFixture program;
+    QTcpServer reserved;
+    QVERIFY(reserved.listen(QHostAddress::LocalHost, 0));
+    const QString refused = QStringLiteral("tcp://127.0.0.1:%1").arg(reserved.serverPort());
+    reserved.close();
     program.writeSettings(portsSection({{1, silent.path()}, {3, module.path()}}) +
+                          (refusing ? "COM21=" + refused.toUtf8() + "\r\n" : QByteArray()) +
                           "[SETTINGS]\r\nLanguage=1\r\nComPort=2\r\n");
     program.start();
 
     frmDialog dialog(program.window(), new SerialPortControl(nullptr, ProgramSettings::PortMap()),
                      program.texts(), program.userSettings());
     QCOMPARE(dialog.cmdFindModule->text(), QStringLiteral("&Find module"));
-    QCOMPARE(dialog.cmbCOMs->count(), 2);
+    QCOMPARE(dialog.cmbCOMs->count(), refusing ? 3 : 2);
     dialog.cmdFindModule->click();
     QCOMPARE(dialog.cmbCOMs->currentText(),
              present ? QStringLiteral("COM3") : QStringLiteral("COM2"));
-    QCOMPARE(dialogs.messages(),
-             present ? QStringList{} : QStringList{"No module answered on the listed ports."});
+    // A port that did not open says why, named as the list names it.
+    QString none = "No module answered on the listed ports.";
+    if (refusing)
+        none += "\r\nNetwork port: " + refused +
+                " - The network host refused the connection: check the port number of the "
+                "address and that the serial device server or the gateway is running.";
+    QCOMPARE(dialogs.messages(), present ? QStringList{} : QStringList{none});
     QVERIFY(dialog.cmdFindModule->isEnabled());
 }
 

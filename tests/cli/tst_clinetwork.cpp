@@ -4,14 +4,21 @@
 
 #include "support/CliRunner.h"
 #include "support/EnglishText.h"
+#include "support/HangingUpPeer.h"
 #include "support/LocalTcp.h"
 #include "support/PeerSlave.h"
 #include "support/Ser2Net.h"
 #include "support/TcpRelay.h"
 #include "support/VirtualModule.h"
 
+#include "program/StringTable.h"
+
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -27,6 +34,30 @@ const QStringList ConfiguredModule{"--register", "14=2500", "--register", "15=-2
 constexpr int DownloadRequests = 5;
 constexpr int UploadRequests = 21;
 
+// Texts of the string table.
+constexpr int LineHintText = 94;
+constexpr int TimeoutText = 4002;
+constexpr int OverrunText = 4005;
+constexpr int NetworkPortText = 4018;
+constexpr int ClosedText = 4105;
+constexpr int NetworkHintText = 4108;
+
+// What the command line says of a network port that failed: the port by its
+// address, what happened, and no word of the serial line's lost data or advice;
+// the log has the address and what happened on one line. Empty when it says so.
+QString networkFault(const CliRunner::Run& run, const QString& address, int reason,
+                     const QByteArray& log)
+{
+    const QString named = EnglishText(NetworkPortText).arg(address);
+    if (!run.err.contains(named + "\n" + EnglishText(reason)))
+        return "the port and what happened are not said: " + run.err;
+    if (run.err.contains(EnglishText(OverrunText)) || run.err.contains(EnglishText(LineHintText)))
+        return "the serial line is blamed: " + run.err;
+    if (!log.contains((named + " - " + EnglishText(reason)).toUtf8()))
+        return "the log does not say it: " + QString::fromUtf8(log);
+    return {};
+}
+
 } // namespace
 
 class tst_CliNetwork : public QObject {
@@ -40,6 +71,10 @@ private slots:
     void connectionFailures();
     void connectionClosedDuringAJob_data();
     void connectionClosedDuringAJob();
+    void otherSideEndsTheConnection_data();
+    void otherSideEndsTheConnection();
+    void killedServer();
+    void deviceServerRefusesASecondClient();
     void serverRestartedBetweenJobs();
     void connectionLostWithTheOutputForced();
     void gateway_data();
@@ -47,6 +82,8 @@ private slots:
     void gatewayThatCannotReachTheModule_data();
     void gatewayThatCannotReachTheModule();
     void portsListsAndProbes();
+    void probeSaysWhyAPortDidNotOpen_data();
+    void probeSaysWhyAPortDidNotOpen();
 
 private:
     Run run(const QStringList& arguments) const { return m_cli.run(arguments); }
@@ -165,13 +202,14 @@ void tst_CliNetwork::connectionFailures()
 
     const Run result = serve(download(port, "project.tnx", false));
     QCOMPARE(result.status, status);
-    if (plain) {
-        QVERIFY2(result.err.contains(EnglishText(plain)), qPrintable(result.err));
-        // The address as given names the port in the message.
-        QVERIFY2(result.err.contains(port), qPrintable(result.err));
-    } else {
-        QVERIFY2(result.err.contains("Timeout"), qPrintable(result.err));
-    }
+    // The address as given names the port; what happened is said in words, with
+    // advice for a network port.
+    const QString said =
+        networkFault(result, port, plain ? plain : TimeoutText, readFile("Tarnix2.log"));
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+    if (!plain)
+        QVERIFY2(result.err.contains(EnglishText(NetworkHintText)), qPrintable(result.err));
+    QVERIFY2(!result.err.contains("8032"), qPrintable(result.err));
     QCOMPARE(readFile("project.tnx"), earlier);
 }
 
@@ -206,7 +244,8 @@ void tst_CliNetwork::connectionClosedDuringAJob()
                                                                       "--port", port, "--fast"};
     const Run result = serve(arguments);
     QCOMPARE(result.status, 3);
-    QVERIFY2(result.err.contains(EnglishText(4105)), qPrintable(result.err));
+    const QString said = networkFault(result, port, ClosedText, readFile("Tarnix2.log"));
+    QVERIFY2(said.isEmpty(), qPrintable(said));
     QCOMPARE(readFile("project.tnx"), project);
 
     // The next job works.
@@ -214,6 +253,76 @@ void tst_CliNetwork::connectionClosedDuringAJob()
     const Run next = serve(download(port, "project.tnx", true));
     QVERIFY2(next.status == 0, qPrintable(next.err));
     QCOMPARE(readFile("project.tnx"), project);
+}
+
+void tst_CliNetwork::otherSideEndsTheConnection_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("reason");
+    using End = HangingUpPeer::End;
+    for (const char* scheme : {"tcp", "modbus-tcp"}) {
+        QTest::addRow("%s, closed", scheme) << scheme << int(End::Close) << ClosedText;
+        QTest::addRow("%s, reset", scheme) << scheme << int(End::Reset) << ClosedText;
+        QTest::addRow("%s, no answer", scheme) << scheme << int(End::Silent) << TimeoutText;
+    }
+}
+
+void tst_CliNetwork::otherSideEndsTheConnection()
+{
+    QFETCH(QString, scheme);
+    QFETCH(int, end);
+    QFETCH(int, reason);
+    HangingUpPeer peer{HangingUpPeer::End(end)};
+    QVERIFY(peer.listen());
+    const QString port = QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(peer.port());
+    const Run result = serve(download(port, "project.tnx", false));
+    QCOMPARE(result.status, 3);
+    const QString said = networkFault(result, port, reason, readFile("Tarnix2.log"));
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+    // A module that does not answer behind a device server: what to check there.
+    if (reason == TimeoutText)
+        QVERIFY2(result.err.contains(EnglishText(NetworkHintText)), qPrintable(result.err));
+    QVERIFY(!QFile::exists(path("project.tnx")));
+}
+
+void tst_CliNetwork::killedServer()
+{
+    // A server killed as the first request comes, the request unread.
+    QProcess server;
+    server.start("python3", {"-c", "import os, signal, socket\n"
+                                   "s = socket.socket()\n"
+                                   "s.bind(('127.0.0.1', 0))\n"
+                                   "s.listen(1)\n"
+                                   "print(s.getsockname()[1], flush=True)\n"
+                                   "c, _ = s.accept()\n"
+                                   "c.recv(1)\n"
+                                   "os.kill(os.getpid(), signal.SIGKILL)\n"});
+    QVERIFY(server.waitForReadyRead(10000));
+    const QString port =
+        QStringLiteral("tcp://127.0.0.1:%1").arg(server.readLine().trimmed().toInt());
+    const Run result = run(download(port, "project.tnx", false));
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(result.status, 3);
+    const QString said = networkFault(result, port, ClosedText, readFile("Tarnix2.log"));
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+}
+
+void tst_CliNetwork::deviceServerRefusesASecondClient()
+{
+    VirtualModule module;
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    Ser2Net server(module.path(), false);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    // Another program holds the line; ser2net tells the next client so and closes.
+    QTcpSocket first;
+    first.connectToHost(QHostAddress::LocalHost, server.port());
+    QVERIFY(first.waitForConnected(5000));
+    const Run result = serve(download(server.address(), "project.tnx", false));
+    QCOMPARE(result.status, 3);
+    const QString said =
+        networkFault(result, server.address(), ClosedText, readFile("Tarnix2.log"));
+    QVERIFY2(said.isEmpty(), qPrintable(said));
 }
 
 void tst_CliNetwork::serverRestartedBetweenJobs()
@@ -226,7 +335,8 @@ void tst_CliNetwork::serverRestartedBetweenJobs()
     server.stop();
     const Run refused = run(download(server.address(), "tcp.tnx", true));
     QCOMPARE(refused.status, 3);
-    QVERIFY2(refused.err.contains(EnglishText(4103)), qPrintable(refused.err));
+    const QString said = networkFault(refused, server.address(), 4103, readFile("Tarnix2.log"));
+    QVERIFY2(said.isEmpty(), qPrintable(said));
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     const Run again = run(download(server.address(), "tcp.tnx", true));
     QVERIFY2(again.status == 0, qPrintable(again.err));
@@ -350,6 +460,44 @@ void tst_CliNetwork::portsListsAndProbes()
     const Run none = run({"ports", "--probe"});
     QCOMPARE(none.status, 3);
     QVERIFY2(none.out.split('\n').contains(eight + "\tno answer"), qPrintable(none.out));
+}
+
+void tst_CliNetwork::probeSaysWhyAPortDidNotOpen_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("block");
+    QTest::newRow("it") << "it" << 0;
+    QTest::newRow("en") << "en" << 1;
+    QTest::newRow("de") << "de" << 2;
+    QTest::newRow("fr") << "fr" << 3;
+}
+
+// A port that does not open is said in the language chosen, naming the port
+// probed, without the control's numbers; --json holds the same words.
+void tst_CliNetwork::probeSaysWhyAPortDidNotOpen()
+{
+    QFETCH(QString, language);
+    QFETCH(int, block);
+    const QString gateway = QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(LocalTcp::FreePort());
+    m_cli.writeFile("Tarnix2.ini", "[PORTS]\r\nCOM22=" + gateway.toUtf8() + "\r\n");
+    const auto text = [block](int id) { return StringTable::Text(id, block); };
+    const QString why = text(NetworkPortText).arg(gateway) + " - " + text(4103);
+
+    const Run probed = run({"ports", "--probe", "--language", language});
+    QCOMPARE(probed.status, 3);
+    QVERIFY2(probed.out.split('\n').contains("COM22\t" + gateway + "\t" + gateway +
+                                             "\t\tnot opened: " + why),
+             qPrintable(probed.out));
+
+    const Run json = run({"ports", "--probe", "--json", "--language", language});
+    QCOMPARE(json.status, 3);
+    QJsonObject port;
+    for (const QString& line : json.out.split('\n', Qt::SkipEmptyParts))
+        if (const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+            object.value("name").toString() == gateway)
+            port = object;
+    QCOMPARE(port.value("answer").toString(), QStringLiteral("not-opened"));
+    QCOMPARE(port.value("error").toString(), why);
 }
 
 QTEST_GUILESS_MAIN(tst_CliNetwork)

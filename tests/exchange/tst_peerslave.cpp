@@ -218,7 +218,7 @@ void tst_PeerSlave::gatewayExceptions()
     QCOMPARE(outcome.job, job);
     QCOMPARE(outcome.kind, ExchangeOutcome::Kind::RejectedReply);
     QCOMPARE(outcome.number, exception);
-    QCOMPARE(outcome.NetworkTextNumber(), 4106);
+    QCOMPARE(outcome.GatewayTextNumber(), 4106);
     // The exception reply is logged as it came: header (transaction 1, 3 bytes
     // follow), unit 1, function 3 with bit 7, the code.
     const QString reply = QStringLiteral("<= 0-1-0-0-0-3-1-83-%1").arg(exception, 0, 16).toUpper();

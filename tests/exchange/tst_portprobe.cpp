@@ -47,7 +47,10 @@ void tst_PortProbe::probesEveryPortAtOnce()
     QCOMPARE(results.at(0).firmware.value_or(0) & 0xFF, 7);
     QCOMPARE(results.at(1).answer, Answer::NoAnswer);
     QCOMPARE(results.at(2).answer, Answer::NotOpened);
-    QVERIFY2(results.at(2).error.contains("/dev/no-such-tty"), qPrintable(results.at(2).error));
+    // Named as the entry names it, not by the number the probe reached it through.
+    QCOMPARE(results.at(2).fault.reason, LinkFault::Reason::DeviceNotFound);
+    QCOMPARE(results.at(2).fault.port, QStringLiteral("/dev/no-such-tty"));
+    QCOMPARE(results.at(2).fault.device, QStringLiteral("/dev/no-such-tty"));
     if (withServer) {
         QCOMPARE(results.at(3).answer, Answer::Module);
         QCOMPARE(results.at(3).firmware.value_or(0) & 0xFF, 21);

@@ -9,7 +9,7 @@ namespace {
 const QString Program = QStringLiteral("/usr/sbin/ser2net");
 } // namespace
 
-Ser2Net::Ser2Net(const QString& device) : m_device(device) {}
+Ser2Net::Ser2Net(const QString& device, bool takeOver) : m_device(device), m_takeOver(takeOver) {}
 
 Ser2Net::~Ser2Net()
 {
@@ -31,7 +31,7 @@ bool Ser2Net::start()
     if (!m_port)
         m_port = LocalTcp::FreePort();
     // Raw TCP to the device at the module's line settings; a new client takes the
-    // line over from one that went away without closing.
+    // line over from one that went away without closing, unless told otherwise.
     const QString configuration = m_folder.filePath(QStringLiteral("ser2net.yaml"));
     QFile file(configuration);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -42,9 +42,10 @@ bool Ser2Net::start()
                               "  accepter: tcp,127.0.0.1,%1\n"
                               "  connector: serialdev,%2,9600n81,local\n"
                               "  options:\n"
-                              "    kickolduser: true\n")
+                              "    kickolduser: %3\n")
                    .arg(m_port)
                    .arg(m_device)
+                   .arg(m_takeOver ? "true" : "false")
                    .toUtf8());
     file.close();
     m_process.setProcessChannelMode(QProcess::MergedChannels);

@@ -3,6 +3,9 @@
 #include "utility/KsByte.h"
 #include "utility/KsLibrary.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -13,6 +16,8 @@ class tst_Library : public QObject {
 private slots:
     void everyClassIsCreatedByName();
     void unknownClass();
+    void formClassesOfAClientThatLinksTheLibraryAlone_data();
+    void formClassesOfAClientThatLinksTheLibraryAlone();
     void languageResetByNewObject();
     void libraryTexts_data();
     void libraryTexts();
@@ -37,6 +42,61 @@ void tst_Library::unknownClass()
 {
     QCOMPARE(KsLibrary::CreateObject(QStringLiteral("ksbyte")), nullptr);
     QCOMPARE(KsLibrary::CreateObject(QStringLiteral("Nothing")), nullptr);
+}
+
+void tst_Library::formClassesOfAClientThatLinksTheLibraryAlone_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("widgets"); // the client runs a QApplication
+    QTest::addColumn<bool>("forms");   // the forms part is beside the library
+    QTest::newRow("QApplication") << QStringList{} << true << true;
+    QTest::newRow("QCoreApplication") << QStringList{"--core"} << false << true;
+    QTest::newRow("forms part missing") << QStringList{} << true << false;
+}
+
+void tst_Library::formClassesOfAClientThatLinksTheLibraryAlone()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, widgets);
+    QFETCH(bool, forms);
+    // The client finds the library beside itself: a copy of both, without the
+    // forms part, is an installation that lacks it.
+    const QDir bin(QStringLiteral(TARNIX2_BIN_DIR));
+    QTemporaryDir copy;
+    QString program = bin.filePath("tarnix2-library-client");
+    if (!forms) {
+        const QStringList files =
+            bin.entryList({"tarnix2-library-client", "libKestraUtility20.so*"}, QDir::Files);
+        QCOMPARE(files.size(), 4);
+        for (const QString& file : files)
+            QVERIFY(QFile::copy(bin.filePath(file), copy.filePath(file)));
+        program = copy.filePath("tarnix2-library-client");
+    }
+    QProcess client;
+    client.start(program, arguments);
+    QVERIFY2(client.waitForFinished(60000), qPrintable(client.errorString()));
+    QCOMPARE(client.exitCode(), 0);
+    const QString err = QString::fromUtf8(client.readAllStandardError());
+    const QStringList lines = QString::fromUtf8(client.readAllStandardOutput()).split('\n');
+    // The forms part is loaded when the first form class is asked for, not before,
+    // and only where widgets can be made.
+    const bool made = widgets && forms;
+    QStringList expected{"forms loaded: no"};
+    const QStringList formClasses{"clsSysTray", "KsLV", "Resize", "BrowseFolder", "KsForm"};
+    for (const QString& name : formClasses) {
+        expected << name + ' ' + (made ? name : QStringLiteral("none"));
+        // Each refusal says why.
+        if (!widgets)
+            QVERIFY2(err.contains(name + " is a form class: it needs a QApplication"),
+                     qPrintable(err));
+        if (!forms)
+            QVERIFY2(err.contains(name + " cannot be created: " +
+                                  copy.filePath("libKestraUtility20Forms.so")),
+                     qPrintable(err));
+    }
+    expected << "KsByte KsByte" << QStringLiteral("forms loaded: %1").arg(made ? "yes" : "no")
+             << "";
+    QCOMPARE(lines, expected);
 }
 
 void tst_Library::languageResetByNewObject()
