@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <libpq-fe.h>
+#include <sys/socket.h>
+
 const QString SqlRecord::Table = QStringLiteral("tarnix2_record");
 
 namespace {
@@ -35,6 +38,10 @@ SqlRecord::SqlRecord(const RecordTarget& target)
 
 SqlRecord::~SqlRecord()
 {
+    {
+        const QMutexLocker locked(&m_socketLock);
+        m_socket = -1;
+    }
     {
         QSqlDatabase database = QSqlDatabase::database(m_connection, false);
         database.close();
@@ -68,6 +75,11 @@ RecordSink::Opening SqlRecord::Open()
         m_error = reason(database.lastError());
         return Opening::Unreachable;
     }
+    const QVariant handle = database.driver()->handle();
+    if (postgresql && qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        const QMutexLocker locked(&m_socketLock);
+        m_socket = PQsocket(*static_cast<PGconn* const*>(handle.constData()));
+    }
     if (!database.tables().contains(Table) && !CreateTable())
         return Opening::Unreachable;
     QStringList columns;
@@ -80,6 +92,15 @@ RecordSink::Opening SqlRecord::Open()
         return Opening::OtherColumns;
     }
     return Opening::Ready;
+}
+
+void SqlRecord::Interrupt()
+{
+    // The socket stays open (the connection closes it), so its number cannot
+    // meanwhile name another file.
+    const QMutexLocker locked(&m_socketLock);
+    if (m_socket >= 0)
+        ::shutdown(m_socket, SHUT_RDWR);
 }
 
 bool SqlRecord::CreateTable()
