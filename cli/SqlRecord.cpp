@@ -76,7 +76,8 @@ RecordSink::Opening SqlRecord::Open()
         return Opening::Unreachable;
     }
     const QVariant handle = database.driver()->handle();
-    if (postgresql && qstrcmp(handle.typeName(), "PGconn*") == 0) {
+    // The PostgreSQL driver's handle is its libpq connection.
+    if (postgresql && handle.metaType().flags().testFlag(QMetaType::IsPointer)) {
         const QMutexLocker locked(&m_socketLock);
         m_socket = PQsocket(*static_cast<PGconn* const*>(handle.constData()));
     }

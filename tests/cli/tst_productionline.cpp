@@ -708,9 +708,9 @@ void tst_ProductionLine::recordFrozen()
     }
     const bool finished = batch->waitForFinished(60000);
     QVERIFY2(m_postgres->freeze(false), qPrintable(m_postgres->errorString()));
-    QVERIFY(finished);
     out += QString::fromUtf8(batch->readAllStandardOutput());
     err += QString::fromUtf8(batch->readAllStandardError());
+    QVERIFY2(finished, qPrintable(err));
     QVERIFY2(batch->exitStatus() == QProcess::NormalExit && batch->exitCode() == 6,
              qPrintable(err));
     QVERIFY2(err.contains(fallback) && err.contains("no answer within 15 s"), qPrintable(err));

@@ -110,7 +110,7 @@ void tst_NumberFormat::read_data()
     // Written to 15 digits these would be beyond the largest double.
     QTest::newRow("en largest double") << English << "1.7976931348623157e308"
                                        << std::optional<double>();
-    QTest::newRow("it near the largest double") << Italian << "1,797693134862315e308"
+    QTest::newRow("it near the largest double") << Italian << "1,7976931348623155e308"
                                                 << std::optional<double>();
     QTest::newRow("en largest written to 15 digits")
         << English << "1.79769313486231e308" << std::optional(1.79769313486231e308);

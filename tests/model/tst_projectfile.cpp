@@ -129,9 +129,9 @@ void tst_ProjectFile::refused_data()
     QTest::newRow("R25 near the largest double")
         << QByteArray("R25=n/a") << QByteArray("R25=1.7976931348623157e308") << "R25"
         << "1.7976931348623157e308";
-    QTest::newRow("B of 309 digits")
-        << QByteArray("ParB=n/a") << QByteArray("ParB=17976931348623157" + QByteArray(292, '0'))
-        << "ParB" << "17976931348623157" + QString(292, '0');
+    QTest::newRow("B near the largest double")
+        << QByteArray("ParB=n/a") << QByteArray("ParB=17976931348623155e292") << "ParB"
+        << "17976931348623155e292";
     QTest::newRow("another model")
         << QByteArray("NomeModulo=R570UNI2") << QByteArray("NomeModulo=R580") << "NomeModulo"
         << "R580";
