@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <libpq-fe.h>
+#include <dlfcn.h>
 #include <sys/socket.h>
 
 const QString SqlRecord::Table = QStringLiteral("tarnix2_record");
@@ -22,6 +22,23 @@ QString columnType(const QString& column, bool postgresql)
     if (column == QLatin1String("time") && postgresql)
         return QStringLiteral("TIMESTAMP WITH TIME ZONE");
     return QStringLiteral("TEXT");
+}
+
+// The socket of the PostgreSQL driver's connection (its handle is libpq's
+// connection), asked of the libpq the driver loaded: this program does not load
+// it for commands that use no database. -1 when not found.
+int socketOf(const QVariant& handle)
+{
+    if (!handle.metaType().flags().testFlag(QMetaType::IsPointer))
+        return -1;
+    void* const libpq = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+    if (!libpq)
+        return -1;
+    using Socket = int (*)(const void* connection);
+    const auto socket = reinterpret_cast<Socket>(::dlsym(libpq, "PQsocket"));
+    const int found = socket ? socket(*static_cast<void* const*>(handle.constData())) : -1;
+    ::dlclose(libpq);
+    return found;
 }
 
 QString reason(const QSqlError& error)
@@ -75,11 +92,9 @@ RecordSink::Opening SqlRecord::Open()
         m_error = reason(database.lastError());
         return Opening::Unreachable;
     }
-    const QVariant handle = database.driver()->handle();
-    // The PostgreSQL driver's handle is its libpq connection.
-    if (postgresql && handle.metaType().flags().testFlag(QMetaType::IsPointer)) {
+    if (postgresql) {
         const QMutexLocker locked(&m_socketLock);
-        m_socket = PQsocket(*static_cast<PGconn* const*>(handle.constData()));
+        m_socket = socketOf(database.driver()->handle());
     }
     if (!database.tables().contains(Table) && !CreateTable())
         return Opening::Unreachable;

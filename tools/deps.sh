@@ -7,7 +7,7 @@ packages=(
   libgl-dev libmodbus-dev mbpoll libwmf-dev libsmbclient-dev
   fonts-dejavu-core xvfb xauth poppler-utils
   python3-pymodbus python3-serial-asyncio socat ser2net
-  libqt6sql6-psql libqt6sql6-sqlite libpq-dev postgresql
+  libqt6sql6-psql libqt6sql6-sqlite postgresql
   fp-utils libchm-bin xdg-utils
   qt6-translations-l10n librsvg2-bin desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
   qt6-charts-dev libqt6opengl6-dev
