@@ -4,11 +4,15 @@
 #include "cli/CliContext.h"
 #include "cli/Console.h"
 #include "cli/CsvRecord.h"
+#include "cli/DeadlineRecord.h"
 #include "cli/ExitStatus.h"
 #include "cli/InterruptNotifier.h"
 #include "link/PortTable.h"
+#include "program/ProgramSettings.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QHash>
 #include <QThread>
 
 #include <array>
@@ -23,6 +27,7 @@ constexpr int OtherColumnsText = 4200;
 constexpr int FellBackText = 4201;
 constexpr int UnreachableText = 4204;
 constexpr int RowNotSavedText = 4205;
+constexpr int NoAnswerText = 4206;
 
 // Whom the system knows this process's user as.
 QString loginName()
@@ -40,7 +45,9 @@ QString loginName()
 
 Batch::Batch(CliContext& context)
     : m_context(context), m_options(context.Options()), m_target(m_options.record),
-      m_record(RecordSink::For(m_target)),
+      m_record(std::make_unique<DeadlineRecord>(
+          RecordSink::For(m_target), RecordDeadline,
+          context.Text(NoAnswerText).arg(RecordDeadline.count()))),
       m_operator(m_options.operatorName.isEmpty() ? loginName() : m_options.operatorName)
 {
     for (const CliOptions::Station& given : m_options.stations)
@@ -51,6 +58,12 @@ Batch::~Batch() = default;
 
 int Batch::Run(const ModuleConfiguration& project)
 {
+    // Each station's device set before any station starts.
+    for (const CliOptions::Station& given : m_options.stations)
+        if (!given.devicePath.isEmpty())
+            PortTable::SetDevice(given.number, given.devicePath);
+    if (const int status = OneStationEachDevice(); status != ExitSuccess)
+        return status;
     // A project value that cannot be sent stops the line before the first module.
     if (!m_context.Codes(project))
         return ExitFileError;
@@ -58,10 +71,6 @@ int Batch::Run(const ModuleConfiguration& project)
         return status;
     if (m_options.serialPrompt)
         m_prompt = std::make_unique<SerialPrompt>(m_stopping);
-    // Each station's device set before any station starts.
-    for (const CliOptions::Station& given : m_options.stations)
-        if (!given.devicePath.isEmpty())
-            PortTable::SetDevice(given.number, given.devicePath);
 
     InterruptNotifier interrupt;
     connect(&interrupt, &InterruptNotifier::interrupted, this, [this] {
@@ -139,6 +148,29 @@ void Batch::Stop()
             QMetaObject::invokeMethod(station.running, &BatchStation::Wake, Qt::QueuedConnection);
 }
 
+int Batch::OneStationEachDevice()
+{
+    // Two stations on one device would each take the other's replies, whether
+    // a port is given by its number, its device or a link to that device.
+    const PortTable::PortMap ports = ProgramSettings::PortMap();
+    QHash<QString, QString> stationOf; // the device, as the system names it: its station
+    for (const CliOptions::Station& given : m_options.stations) {
+        const QString device = PortTable::Device(given.number, ports);
+        if (device.isEmpty())
+            continue;
+        const QString canonical = QFileInfo(device).canonicalFilePath();
+        const QString named = canonical.isEmpty() ? device : canonical;
+        if (const auto other = stationOf.constFind(named); other != stationOf.cend()) {
+            Console::Err(QStringLiteral("--port %1 and --port %2 are the same device (%3): "
+                                        "give each station a port of its own")
+                             .arg(*other, given.port, named));
+            return ExitUsage;
+        }
+        stationOf.insert(named, given.port);
+    }
+    return ExitSuccess;
+}
+
 int Batch::OpenRecord()
 {
     switch (m_record->Open()) {
@@ -154,17 +186,13 @@ int Batch::OpenRecord()
     return ExitFileError;
 }
 
-void Batch::Record(const ProductionRecord& record)
+bool Batch::Record(const ProductionRecord& record)
 {
-    // The record is used on the thread that opened it, one row at a time.
-    QMetaObject::invokeMethod(
-        this, [this, &record] { Append(record); }, Qt::BlockingQueuedConnection);
-}
-
-void Batch::Append(const ProductionRecord& record)
-{
+    // The record's own thread writes the row; this thread waits for it, the
+    // event loop (and so Ctrl-C) running meanwhile.
+    const QMutexLocker locked(&m_recording);
     if (!m_recordFailed && m_record->Append(record))
-        return;
+        return true;
     const QString reason = m_record->Error();
     if (!m_recordFailed) {
         m_recordFailed = true;
@@ -179,9 +207,10 @@ void Batch::Append(const ProductionRecord& record)
     if (m_fallback && m_fallback->Append(record)) {
         Console::Err(
             m_context.Text(FellBackText).arg(m_target.Name(), reason, m_target.FallbackFile()));
-        return;
+        return true;
     }
     // Nowhere to keep it: the row itself, for the technician to keep.
     Console::Err(m_context.Text(RowNotSavedText).arg(m_target.Name(), reason));
     Console::Err(CsvRecord::Line(record.Fields()));
+    return false;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "model/ModuleConfiguration.h"
@@ -22,7 +23,8 @@ class CliContext;
 // own working module after module (BatchStation), all appending to the one
 // record. Ctrl-C, SIGTERM or SIGHUP end each station after its module under
 // way, then a summary gives each station's counts. A row the record does not
-// take goes to a CSV file beside it, and the line stops.
+// take, or does not confirm within RecordDeadline, goes to a CSV file beside it,
+// and the line stops.
 class Batch : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +33,7 @@ public:
     ~Batch() override;
 
     // 0 when every module passed, 7 when one did not; 6 when the record or the
-    // project cannot be used.
+    // project cannot be used; 2 when two stations name one device.
     // project: the project file as opened, before any module.
     int Run(const ModuleConfiguration& project);
 
@@ -40,8 +42,14 @@ public:
     // Stops every station after its module under way.
     void Stop();
     // The row in the record before this returns (or in the fallback file, and
-    // the line stops).
-    void Record(const ProductionRecord& record);
+    // the line stops); false when it is in neither (it is then on standard
+    // error). Called from the stations' threads, one row at a time; a Ctrl-C
+    // meanwhile is seen at once.
+    bool Record(const ProductionRecord& record);
+
+    // How long the record has for each call (opening, a row) before the row
+    // goes to the fallback file.
+    static constexpr std::chrono::seconds RecordDeadline{15};
     QString OperatorName() const { return m_operator; }
     // The question for each module's serial number, when asked for.
     SerialPrompt* Prompt() const { return m_prompt.get(); }
@@ -56,10 +64,11 @@ private:
         bool projectLost = false;
     };
 
+    // Refuses two stations on one device (exit status 2, said).
+    int OneStationEachDevice();
     // Opens the record; an exit status other than 0 when it cannot be used.
     int OpenRecord();
-    // In the batch's own thread.
-    void Append(const ProductionRecord& record);
+
     void RunStation(Station& station);
 
     CliContext& m_context;
@@ -69,6 +78,7 @@ private:
     // Set when the record stopped taking rows: later rows go to the fallback.
     std::unique_ptr<RecordSink> m_fallback;
     bool m_recordFailed = false;
+    QMutex m_recording; // one row at a time, the fallback's opening with it
     QString m_operator;
     std::atomic<bool> m_stopping = false;
     std::unique_ptr<SerialPrompt> m_prompt;

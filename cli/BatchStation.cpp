@@ -90,9 +90,12 @@ void BatchStation::Run()
         ++m_done;
         if (record.Passed())
             ++m_passed;
-        if (m_context.Options().json)
-            JsonLine::Out(JsonLine::Module(record, m_done));
-        else
+        // Said once it is kept, so that what a script reads is what is recorded.
+        const bool kept = m_batch.Record(record);
+        if (m_context.Options().json) {
+            if (kept)
+                JsonLine::Out(JsonLine::Module(record, m_done));
+        } else {
             Console::Out(
                 Said(QStringLiteral("Module %1: %2 (firmware %3, DIP switches %4, %5 s)%6")
                          .arg(m_done)
@@ -103,7 +106,7 @@ void BatchStation::Run()
                                   ? QString()
                                   : QStringLiteral(": ") +
                                         ProductionRecord::DifferencesText(record.differences))));
-        m_batch.Record(record);
+        }
         if (m_batch.Stopping() || prompt)
             continue;
         Console::Err(Said(m_context.Text(TakeAwayText)));

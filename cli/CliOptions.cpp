@@ -354,16 +354,30 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
                                  .arg(given)
                                  .arg(PortTable::FirstPort)
                                  .arg(PortTable::LastPort));
-            // Each station's device path gets a number of its own, from the last down.
-            if (!station.devicePath.isEmpty())
-                station.portNumber = int16_t(PortTable::LastPort - options.stations.size());
             if (std::any_of(options.stations.begin(), options.stations.end(),
                             [&](const Station& other) {
                 return other.port == given ||
-                       (station.devicePath.isEmpty() && other.number == station.portNumber);
+                       (station.devicePath.isEmpty() && other.devicePath.isEmpty() &&
+                        other.number == station.portNumber);
                 }))
                 return error(QStringLiteral("--port %1 is given twice").arg(given));
             options.stations.append({given, station.portNumber, station.devicePath});
+        }
+        // Each station's device path gets a number of its own, from the last down,
+        // none that a station given by number uses.
+        const auto numbered = [&](int16_t number) {
+            return std::any_of(options.stations.begin(), options.stations.end(),
+                               [&](const Station& other) {
+                return other.devicePath.isEmpty() && other.number == number;
+            });
+        };
+        int16_t free = PortTable::LastPort;
+        for (Station& station : options.stations) {
+            if (station.devicePath.isEmpty())
+                continue;
+            while (numbered(free))
+                --free;
+            station.number = free--;
         }
         options.portNumber = options.stations.first().number;
         options.devicePath = options.stations.first().devicePath;

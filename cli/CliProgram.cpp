@@ -12,6 +12,7 @@
 #include "exchange/ModuleSession.h"
 #include "model/ConfigurationRules.h"
 #include "model/ProjectFile.h"
+#include "utility/IniProfile.h"
 #include "program/AppPaths.h"
 #include "program/ProgramSettings.h"
 
@@ -72,8 +73,16 @@ int CliProgram::Download(CliContext& context)
     // Saved as the editor holds it, so that show, verify and the window read
     // back what was saved; what it cannot hold is said.
     ModuleConfiguration read = context.HeldRead();
-    if (m_options.description)
-        read.description = ConfigurationRules::SingleLine(*m_options.description);
+    if (m_options.description) {
+        // Only what the file gives back is saved, and the change is said.
+        read.description = ProjectFile::ReadsBack(*m_options.description);
+        if (read.description != ConfigurationRules::SingleLine(*m_options.description))
+            Console::Err(QStringLiteral("--description: saved as \"%1\": a project file keeps "
+                                        "no blanks at either end, no enclosing quotation marks "
+                                        "and at most %2 characters")
+                             .arg(read.description)
+                             .arg(IniProfile::MaxReadLength));
+    }
     // Saved only now that the whole configuration has been read.
     if (!ProjectFile::Write(read, m_options.projectFile)) {
         context.Log(context.Text(SaveFailedText));

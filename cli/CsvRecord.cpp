@@ -1,6 +1,10 @@
 #include "cli/CsvRecord.h"
 
+#include <cerrno>
+#include <system_error>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -13,6 +17,12 @@ QString csvField(QString text)
         return text;
     return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
+}
+
+// The system's reason for a failure, as it words it.
+QString reasonOf(int error)
+{
+    return QString::fromStdString(std::system_category().message(error));
 }
 
 // Holds the file's lock while alive: batches of several processes may append to
@@ -42,7 +52,8 @@ QString CsvRecord::Line(const QStringList& fields)
 
 RecordSink::Opening CsvRecord::Open()
 {
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Append)) {
+    // Unbuffered: each line goes to the system as it is written (Write()).
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
         m_error = m_file.errorString();
         return Opening::Unreachable;
     }
@@ -70,11 +81,27 @@ bool CsvRecord::Append(const ProductionRecord& record)
 
 bool CsvRecord::Write(const QString& line)
 {
-    // One whole line at a time, on disk before the next module.
+    // One whole line or none: a line cut short (a full disk) is taken back, so
+    // the file never ends in half a row that the next line would be glued to.
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
-        m_error = m_file.errorString();
+    const int handle = m_file.handle();
+    struct stat status = {};
+    if (::fstat(handle, &status) != 0) {
+        m_error = reasonOf(errno);
         return false;
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t wrote = ::write(handle, bytes.constData() + written, bytes.size() - written);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            m_error = reasonOf(wrote < 0 ? errno : EIO);
+            if (written > 0 && ::ftruncate(handle, status.st_size) != 0)
+                m_error += QStringLiteral("; ") + reasonOf(errno);
+            return false;
+        }
+        written += wrote;
     }
     return true;
 }

@@ -5,7 +5,8 @@
 #include <QFile>
 
 // The record as a CSV file: the columns on the first line, then one line a
-// module, appended (earlier shifts' lines stay as they are) and flushed.
+// module, appended whole or not at all (earlier shifts' lines stay as they are),
+// handed to the system before Append() returns.
 class CsvRecord : public RecordSink {
 public:
     explicit CsvRecord(const QString& path);

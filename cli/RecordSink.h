@@ -8,7 +8,7 @@
 #include <memory>
 
 // Where the production line's rows go: a CSV file or a database table with the
-// record's columns. Used from the thread that opened it.
+// record's columns. Used from the thread that opened it, but for Interrupt().
 class RecordSink {
 public:
     enum class Opening {
@@ -25,6 +25,9 @@ public:
     virtual bool Append(const ProductionRecord& record) = 0;
     // The reason of the last failure, in the system's words.
     virtual QString Error() const = 0;
+    // From another thread: makes a call under way that waits on a peer return
+    // its failure at once. A local file waits on no one, so by default nothing.
+    virtual void Interrupt() {}
 
     // The sink of the target, not yet open.
     static std::unique_ptr<RecordSink> For(const RecordTarget& target);

@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <dlfcn.h>
+#include <sys/socket.h>
+
 const QString SqlRecord::Table = QStringLiteral("tarnix2_record");
 
 namespace {
@@ -19,6 +22,23 @@ QString columnType(const QString& column, bool postgresql)
     if (column == QLatin1String("time") && postgresql)
         return QStringLiteral("TIMESTAMP WITH TIME ZONE");
     return QStringLiteral("TEXT");
+}
+
+// The socket of the PostgreSQL driver's connection (its handle is libpq's
+// connection), asked of the libpq the driver loaded: this program does not load
+// it for commands that use no database. -1 when not found.
+int socketOf(const QVariant& handle)
+{
+    if (!handle.metaType().flags().testFlag(QMetaType::IsPointer))
+        return -1;
+    void* const libpq = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+    if (!libpq)
+        return -1;
+    using Socket = int (*)(const void* connection);
+    const auto socket = reinterpret_cast<Socket>(::dlsym(libpq, "PQsocket"));
+    const int found = socket ? socket(*static_cast<void* const*>(handle.constData())) : -1;
+    ::dlclose(libpq);
+    return found;
 }
 
 QString reason(const QSqlError& error)
@@ -35,6 +55,10 @@ SqlRecord::SqlRecord(const RecordTarget& target)
 
 SqlRecord::~SqlRecord()
 {
+    {
+        const QMutexLocker locked(&m_socketLock);
+        m_socket = -1;
+    }
     {
         QSqlDatabase database = QSqlDatabase::database(m_connection, false);
         database.close();
@@ -68,6 +92,10 @@ RecordSink::Opening SqlRecord::Open()
         m_error = reason(database.lastError());
         return Opening::Unreachable;
     }
+    if (postgresql) {
+        const QMutexLocker locked(&m_socketLock);
+        m_socket = socketOf(database.driver()->handle());
+    }
     if (!database.tables().contains(Table) && !CreateTable())
         return Opening::Unreachable;
     QStringList columns;
@@ -80,6 +108,15 @@ RecordSink::Opening SqlRecord::Open()
         return Opening::OtherColumns;
     }
     return Opening::Ready;
+}
+
+void SqlRecord::Interrupt()
+{
+    // The socket stays open (the connection closes it), so its number cannot
+    // meanwhile name another file.
+    const QMutexLocker locked(&m_socketLock);
+    if (m_socket >= 0)
+        ::shutdown(m_socket, SHUT_RDWR);
 }
 
 bool SqlRecord::CreateTable()

@@ -2,6 +2,8 @@
 
 #include "cli/RecordSink.h"
 
+#include <QMutex>
+
 // The record as a table of an SQLite or PostgreSQL database, through Qt SQL:
 // created with the record's columns when missing, one row committed a module.
 // Rows of several processes, on one PC or several, go into the one table side by
@@ -16,6 +18,8 @@ public:
     Opening Open() override;
     bool Append(const ProductionRecord& record) override;
     QString Error() const override { return m_error; }
+    // Shuts the server's connection down, so the call waiting on it fails.
+    void Interrupt() override;
 
     // The table's name.
     static const QString Table;
@@ -26,4 +30,7 @@ private:
     RecordTarget m_target;
     QString m_connection;
     QString m_error;
+    // The server connection's socket while open, for Interrupt(); -1 for none.
+    QMutex m_socketLock;
+    int m_socket = -1;
 };

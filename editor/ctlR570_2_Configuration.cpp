@@ -49,7 +49,7 @@ ModuleConfiguration ctlR570_2::Configuration(QString* unreadKey) const
         else if (unreadKey && unreadKey->isEmpty())
             *unreadKey = QString::fromLatin1(key);
     };
-    c.description = txtDescrizione->text();
+    c.description = ProjectFile::ReadsBack(txtDescrizione->text());
     c.inputType = cmbTipo->currentIndex();
     number(txtMinINModulo, "MinimoIN", c.inputScaleStart);
     number(txtMaxINModulo, "MassimoIN", c.inputScaleEnd);

@@ -131,9 +131,10 @@ Field thermistor(const char* key, const char* name, int caption, Unit unit, int1
                     const std::optional<double> value = c.*member;
                     return value ? NumberFormat::Format(*value, {}) : QStringLiteral("n/a");
                 },
+                // A number too large to be saved is refused, not taken for none.
                 [member](Configuration& c, const QString& text) {
                     c.*member = NumberFormat::Read(text);
-                    return true;
+                    return !NumberFormat::BeyondRange(text);
                 },
                 {},
                 ChoiceTables::UsesThermistorRegisters};

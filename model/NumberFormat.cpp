@@ -1,6 +1,7 @@
 #include "model/NumberFormat.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -87,7 +88,18 @@ std::optional<double> Read(const QString& text)
     const double value = c.toDouble(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
+    // Written to 15 significant digits (Format), a value this near the largest
+    // double would round beyond it and be saved as "inf": no number either.
+    if (!std::isfinite(QString::number(value, 'g', 15).toDouble()))
+        return std::nullopt;
     return value;
+}
+
+bool BeyondRange(const QString& text)
+{
+    static const QRegularExpression numeral(
+        QStringLiteral("^[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)([eE][+-]?[0-9]+)?$"));
+    return !Read(text) && numeral.match(text).hasMatch();
 }
 
 QString Localized(const QString& text)

@@ -31,8 +31,13 @@ double Rounded(double value, const QString& pattern);
 // The text as a number, typed in a box or written in a project file where the
 // decimal separator may be the point or the comma: either is read as the
 // separator, and there is no digit grouping ("1.000,5" is no number, "2,500" is
-// two and a half in every locale). Nothing when it is not a finite number.
+// two and a half in every locale). Nothing when it is not a finite number, or
+// lies so near the largest double that its text (Format) would not be.
 std::optional<double> Read(const QString& text);
+// Whether the text is written as a number (digits, one separator, an exponent)
+// that Read refuses all the same: one that lies beyond the largest double or so
+// near it that its text would not be finite.
+bool BeyondRange(const QString& text);
 // The same number as text with the locale's decimal separator; the text as it
 // is when it is not such a number.
 QString Localized(const QString& text);

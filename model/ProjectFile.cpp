@@ -3,6 +3,7 @@
 #include "model/ConfigurationFields.h"
 #include "model/ConfigurationRules.h"
 #include "utility/Ini.h"
+#include "utility/IniProfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,16 @@ QList<Entry> Entries(const ModuleConfiguration& configuration,
             entries.append({field.section, field.key, field.text(configuration),
                             field.shown(configuration, text)});
     return entries;
+}
+
+QString ReadsBack(const QString& value)
+{
+    // The file's own rules, applied by writing the value and reading it back.
+    const QString section = QStringLiteral("GENERALE");
+    const QString key = QStringLiteral("Descrizione");
+    const QByteArray file =
+        IniProfile::writeValue({}, section, key, ConfigurationRules::SingleLine(value));
+    return IniProfile::readValue(file, section, key).value_or(QString());
 }
 
 bool Write(const ModuleConfiguration& configuration, const QString& path)

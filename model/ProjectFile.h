@@ -24,6 +24,12 @@ struct Entry {
 QList<Entry> Entries(const ModuleConfiguration& configuration,
                      const ChoiceTables::TextLookup& text);
 
+// The text a project file gives back for a value saved in it: on one line,
+// without blanks at either end or a pair of enclosing quotation marks, and cut
+// to 254 characters. What the description takes, so that what is saved is what
+// reopens.
+QString ReadsBack(const QString& value);
+
 // Writes every key in one replacement of the file; false when it cannot be
 // written (a folder, a missing folder, a read-only file), the file then as it was.
 // An existing file keeps its other sections and keys.

@@ -529,6 +529,10 @@ const Row rows[] = {
       "ist sie. Die Serie endet.",
       "%1\u00a0: la ligne de ce module n'a pas été enregistrée (%2), ni ailleurs\u00a0; la "
       "voici. La série s'arrête."}},
+    // Why a row was not saved: the database did not confirm it in time (%1 seconds).
+    {4206,
+     {"nessuna risposta entro %1 s", "no answer within %1 s", "keine Antwort innerhalb von %1 s",
+      "pas de réponse en %1\u00a0s"}},
     // An upload cut short after its first write.
     {4350,
      {"Il modulo potrebbe ora contenere solo una parte della nuova configurazione: ripetere "

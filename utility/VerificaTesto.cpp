@@ -89,8 +89,9 @@ bool VerificaTesto::rejectUnlessDouble(const QString& str, QObject* parent) cons
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     const double value = c.toDouble(QString(str).replace(u',', u'.'), &ok);
-    // The parser takes "inf" and "nan" as numbers: no box may hold them.
-    if (ok && std::isfinite(value))
+    // The parser takes "inf" and "nan" as numbers: no box may hold them, nor a
+    // value so near the largest double that its text to 15 digits would be inf.
+    if (ok && std::isfinite(value) && std::isfinite(QString::number(value, 'g', 15).toDouble()))
         return false;
     LibraryMessage::Show(parent, LibraryMessage::Icon::Information, TestoLibreria(TestoAttenzione),
                          rejectedText(SeparatoreDecimale()));

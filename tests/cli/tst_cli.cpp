@@ -107,6 +107,7 @@ private slots:
     void help();
     void downloadSavesTheProject_data();
     void downloadSavesTheProject();
+    void descriptionReadsBackAsWritten_data();
     void descriptionReadsBackAsWritten();
     void progressOnATerminal_data();
     void progressOnATerminal();
@@ -409,19 +410,36 @@ void tst_Cli::downloadSavesTheProject()
     QVERIFY(!result.err.contains(QLatin1Char('%')));
 }
 
-// In the code page "ß…" is DF 85, bytes that also read as a UTF-8 character.
+void tst_Cli::descriptionReadsBackAsWritten_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("kept"); // what reopens; when not what was given, said
+
+    // In the code page "ß…" is DF 85, bytes that also read as a UTF-8 character.
+    QTest::newRow("code page bytes that read as UTF-8")
+        << QString::fromUtf8("Anschluß… Pt100") << QString::fromUtf8("Anschluß… Pt100");
+    QTest::newRow("quotation marks inside") << "Forno \"3\"" << "Forno \"3\"";
+    QTest::newRow("enclosing quotation marks and a blank") << "\"Forno 3\" "
+                                                           << "Forno 3";
+    QTest::newRow("blanks at either end") << "  Forno 3\t"
+                                          << "Forno 3";
+    QTest::newRow("past 254 characters") << QString(300, QChar(0xE8)) << QString(254, QChar(0xE8));
+}
+
+// What --description saves is what the file gives back when opened again.
 void tst_Cli::descriptionReadsBackAsWritten()
 {
+    QFETCH(QString, given);
+    QFETCH(QString, kept);
     VirtualModule module(ConfiguredModule);
     QVERIFY2(module.start(), qPrintable(module.errorString()));
-    const QString description = QString::fromUtf8("Anschluß… Pt100");
-    QCOMPARE(run({"download", "--port", module.path(), "--out", path("project.tnx"),
-                  "--description", description})
-                 .status,
-             0);
+    const Run download = run(
+        {"download", "--port", module.path(), "--out", path("project.tnx"), "--description", given});
+    QCOMPARE(download.status, 0);
+    QCOMPARE(download.err.contains("--description: saved as \"" + kept + '"'), kept != given);
     const Run shown = run({"show", path("project.tnx")});
     QCOMPARE(shown.status, 0);
-    QVERIFY2(shown.out.split(QLatin1Char('\n')).contains("Descrizione=" + description),
+    QVERIFY2(shown.out.split(QLatin1Char('\n')).contains("Descrizione=" + kept),
              qPrintable(shown.out));
 }
 
@@ -807,6 +825,9 @@ void tst_Cli::refusedProjects_data()
     badNumber.replace("MassimoIN=250.0", "MassimoIN=hot");
     QByteArray badDelay = good;
     badDelay.replace("RientroAllarme=3", "RientroAllarme=tre");
+    // Its text to 15 digits would be beyond the largest double: saved as "inf".
+    QByteArray nearLargest = good;
+    nearLargest.replace("R25=n/a", "R25=1.7976931348623157e308");
 
     for (const char* command : {"show", "report", "upload"}) {
         QTest::addRow("%s: no file", command) << command << QByteArray() << QString();
@@ -817,6 +838,8 @@ void tst_Cli::refusedProjects_data()
             << command << badNumber << "MassimoIN=hot";
         QTest::addRow("%s: delay not a number", command)
             << command << badDelay << "RientroAllarme=tre";
+        QTest::addRow("%s: R25 near the largest double", command)
+            << command << nearLargest << "R25=1.7976931348623157e308";
     }
 }
 

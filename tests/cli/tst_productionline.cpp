@@ -9,10 +9,12 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
@@ -155,6 +157,25 @@ void waitForLines(QProcess& process, QProcess::ProcessChannel channel, const QSt
     }
 }
 
+// COM<port> mapped to a device in the program's settings while alive, as a
+// technician maps it.
+class MappedPort {
+public:
+    MappedPort(const CliRunner& cli, int port, const QString& device)
+        : m_cli(cli), m_before(cli.readFile("Tarnix2.ini"))
+    {
+        cli.writeFile("Tarnix2.ini",
+                      QStringLiteral("[PORTS]\r\nCOM%1=%2\r\n").arg(port).arg(device).toUtf8());
+    }
+    ~MappedPort() { m_cli.writeFile("Tarnix2.ini", m_before); }
+    MappedPort(const MappedPort&) = delete;
+    MappedPort& operator=(const MappedPort&) = delete;
+
+private:
+    const CliRunner& m_cli;
+    QByteArray m_before;
+};
+
 } // namespace
 
 class tst_ProductionLine : public QObject {
@@ -168,10 +189,16 @@ private slots:
     void batch();
     void stations();
     void serialPrompt();
+    void stationsOnOneDevice_data();
+    void stationsOnOneDevice();
+    void numberedBesideDeviceStations();
     void sharedRecord_data();
     void sharedRecord();
     void recordLost_data();
     void recordLost();
+    void recordFrozen_data();
+    void recordFrozen();
+    void recordDiskFull();
     void recordRefused_data();
     void recordRefused();
     void verifyAgainstAPlainSlave();
@@ -433,6 +460,69 @@ void tst_ProductionLine::serialPrompt()
     }
 }
 
+void tst_ProductionLine::stationsOnOneDevice_data()
+{
+    // "module": the module's pty; "link": a link to it; COM7 is mapped to it.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("a number and its device") << "7"
+                                             << "module";
+    QTest::newRow("a device and the number of it") << "module"
+                                                   << "COM7";
+    QTest::newRow("a link and its device") << "link"
+                                           << "module";
+}
+
+// Two stations on one device are refused before anything is used, however each
+// is named.
+void tst_ProductionLine::stationsOnOneDevice()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    VirtualModule module;
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    const QString link = m_cli.path("adapter");
+    QFile::remove(link);
+    QVERIFY(QFile::link(module.path(), link));
+    const MappedPort mapped(m_cli, 7, module.path());
+    const auto port = [&](const QString& named) {
+        return named == "module" ? module.path() : named == "link" ? link : named;
+    };
+    const QString record = m_cli.path("one-device.csv");
+    const CliRunner::Run result =
+        m_cli.run({"batch", projectFile(), "--port", port(first), "--port", port(second),
+                   "--record", record, "--fast", "--language", "en"});
+    QCOMPARE(result.status, 2);
+    QVERIFY2(result.err.contains("--port " + port(first) + " and --port " + port(second) +
+                                 " are the same device"),
+             qPrintable(result.err));
+    QVERIFY(CliRunner::writesReceived(module).isEmpty());
+    QVERIFY(!QFile::exists(record));
+}
+
+// A station given by a device path never takes the number of one given by
+// number: each works its own module.
+void tst_ProductionLine::numberedBesideDeviceStations()
+{
+    VirtualModule numbered({"--firmware", "40"});
+    VirtualModule device({"--firmware", "41"});
+    QVERIFY2(numbered.start(), qPrintable(numbered.errorString()));
+    QVERIFY2(device.start(), qPrintable(device.errorString()));
+    const MappedPort mapped(m_cli, 254, numbered.path());
+    const std::unique_ptr<QProcess> batch =
+        m_cli.start({"batch", projectFile(), "--port", "254", "--port", device.path(), "--record",
+                     m_cli.path("apart.csv"), "--fast", "--language", "en"});
+    QString out;
+    waitForLines(*batch, QProcess::StandardOutput, QStringLiteral(": Module 1: "), 2, out);
+    ::kill(pid_t(batch->processId()), SIGINT);
+    QVERIFY(batch->waitForFinished(20000));
+    out += QString::fromUtf8(batch->readAllStandardOutput());
+    QVERIFY2(out.contains("254: Module 1: passed (firmware 40.00"), qPrintable(out));
+    QVERIFY2(out.contains(device.path() + ": Module 1: passed (firmware 41.00"), qPrintable(out));
+    QCOMPARE(CliRunner::writesReceived(numbered).size(), 15);
+    QCOMPARE(CliRunner::writesReceived(device).size(), 15);
+}
+
 RecordPlace tst_ProductionLine::emptyRecord(const QString& kind, const QString& name)
 {
     RecordPlace place{kind, QString(), m_cli.path(name)};
@@ -571,6 +661,134 @@ void tst_ProductionLine::recordLost()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0][5], QStringLiteral("second"));
     QCOMPARE(rows[0][8], QStringLiteral("passed"));
+}
+
+void tst_ProductionLine::recordFrozen_data()
+{
+    QTest::addColumn<bool>("interrupted");
+    QTest::newRow("the row's deadline passes") << false;
+    QTest::newRow("Ctrl-C while the row waits") << true;
+}
+
+// The database server stops answering in the middle of a batch (a stuck server or
+// a cut network look alike to the program): the row waiting for it goes to the
+// fallback file once its deadline passes, a Ctrl-C meanwhile is seen at once, and
+// the batch ends with exit status 6. With --json a module is printed only once
+// its row is kept.
+void tst_ProductionLine::recordFrozen()
+{
+    QFETCH(bool, interrupted);
+    if (!PostgresServer::missing().isEmpty())
+        QSKIP(qPrintable(PostgresServer::missing()));
+    const RecordPlace place = emptyRecord("postgresql", "frozen");
+    QVERIFY2(!place.kind.isEmpty(), "the record's database could not be started");
+    const QString fallback = m_cli.path("postgres-fallback.csv");
+    QFile::remove(fallback);
+    VirtualModule module;
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    const std::unique_ptr<QProcess> batch =
+        m_cli.start({"batch", projectFile(), "--port", module.path(), "--record", place.argument,
+                     "--serial-prompt", "--json", "--fast", "--language", "en"});
+    const QString question = EnglishText(4202);
+    QString out;
+    QString err;
+    batch->write("first\n");
+    waitForLines(*batch, QProcess::StandardError, question, 2, err);
+    waitForLines(*batch, QProcess::StandardOutput, "\n", 1, out);
+    QVERIFY2(m_postgres->freeze(true), qPrintable(m_postgres->errorString()));
+    batch->write("second\n");
+    if (interrupted) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_postgres->requestWaiting(), 20000);
+        ::kill(pid_t(batch->processId()), SIGINT);
+        waitForLines(*batch, QProcess::StandardError, "Stopping once", 1, err);
+        QVERIFY2(err.contains("Stopping once"), qPrintable(err));
+        // The second module's row is not yet kept, so not yet printed.
+        out += QString::fromUtf8(batch->readAllStandardOutput());
+        QCOMPARE(out.count('\n'), 1);
+    }
+    const bool finished = batch->waitForFinished(60000);
+    QVERIFY2(m_postgres->freeze(false), qPrintable(m_postgres->errorString()));
+    out += QString::fromUtf8(batch->readAllStandardOutput());
+    err += QString::fromUtf8(batch->readAllStandardError());
+    QVERIFY2(finished, qPrintable(err));
+    QVERIFY2(batch->exitStatus() == QProcess::NormalExit && batch->exitCode() == 6,
+             qPrintable(err));
+    QVERIFY2(err.contains(fallback) && err.contains("no answer within 15 s"), qPrintable(err));
+    QVERIFY2(err.contains("Modules done: 2, passed: 2, failed: 0"), qPrintable(err));
+    QCOMPARE(err.count(question), 2);
+    const QStringList objects = out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(objects.size(), 2);
+    QVERIFY2(objects[1].contains("\"serial\":\"second\""), qPrintable(objects[1]));
+
+    QList<QStringList> rows = recordRows(place);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][5], QStringLiteral("first"));
+    rows = recordRows({"csv", QString(), fallback});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][5], QStringLiteral("second"));
+}
+
+// A CSV record on a file system that fills up in the middle of a row: the row is
+// taken back whole, the system's reason named and the row itself given on
+// standard error; once there is room again the next batch's row follows the
+// earlier ones on a line of its own. The file system is a small tmpfs of the
+// batch's own (mounting one needs root).
+void tst_ProductionLine::recordDiskFull()
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty())
+        QSKIP("a file system of the test's own needs root and unshare");
+    // The earlier shift's row padded so that the file ends 20 bytes before its
+    // first page does: tmpfs then takes 20 bytes of the next row, and no more.
+    const QByteArray header = Header + '\n';
+    const QByteArray before = "2026-12-15T17:02:11+01:00,/dev/ttyUSB0,anna,/srv/plant.tnx,00ff,";
+    const QByteArray after = ",12.00,0x000,passed,,,1.3\n";
+    const QByteArray earlier =
+        header + before +
+        QByteArray(4096 - 20 - header.size() - before.size() - after.size(), 'x') + after;
+    QCOMPARE(earlier.size(), 4076);
+    const QString mounted = m_cli.path("full");
+    QVERIFY(QDir().mkpath(mounted));
+    m_cli.writeFile("full.start", earlier);
+    VirtualModule module;
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+
+    // In a mount namespace of its own: the record on a 64 KiB tmpfs filled up,
+    // one batch; then room made, another batch; the record copied out.
+    const QString script =
+        "dir=$1; shift\n"
+        "mount -t tmpfs -o size=64k tarnix2-test \"$dir\" || exit 90\n"
+        "cp \"$dir.start\" \"$dir/record.csv\"\n"
+        "dd if=/dev/zero of=\"$dir/filler\" bs=4096 2>/dev/null\n"
+        "echo full | \"$@\" --record \"$dir/record.csv\"; first=$?\n"
+        "rm \"$dir/filler\"\n"
+        "echo again | \"$@\" --record \"$dir/record.csv\" 2>\"$dir.again\" >&2; second=$?\n"
+        "cp \"$dir/record.csv\" \"$dir.end\"\n"
+        "exit $((first * 10 + second))\n";
+    const CliRunner::Run result =
+        m_cli.run({"-m", "sh", "-c", script, "sh", mounted, m_cli.path("tarnix2-cli"), "batch",
+                   projectFile(), "--port", module.path(), "--serial-prompt", "--fast",
+                   "--language", "en"},
+                  "unshare");
+    QVERIFY2(result.status != 90, qPrintable(result.err));
+    // The first batch: exit status 6, its row not kept, said with the reason and given.
+    QVERIFY2(result.status == 60, qPrintable(result.err + m_cli.readFile("full.again")));
+    QVERIFY2(result.err.contains("this module's row was not saved (No space left on device)"),
+             qPrintable(result.err));
+    const QStringList lines = result.err.split('\n');
+    const auto given = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.contains(",full,") && line.contains(",passed,");
+    });
+    QVERIFY2(given != lines.end(), qPrintable(result.err));
+    QCOMPARE(csvFields(*given).size(), 12);
+
+    const QByteArray end = m_cli.readFile("full.end");
+    QVERIFY2(end.startsWith(earlier), end.mid(earlier.size() - 40).constData());
+    const QList<QByteArray> added = end.mid(earlier.size()).split('\n');
+    QCOMPARE(added.size(), 2); // one row, then the final line end
+    const QStringList fields = csvFields(QString::fromUtf8(added[0]));
+    QCOMPARE(fields.size(), 12);
+    QCOMPARE(fields[5], QStringLiteral("again"));
+    QCOMPARE(fields[8], QStringLiteral("passed"));
 }
 
 void tst_ProductionLine::recordRefused_data()

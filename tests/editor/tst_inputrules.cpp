@@ -344,22 +344,28 @@ void tst_InputRules::notANumberKeepsTheFocus_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("selectsText");
-    QTest::newRow("scale start") << "txtMinINModulo" << true;
-    QTest::newRow("scale end") << "txtMaxINModulo" << true;
-    QTest::newRow("R25") << "txtR25" << false;
-    QTest::newRow("B") << "txtParB" << false;
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("scale start") << "txtMinINModulo" << true << "abc";
+    QTest::newRow("scale end") << "txtMaxINModulo" << true << "abc";
+    QTest::newRow("R25") << "txtR25" << false << "abc";
+    QTest::newRow("B") << "txtParB" << false << "abc";
+    // Saved to 15 digits, these would be "inf".
+    QTest::newRow("scale end near the largest double")
+        << "txtMaxINModulo" << true << "1.7976931348623157e308";
+    QTest::newRow("R25 near the largest double") << "txtR25" << false << "1,7976931348623157e308";
 }
 
 void tst_InputRules::notANumberKeepsTheFocus()
 {
     QFETCH(QString, box);
     QFETCH(bool, selectsText);
+    QFETCH(QString, pasted);
     RulesEditor e(EnglishLocale);
     e->cmbTipo->setCurrentIndex(Ntc);
     QLineEdit* edit = e.box(box);
     e.type(edit, "1");
     // A pasted text is not filtered by key.
-    edit->setText("abc");
+    edit->setText(pasted);
     edit->setCursorPosition(1);
     QVERIFY(!e.leave(edit));
 
@@ -367,8 +373,8 @@ void tst_InputRules::notANumberKeepsTheFocus()
     QCOMPARE(e.dialogs.messages().size(), 1);
     QVERIFY(e.dialogs.messages().first().startsWith(Rejected));
     QCOMPARE(e.dialogs.requests().first().title, QStringLiteral("Attenzione!"));
-    QCOMPARE(edit->text(), QStringLiteral("abc"));
-    QCOMPARE(edit->selectedText(), selectsText ? QStringLiteral("abc") : QString());
+    QCOMPARE(edit->text(), pasted);
+    QCOMPARE(edit->selectedText(), selectsText ? pasted : QString());
     // The control that had the focus for that moment ran no rule of its own:
     // neither scale box was checked, so no caption turned red.
     QCOMPARE(CaptionColour(e->lblMinIN), QColor(Qt::black));

@@ -42,6 +42,7 @@ QList<bool> warnings(const ctlR570_2* e)
 class tst_OutputRules : public QObject {
     Q_OBJECT
 private slots:
+    void descriptionTakesWhatReopens();
     void outputValues_data();
     void outputValues();
     void loadedClipLimitsInOrder();
@@ -427,6 +428,19 @@ void tst_OutputRules::modifiedMark()
     else
         e.box(control)->setText("-");
     QCOMPARE(e.document().IsProjectModified(), marks);
+}
+
+// The description box holds what a project file gives back: no more than it
+// keeps, and once left, no blanks at either end or enclosing quotation marks.
+void tst_OutputRules::descriptionTakesWhatReopens()
+{
+    RulesEditor e(EnglishLocale);
+    e.type(e->txtDescrizione, "\"Forno 3\" ");
+    QVERIFY(e.leave(e->txtDescrizione));
+    QCOMPARE(e->txtDescrizione->text(), QStringLiteral("Forno 3"));
+    e->txtDescrizione->setText(QString(300, 'x'));
+    QCOMPARE(e->txtDescrizione->text(), QString(254, 'x'));
+    QVERIFY(e.dialogs.requests().isEmpty());
 }
 
 QTEST_MAIN(tst_OutputRules)

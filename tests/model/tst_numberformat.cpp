@@ -107,6 +107,13 @@ void tst_NumberFormat::read_data()
     QTest::newRow("en infinity") << English << "inf" << std::optional<double>();
     QTest::newRow("en not a number") << English << "nan" << std::optional<double>();
     QTest::newRow("en overflow") << English << "1e999" << std::optional<double>();
+    // Written to 15 digits these would be beyond the largest double.
+    QTest::newRow("en largest double") << English << "1.7976931348623157e308"
+                                       << std::optional<double>();
+    QTest::newRow("it near the largest double") << Italian << "1,7976931348623155e308"
+                                                << std::optional<double>();
+    QTest::newRow("en largest written to 15 digits")
+        << English << "1.79769313486231e308" << std::optional(1.79769313486231e308);
 }
 
 void tst_NumberFormat::read()

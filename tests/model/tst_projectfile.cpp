@@ -125,6 +125,13 @@ void tst_ProjectFile::refused_data()
     QTest::newRow("delay not a whole number")
         << QByteArray("ScattoAllarme=0") << QByteArray("ScattoAllarme=soon") << "ScattoAllarme"
         << "soon";
+    // Their text to 15 digits would be beyond the largest double ("inf").
+    QTest::newRow("R25 near the largest double")
+        << QByteArray("R25=n/a") << QByteArray("R25=1.7976931348623157e308") << "R25"
+        << "1.7976931348623157e308";
+    QTest::newRow("B near the largest double")
+        << QByteArray("ParB=n/a") << QByteArray("ParB=17976931348623155e292") << "ParB"
+        << "17976931348623155e292";
     QTest::newRow("another model")
         << QByteArray("NomeModulo=R570UNI2") << QByteArray("NomeModulo=R580") << "NomeModulo"
         << "R580";

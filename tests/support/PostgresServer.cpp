@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -114,4 +115,55 @@ bool PostgresServer::stop()
                {QStringLiteral("-D"), m_folder.filePath(QStringLiteral("data")),
                 QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
                 QStringLiteral("stop")});
+}
+
+bool PostgresServer::freeze(bool frozen)
+{
+    // The server's first process is named on the first line of its pid file;
+    // the others are its children.
+    QFile pidFile(m_folder.filePath(QStringLiteral("data/postmaster.pid")));
+    if (!m_running || !pidFile.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("the server is not running");
+        return false;
+    }
+    const QByteArray server = pidFile.readLine().trimmed();
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(QString::fromLatin1(server)));
+    if (!children.open(QIODevice::ReadOnly)) {
+        m_error = children.errorString();
+        return false;
+    }
+    QList<QByteArray> processes = children.readAll().simplified().split(' ');
+    // The children first when stopping, so none answers after the server stops.
+    processes.removeAll(QByteArray());
+    if (frozen)
+        processes.append(server);
+    else
+        processes.prepend(server);
+    for (const QByteArray& process : std::as_const(processes))
+        if (::kill(pid_t(process.toLong()), frozen ? SIGSTOP : SIGCONT) != 0) {
+            m_error = QStringLiteral("cannot signal process %1").arg(QString::fromLatin1(process));
+            return false;
+        }
+    return true;
+}
+
+bool PostgresServer::requestWaiting() const
+{
+    // The system's table of TCP sockets: the server's side of a connection, with
+    // bytes in its receive queue.
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    table.readLine();
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() < 5)
+            continue;
+        bool number = false;
+        const uint local = fields[1].split(':').value(1).toUInt(&number, 16);
+        const uint unread = fields[4].split(':').value(1).toUInt(nullptr, 16);
+        if (number && local == m_port && fields[2].split(':').value(1) != "0000" && unread > 0)
+            return true;
+    }
+    return false;
 }

@@ -26,6 +26,12 @@ public:
     bool start();
     // A fast shutdown: clients are cut off.
     bool stop();
+    // Stops (SIGSTOP) or resumes (SIGCONT) the server and each of its
+    // processes: to a client, a stuck server or a network cut. Its connections
+    // stay open; the system still takes what clients send.
+    bool freeze(bool frozen);
+    // Whether a client's request waits unread at the frozen server.
+    bool requestWaiting() const;
 
     uint16_t port() const { return m_port; }
     // postgresql://tarnix@127.0.0.1:PORT/postgres
