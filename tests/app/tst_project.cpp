@@ -1,5 +1,5 @@
 #include "app/ProgramTexts.h"
-#include "app/ProjectDocument.h"
+#include "program/ProjectDocument.h"
 #include "app/UserSettings.h"
 #include "app/frmMain.h"
 #include "editor/ctlR570_2.h"
@@ -68,7 +68,7 @@ void tst_Project::newProjectFile()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("new.tnx");
-    QVERIFY(window->CurrentEditor()->Salva(path));
+    QVERIFY(window->SaveProject(path));
     QCOMPARE(FileBytes::Read(path), NewProjectFile);
 }
 
@@ -79,7 +79,7 @@ void tst_Project::saveOverKeepsOtherSections()
     const QString path = QDir(program.home()).filePath("old.tnx");
     QVERIFY(
         FileBytes::Write(path, "[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=5.000\r\nExtra=1\r\n"));
-    QVERIFY(window->CurrentEditor()->Salva(path));
+    QVERIFY(window->SaveProject(path));
     const QByteArray saved = FileBytes::Read(path);
     QVERIFY(saved.startsWith(
         "[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=10.500\r\nExtra=1\r\nModoUscita=0\r\n"));
@@ -109,7 +109,7 @@ void tst_Project::saveFailures()
         QVERIFY(FileBytes::Write(path, before));
         makeReadOnly(path);
     }
-    QVERIFY(!window->CurrentEditor()->Salva(path));
+    QVERIFY(!window->SaveProject(path));
     if (kind == "readonly")
         QCOMPARE(FileBytes::Read(path), before);
     QCOMPARE(QDir(program.home()).entryList(QDir::Files | QDir::Hidden).filter(".p.tnx"),
@@ -135,7 +135,6 @@ void tst_Project::newCommand()
     const QString path = QDir(program.home()).filePath("kept.tnx");
     window->SetCurrentProjectPath(path);
     editor->txtDescrizione->setText("pump 3");
-    window->SetProjectModified(true);
     dialogs.answer(QMessageBox::StandardButton(answer));
     window->MenuItem("mnuFileNuovo")->trigger();
     QCOMPARE(dialogs.messages(), QStringList{"Save this project before closing?"});
@@ -159,7 +158,7 @@ void tst_Project::saveCommandFlow()
     frmMain* window = program.start();
     const QString existing = QDir(program.home()).filePath("plant.tnx");
     QVERIFY(FileBytes::Write(existing, "[GENERALE]\r\n"));
-    window->SetProjectModified(true);
+    window->CurrentEditor()->txtDescrizione->setText("unsaved work");
 
     dialogs.answerPath(existing);
     dialogs.answer(QMessageBox::Ok);
@@ -175,7 +174,8 @@ void tst_Project::saveCommandFlow()
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("Project correctly saved."));
-    QCOMPARE(FileBytes::Read(existing), NewProjectFile);
+    QCOMPARE(FileBytes::Read(existing),
+             QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=unsaved work"));
 
     // A titled project saves at once, without dialog or question.
     dialogs.clear();
@@ -267,14 +267,13 @@ void tst_Project::openRoundTrip()
                                        .replace("3o4_fili=0", "3o4_fili=2")
                                        .replace("MassimoOUT=10.500", "MassimoOUT=10.5")));
     window->CurrentEditor()->cmbRele->setCurrentIndex(1);
-    window->SetProjectModified(true);
     QVERIFY(window->OpenFile(path));
     ctlR570_2* editor = window->CurrentEditor();
     // A project just opened holds no change of the user's.
     QVERIFY(!program.document().IsProjectModified());
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
     QCOMPARE(editor->cmbFili->currentIndex(), 1);
-    QCOMPARE(editor->MassimoOUT, 10.5);
+    QCOMPARE(editor->Configuration().outputMaximum, 10.5);
     QCOMPARE(editor->cmbRele->currentIndex(), 1);
     QCOMPARE(window->StatusPath(), path);
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
@@ -558,8 +557,8 @@ void tst_Project::everyFieldRoundTrips()
     QCOMPARE(editor->cmbModo->currentIndex(), 1);
     QCOMPARE(editor->cmbFiltro->currentIndex(), 5);
     QCOMPARE(editor->cmbRisoluzione->currentIndex(), 2);
-    QCOMPARE(editor->MassimoIN, 250.0);
-    QCOMPARE(editor->MassimoOUT, 20.5);
+    QCOMPARE(editor->Configuration().inputScaleEnd, 250.0);
+    QCOMPARE(editor->Configuration().outputMaximum, 20.5);
     QCOMPARE(editor->txtSoglia->text(), locale.toString(150.0, 'f', 1));
     const QString third = QDir(restarted.home()).filePath("third.tnx");
     QVERIFY(window->SaveProject(third));
@@ -587,7 +586,6 @@ void tst_Project::unsavedWorkIsKept()
         other, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=from file")));
     const QString target = QDir(program.home()).filePath("mine.tnx");
     window->CurrentEditor()->txtDescrizione->setText("unsaved work");
-    window->SetProjectModified(true);
 
     dialogs.answer(QMessageBox::Yes);
     if (save == "cancel") {
@@ -693,7 +691,7 @@ void tst_Project::fileFromAnotherLocale()
     const QChar local = locale.decimalPoint().at(0);
     QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("5.000").replace('.', local));
     QCOMPARE(editor->txtMaxINModulo->text(), QStringLiteral("12.500").replace('.', local));
-    QCOMPARE(editor->MassimoIN, 12.5);
+    QCOMPARE(editor->Configuration().inputScaleEnd, 12.5);
     // An upload sends 5 V (800 counts a volt), not 5000 clamped to the scale's end.
     QCOMPARE(editor->SetParams(2), std::optional<uint16_t>(4000));
 }

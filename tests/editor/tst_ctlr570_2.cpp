@@ -1,6 +1,7 @@
 #include "editor/IndicatorDot.h"
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
+#include "model/ConfigurationFields.h"
 #include "support/RulesEditor.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ class tst_CtlR570_2 : public QObject {
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
     void listsAfterInit();
-    void initSelectsOnceAllListsAreFilled();
+    void initShowsTheStartEntries();
     void captions_data();
     void captions();
     void startUpState();
@@ -37,7 +38,7 @@ private slots:
     void dipDividerBelowTheFrameCaption_data();
     void dipDividerBelowTheFrameCaption();
     void everyControlInsideItsFrame();
-    void nuovoKeepsResolutionAndMarks();
+    void nuovoKeepsResolution();
     void nuovoWritesTheLocalesSeparator();
     void wiresCodeFollowsTheList();
 };
@@ -62,26 +63,24 @@ void tst_CtlR570_2::listsAfterInit()
     QCOMPARE(e->cmbRisoluzione->currentIndex(), 3);
 }
 
-// Init selects the start-up entries after every list is filled, and each
-// selection reaches the list's handlers once.
-void tst_CtlR570_2::initSelectsOnceAllListsAreFilled()
+// Init shows the start-up entries once every list is filled: the lists show
+// the document's value, which the project holds as unmodified.
+void tst_CtlR570_2::initShowsTheStartEntries()
 {
     ProgramSide side(1);
     ctlR570_2 editor(side.host);
     editor.show();
-    QList<QPair<int, int>> tipo;
-    connect(editor.cmbTipo, &QComboBox::currentIndexChanged, this,
-            [&](int index) { tipo << qMakePair(index, editor.cmbRisoluzione->count()); });
-    QSignalSpy modo(editor.cmbModo, &QComboBox::currentIndexChanged);
-    QSignalSpy risoluzione(editor.cmbRisoluzione, &QComboBox::currentIndexChanged);
+    QCOMPARE(editor.cmbTipo->currentIndex(), -1);
 
     editor.Init();
 
-    const QList<QPair<int, int>> once = {{0, 4}};
-    QCOMPARE(tipo, once);
-    QCOMPARE(modo.count(), 1);
-    QCOMPARE(risoluzione.count(), 1);
-    QCOMPARE(risoluzione.first().first().toInt(), 3);
+    const ModuleConfiguration& value = side.document.Edited();
+    QCOMPARE((QList<int>{editor.cmbTipo->currentIndex(), editor.cmbModo->currentIndex(),
+                         editor.cmbRisoluzione->currentIndex()}),
+             (QList<int>{value.inputType, value.outputMode, value.resolution}));
+    QCOMPARE((QList<int>{value.inputType, value.outputMode, value.resolution}),
+             (QList<int>{0, 0, 3}));
+    QVERIFY(!side.document.IsProjectModified());
 }
 
 void tst_CtlR570_2::captions_data()
@@ -297,10 +296,9 @@ void tst_CtlR570_2::everyControlInsideItsFrame()
     }
 }
 
-void tst_CtlR570_2::nuovoKeepsResolutionAndMarks()
+void tst_CtlR570_2::nuovoKeepsResolution()
 {
     RulesEditor e(BritishLocale);
-    e.document().SetProjectModified(false);
     for (QComboBox* list : {e->cmbTipo, e->cmbFili, e->cmbModo, e->cmbFiltro, e->cmbReiezione,
                             e->cmbTipoAll1, e->cmbTipoAll2, e->cmbRele})
         list->setCurrentIndex(1);
@@ -312,15 +310,12 @@ void tst_CtlR570_2::nuovoKeepsResolutionAndMarks()
     e->chkLinearizzazione->setChecked(true);
     e->lblValoreMis->setText("7.000");
     e->ShowDipSwitches(0x0FC);
-    e->MassimoIN = 3;
-    e->MinimoIN = 2;
-    e->MassimoOUT = 1;
-    e->MinimoOUT = 1;
-    e->ValoreFAULT = 1;
+    QVERIFY(e.document().IsProjectModified());
 
     e->Nuovo();
 
-    QVERIFY(e.document().IsProjectModified());
+    // A new project holds no change of the user's.
+    QVERIFY(!e.document().IsProjectModified());
     QCOMPARE(e->cmbRisoluzione->currentText(), QStringLiteral("14"));
     for (QComboBox* list : {e->cmbTipo, e->cmbFili, e->cmbModo, e->cmbFiltro, e->cmbReiezione,
                             e->cmbTipoAll1, e->cmbTipoAll2, e->cmbRele})
@@ -341,11 +336,9 @@ void tst_CtlR570_2::nuovoKeepsResolutionAndMarks()
     QCOMPARE(e->lblValoreMis->text(), QString());
     QCOMPARE(e->DipSwitches->Stato(), 0);
     QVERIFY(e->lblMessConfig->isHidden());
-    QCOMPARE(e->MassimoIN, 20.0);
-    QCOMPARE(e->MinimoIN, -20.0);
-    QCOMPARE(e->MassimoOUT, 10.5);
-    QCOMPARE(e->MinimoOUT, 0.0);
-    QCOMPARE(e->ValoreFAULT, 0.0);
+    ModuleConfiguration fresh;
+    fresh.resolution = 1;
+    QCOMPARE(e.document().Edited(), fresh);
 }
 
 // The boxes are read back with the locale's rules, so a new configuration writes
@@ -368,14 +361,17 @@ void tst_CtlR570_2::wiresCodeFollowsTheList()
     RulesEditor e(BritishLocale);
     e->cmbTipo->setCurrentIndex(4); // Pt100: the wires list is enabled
     e->cmbFili->setCurrentIndex(1);
-    QCOMPARE(e->WiresCode(), 2);
+    const auto wiresCode = [&e] {
+        return ConfigurationFields::Find("3o4_fili")->text(e.document().Edited()).toInt();
+    };
+    QCOMPARE(wiresCode(), 2);
     QVERIFY(e->cmbFili->isEnabled());
     e->gbR570UNI2->setEnabled(false);
-    QCOMPARE(e->WiresCode(), 2);
+    QCOMPARE(wiresCode(), 2);
     e->gbR570UNI2->setEnabled(true);
     e->cmbTipo->setCurrentIndex(7); // Tc J: no wires
     QVERIFY(!e->cmbFili->isEnabled());
-    QCOMPARE(e->WiresCode(), 0);
+    QCOMPARE(wiresCode(), 0);
 }
 
 QTEST_MAIN(tst_CtlR570_2)

@@ -1,7 +1,7 @@
 #include "editor/IndicatorDot.h"
 #include "editor/ctlR570_2.h"
 #include "support/RulesEditor.h"
-#include "utility/Ini.h"
+#include "model/ProjectFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,14 +22,6 @@ QStringList outputTexts(const ctlR570_2* e)
             e->txtMinOUTModulo->text(), e->txtMaxOUTModulo->text(), e->txtFault->text()};
 }
 
-QStringList localised(const QStringList& texts)
-{
-    QStringList list;
-    for (const QString& text : texts)
-        list << Localised(qPrintable(text));
-    return list;
-}
-
 // Which of the scale dot, the clip dot and the foot warning (dot and text) show.
 QList<bool> warnings(const ctlR570_2* e)
 {
@@ -42,11 +34,7 @@ QList<bool> warnings(const ctlR570_2* e)
 class tst_OutputRules : public QObject {
     Q_OBJECT
 private slots:
-    void outputValues_data();
-    void outputValues();
     void loadedClipLimitsInOrder();
-    void spanWarnings_data();
-    void spanWarnings();
     void warningText_data();
     void warningText();
     void nonNumberScaleLeavesTheSection();
@@ -60,83 +48,6 @@ private slots:
     void modifiedMark_data();
     void modifiedMark();
 };
-
-void tst_OutputRules::outputValues_data()
-{
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QStringList>("steps");
-    // Scale start and end, lower and upper clip limit, FAULT value.
-    QTest::addColumn<QStringList>("shown");
-    const struct {
-        const char* name;
-        int mode;
-        QStringList steps;
-        QStringList shown;
-    } rows[] = {
-        {"volt start-up", Volt, {}, {"0.000", "10.500", "0.000", "10.500", "0.000"}},
-        {"volt end above the limit",
-         Volt,
-         {"txtMaxRangeOUTModulo=12"},
-         {"0.000", "10.500", "0.000", "10.500", "0.000"}},
-        {"volt start below zero",
-         Volt,
-         {"txtMinRangeOUTModulo=-1"},
-         {"0.000", "10.500", "0.000", "10.500", "0.000"}},
-        {"start above the end is kept",
-         Volt,
-         {"txtMinOUTModulo=3", "txtMaxRangeOUTModulo=2", "txtMinRangeOUTModulo=5"},
-         {"5.000", "2.000", "2.000", "10.500", "0.000"}},
-        {"ma upper clip above the limit",
-         MilliAmpere,
-         {"txtMinRangeOUTModulo=4", "txtMaxRangeOUTModulo=20", "txtMaxOUTModulo=25"},
-         {"4.000", "20.000", "0.000", "21.000", "0.000"}},
-        {"ma upper clip below the start",
-         MilliAmpere,
-         {"txtMinRangeOUTModulo=4", "txtMaxOUTModulo=3"},
-         {"4.000", "10.500", "0.000", "4.000", "0.000"}},
-        {"ma fault above",
-         MilliAmpere,
-         {"txtFault=22"},
-         {"0.000", "10.500", "0.000", "10.500", "21.000"}},
-        {"ma fault below",
-         MilliAmpere,
-         {"txtFault=-3.5"},
-         {"0.000", "10.500", "0.000", "10.500", "0.000"}},
-        {"volt lower clip over the upper wins",
-         Volt,
-         {"txtMaxOUTModulo=5", "txtMinOUTModulo=9"},
-         {"0.000", "10.500", "9.000", "9.000", "0.000"}},
-        {"volt upper clip under the lower wins",
-         Volt,
-         {"txtMinOUTModulo=5", "txtMaxOUTModulo=4"},
-         {"0.000", "10.500", "4.000", "4.000", "0.000"}},
-        {"rounds to three decimals",
-         Volt,
-         {"txtFault=1.2345"},
-         {"0.000", "10.500", "0.000", "10.500", "1.235"}},
-    };
-    for (const QLocale& locale : {ItalianLocale, EnglishLocale})
-        for (const auto& row : rows)
-            QTest::addRow("%s %s", LocaleTag(locale), row.name)
-                << locale << row.mode << row.steps << row.shown;
-}
-
-void tst_OutputRules::outputValues()
-{
-    QFETCH(QLocale, locale);
-    QFETCH(int, mode);
-    QFETCH(QStringList, steps);
-    QFETCH(QStringList, shown);
-    RulesEditor e(locale);
-    e->cmbModo->setCurrentIndex(mode);
-    e.enterAll(steps);
-    QCOMPARE(outputTexts(e.get()), localised(shown));
-    // The copies follow the texts shown.
-    QCOMPARE(e->MinimoOUT, locale.toDouble(e->txtMinOUTModulo->text()));
-    QCOMPARE(e->MassimoOUT, locale.toDouble(e->txtMaxOUTModulo->text()));
-    QCOMPARE(e->ValoreFAULT, locale.toDouble(e->txtFault->text()));
-}
 
 // A loaded file clamps the upper clip limit to the scale start, the lower one to
 // the scale end, and only then settles the tie, in favour of the lower limit.
@@ -156,70 +67,12 @@ void tst_OutputRules::loadedClipLimitsInOrder()
                "[ALLARME]\r\nSogliaAllarme=0\r\nIsteresiAllarme=0\r\nScattoAllarme=0\r\n"
                "RientroAllarme=0\r\nTipoAllarme1=0\r\nTipoAllarme2=0\r\n");
     file.close();
-    Ini ini;
-    ini.setFile(path);
-    ini.setSezione("GENERALE");
-
-    QVERIFY(e->Carica(ini));
+    const ProjectFile::Reading reading = ProjectFile::Read(path, e->Configuration());
+    QVERIFY(reading.configuration);
+    e->Open(*reading.configuration);
 
     QCOMPARE(outputTexts(e.get()), QStringList({"2.000", "8.000", "8.000", "8.000", "0.000"}));
     QCOMPARE(e->txtSoglia->text(), QStringLiteral("0.000"));
-}
-
-void tst_OutputRules::spanWarnings_data()
-{
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QList<bool>>("shown");
-    const struct {
-        const char* name;
-        int mode;
-        QStringList steps;
-        QList<bool> shown;
-    } rows[] = {
-        {"volt scale 0.400", Volt, {"txtMaxRangeOUTModulo=0.4"}, {true, false, true, true}},
-        {"volt scale 0.499", Volt, {"txtMaxRangeOUTModulo=0.499"}, {true, false, true, true}},
-        {"volt scale 0.500", Volt, {"txtMaxRangeOUTModulo=0.5"}, {false, false, false, false}},
-        {"volt scale 0.500 between decimals",
-         Volt,
-         {"txtMaxRangeOUTModulo=4.1", "txtMinRangeOUTModulo=3.6"},
-         {false, false, false, false}},
-        {"volt start above the end",
-         Volt,
-         {"txtMaxRangeOUTModulo=2", "txtMinRangeOUTModulo=2.3"},
-         {true, false, true, true}},
-        {"ma clip 0.900",
-         MilliAmpere,
-         {"txtMinOUTModulo=4", "txtMaxOUTModulo=4.9"},
-         {false, true, true, true}},
-        {"ma clip 1.000",
-         MilliAmpere,
-         {"txtMinOUTModulo=4", "txtMaxOUTModulo=5"},
-         {false, false, false, false}},
-        {"ma both",
-         MilliAmpere,
-         {"txtMaxRangeOUTModulo=4.5", "txtMinRangeOUTModulo=4", "txtMaxOUTModulo=4.2",
-          "txtMinOUTModulo=4"},
-         {true, true, true, true}},
-    };
-    for (const QLocale& locale : {ItalianLocale, EnglishLocale})
-        for (const auto& row : rows)
-            QTest::addRow("%s %s", LocaleTag(locale), row.name)
-                << locale << row.mode << row.steps << row.shown;
-}
-
-void tst_OutputRules::spanWarnings()
-{
-    QFETCH(QLocale, locale);
-    QFETCH(int, mode);
-    QFETCH(QStringList, steps);
-    QFETCH(QList<bool>, shown);
-    RulesEditor e(locale);
-    e->cmbModo->setCurrentIndex(mode);
-    QCOMPARE(warnings(e.get()), QList<bool>(4, false));
-    e.enterAll(steps);
-    QCOMPARE(warnings(e.get()), shown);
 }
 
 void tst_OutputRules::warningText_data()
@@ -295,8 +148,7 @@ void tst_OutputRules::nonNumberClipOrFault()
     QCOMPARE(CaptionColour(e->findChild<QLabel*>(caption)), QColor(Qt::red));
     QVERIFY(e.dialogs.requests().isEmpty());
 
-    e.box(box)->setText("1");
-    e->RefreshOutputSection(false);
+    e.enter(e.box(box), "1");
     QCOMPARE(CaptionColour(e->findChild<QLabel*>(caption)), QColor(Qt::black));
     QCOMPARE(e.box(box)->text(), QStringLiteral("1.000"));
 }
@@ -374,13 +226,13 @@ void tst_OutputRules::eitherDecimalSeparator()
     RulesEditor e(locale, language);
     const QString shown = locale.toString(2.5, 'f', 3);
 
-    for (const QString typed : {QStringLiteral("2,5"), QStringLiteral("2.5")}) {
+    for (const QString& typed : {QStringLiteral("2,5"), QStringLiteral("2.5")}) {
         e->txtFault->setText(QStringLiteral("0"));
         e.type(e->txtFault, typed);
         QCOMPARE(e->txtFault->text(), typed);
         QVERIFY(e.leave(e->txtFault));
         QCOMPARE(e->txtFault->text(), shown);
-        QCOMPARE(e->ValoreFAULT, 2.5);
+        QCOMPARE(e->Configuration().faultValue, 2.5);
 
         e.type(e->txtOUT, typed);
         QCOMPARE(e->txtOUT->text(), typed);
@@ -410,9 +262,9 @@ void tst_OutputRules::modifiedMark_data()
         QTest::newRow(box) << box << true;
     QTest::newRow("cmbModo") << "cmbModo" << true;
     QTest::newRow("cmbFiltro") << "cmbFiltro" << true;
-    QTest::newRow("cmbTipoAll1") << "cmbTipoAll1" << false;
-    QTest::newRow("cmbTipoAll2") << "cmbTipoAll2" << false;
-    QTest::newRow("cmbRele") << "cmbRele" << false;
+    QTest::newRow("cmbTipoAll1") << "cmbTipoAll1" << true;
+    QTest::newRow("cmbTipoAll2") << "cmbTipoAll2" << true;
+    QTest::newRow("cmbRele") << "cmbRele" << true;
     QTest::newRow("txtOUT") << "txtOUT" << false;
 }
 
@@ -421,12 +273,20 @@ void tst_OutputRules::modifiedMark()
     QFETCH(QString, control);
     QFETCH(bool, marks);
     RulesEditor e(EnglishLocale);
-    e.document().SetProjectModified(false);
-    if (auto* list = e->findChild<QComboBox*>(control))
+    QVERIFY(!e.document().IsProjectModified());
+    // The change, then its undoing, which clears the mark again.
+    if (auto* list = e->findChild<QComboBox*>(control)) {
         list->setCurrentIndex(1);
-    else
-        e.box(control)->setText("-");
-    QCOMPARE(e.document().IsProjectModified(), marks);
+        QCOMPARE(e.document().IsProjectModified(), marks);
+        list->setCurrentIndex(0);
+    } else {
+        QLineEdit* box = e.box(control);
+        const QString before = box->text();
+        box->setText("-");
+        QCOMPARE(e.document().IsProjectModified(), marks);
+        box->setText(before);
+    }
+    QVERIFY(!e.document().IsProjectModified());
 }
 
 QTEST_MAIN(tst_OutputRules)

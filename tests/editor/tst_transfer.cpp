@@ -91,7 +91,6 @@ void tst_Transfer::downloadSequence()
     frmMain* window = bench.program.window();
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
     QSignalSpy progress(editor->pb, &QProgressBar::valueChanged);
-    window->SetProjectModified(false);
     // FAULT at 11 V, beyond the Volt output's 10.5 V: named, and held at 10.5 V.
     QString fault = bench.text(1122).trimmed();
     fault.chop(1);

@@ -1,4 +1,4 @@
-#include "app/ProjectDocument.h"
+#include "program/ProjectDocument.h"
 #include "app/ReportPrinter.h"
 #include "app/frmMain.h"
 #include "editor/ctlDIP_Integer.h"

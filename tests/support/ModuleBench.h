@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ProgramTexts.h"
-#include "app/ProjectDocument.h"
+#include "program/ProjectDocument.h"
 #include "app/UserSettings.h"
 #include "app/frmMain.h"
 #include "editor/ctlDIP_Integer.h"
