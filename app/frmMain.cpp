@@ -4,7 +4,6 @@
 #include "app/ManualOpener.h"
 #include "app/ModuleComparison.h"
 #include "app/ProgramTexts.h"
-#include "program/ProjectDocument.h"
 #include "app/ReportPrinter.h"
 #include "app/ToolbarPictures.h"
 #include "app/UserSettings.h"
@@ -16,6 +15,7 @@
 #include "exchange/ModuleSession.h"
 #include "link/SerialPortControl.h"
 #include "program/ProgramSettings.h"
+#include "program/ProjectDocument.h"
 #include "trend/TrendRun.h"
 #include "trend/TrendWindow.h"
 #include "utility/DesktopSeam.h"
@@ -391,18 +391,20 @@ void frmMain::CompareWithModule()
     }
     EnableDeviceCommands(false);
     // Test mode waits too: one job at a time on the line.
-    const bool testStart = editor->btnTestON->isEnabled();
-    const bool testStop = editor->btnTestOFF->isEnabled();
-    editor->btnTestON->setEnabled(false);
-    editor->btnTestOFF->setEnabled(false);
+    auto* testOn = editor->findChild<QPushButton*>(QStringLiteral("btnTestON"));
+    auto* testOff = editor->findChild<QPushButton*>(QStringLiteral("btnTestOFF"));
+    const bool testStart = testOn->isEnabled();
+    const bool testStop = testOff->isEnabled();
+    testOn->setEnabled(false);
+    testOff->setEnabled(false);
     // A channel kept from a failed job would share the control's events.
     m_exchange->SetPort(m_exchange->Port());
     auto* comparison = new ModuleComparison(this, m_host, m_comm, m_settings.GetComPort(),
                                             m_settings.FastReplies(), m_document.Edited());
     connect(comparison, &ModuleComparison::finished, this,
-            [this, comparison, editor, testStart, testStop] {
-        editor->btnTestON->setEnabled(testStart);
-        editor->btnTestOFF->setEnabled(testStop);
+            [this, comparison, testOn, testOff, testStart, testStop] {
+        testOn->setEnabled(testStart);
+        testOff->setEnabled(testStop);
         EnableDeviceCommands(true);
         comparison->deleteLater();
     });

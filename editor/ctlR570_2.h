@@ -76,9 +76,6 @@ public:
     ModuleExchange* Exchange() const { return m_exchange; }
     void Download();
     void Upload();
-    // The register value of an upload step, coded from the fields; nothing when a
-    // field cannot be coded.
-    std::optional<uint16_t> SetParams(int step) const;
     // The field behind an upload step's register: its project-file key and its
     // caption as shown; both empty for the option bits, which always code.
     struct UploadField {
@@ -109,6 +106,19 @@ public:
     bool EndTestBeforeClosing();
     static constexpr int ClosingWait = 2000;
 
+signals:
+    // true when the test mode has just ended, false when it has just begun.
+    void TestModeChanged(bool ended);
+    // Test mode's manual output value was beyond the output's limits and was
+    // clamped to this value.
+    void ManualOutputClamped(double value);
+    // A download or upload has ended, whatever its outcome.
+    void LavoroFinito();
+    // A short note on a job that succeeded, for the status bar.
+    void JobNotice(const QString& text);
+
+private:
+    // The controls, found by their object names from outside.
     // Outer frame.
     QGroupBox* gbR570UNI2;
     QLabel* lblVersFirmware;
@@ -230,18 +240,6 @@ public:
     QLabel* lblSW2;
     QLabel* lblMessConfig;
 
-signals:
-    // true when the test mode has just ended, false when it has just begun.
-    void TestModeChanged(bool ended);
-    // Test mode's manual output value was beyond the output's limits and was
-    // clamped to this value.
-    void ManualOutputClamped(double value);
-    // A download or upload has ended, whatever its outcome.
-    void LavoroFinito();
-    // A short note on a job that succeeded, for the status bar.
-    void JobNotice(const QString& text);
-
-private:
     void BuildOuterFrame();
     void BuildInputFrame();
     void BuildOutputFrame();

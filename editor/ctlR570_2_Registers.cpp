@@ -7,16 +7,9 @@
 #include "model/ConfigurationCodec.h"
 #include "program/OutcomeMessage.h"
 
-
-std::optional<uint16_t> ctlR570_2::SetParams(int step) const
-{
-    return ConfigurationCodec::EncodeStep(m_model.Value(), step, m_model.FirstDraft());
-}
-
 ctlR570_2::UploadField ctlR570_2::UploadFieldOf(int step) const
 {
-    const QString key =
-        ConfigurationCodec::KeyOfStep(m_model.Value(), step, m_model.FirstDraft());
+    const QString key = ConfigurationCodec::KeyOfStep(m_model.Value(), step, m_model.FirstDraft());
     if (key.isEmpty())
         return {};
     return {key, OutcomeMessage::Caption(key, [this](int id) { return m_host.Text(id); })};

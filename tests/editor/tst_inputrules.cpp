@@ -49,26 +49,34 @@ void tst_InputRules::thermistorFields()
 {
     RulesEditor e(EnglishLocale);
     const auto enabled = [&] {
-        return QList<bool>{e->lblR25->isEnabled(), e->txtR25->isEnabled(), e->lblOhm->isEnabled(),
-                           e->lblParB->isEnabled(), e->txtParB->isEnabled()};
+        return QList<bool>{e->findChild<QLabel*>("lblR25")->isEnabled(),
+                           e->findChild<QLineEdit*>("txtR25")->isEnabled(),
+                           e->findChild<QLabel*>("lblOhm")->isEnabled(),
+                           e->findChild<QLabel*>("lblParB")->isEnabled(),
+                           e->findChild<QLineEdit*>("txtParB")->isEnabled()};
     };
-    QCOMPARE(texts({e->txtR25, e->txtParB}), QStringList({"n/a", "n/a"}));
+    QCOMPARE(texts({e->findChild<QLineEdit*>("txtR25"), e->findChild<QLineEdit*>("txtParB")}),
+             QStringList({"n/a", "n/a"}));
     QCOMPARE(enabled(), QList<bool>(5, false));
 
-    e->cmbTipo->setCurrentIndex(Ntc);
-    QCOMPARE(texts({e->txtR25, e->txtParB}), QStringList({"1000", "1000"}));
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(Ntc);
+    QCOMPARE(texts({e->findChild<QLineEdit*>("txtR25"), e->findChild<QLineEdit*>("txtParB")}),
+             QStringList({"1000", "1000"}));
     QCOMPARE(enabled(), QList<bool>(5, true));
-    e.enter(e->txtR25, "2200");
+    e.enter(e->findChild<QLineEdit*>("txtR25"), "2200");
     // The input section's refresh keeps a value that is not "n/a".
-    e.enter(e->txtSoglia, "0");
-    QCOMPARE(texts({e->txtR25, e->txtParB}), QStringList({"2200", "1000"}));
+    e.enter(e->findChild<QLineEdit*>("txtSoglia"), "0");
+    QCOMPARE(texts({e->findChild<QLineEdit*>("txtR25"), e->findChild<QLineEdit*>("txtParB")}),
+             QStringList({"2200", "1000"}));
 
-    e->cmbTipo->setCurrentIndex(Pt100);
-    QCOMPARE(texts({e->txtR25, e->txtParB}), QStringList({"n/a", "n/a"}));
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(Pt100);
+    QCOMPARE(texts({e->findChild<QLineEdit*>("txtR25"), e->findChild<QLineEdit*>("txtParB")}),
+             QStringList({"n/a", "n/a"}));
     QCOMPARE(enabled(), QList<bool>(5, false));
 
-    e->cmbTipo->setCurrentIndex(Ntc);
-    QCOMPARE(texts({e->txtR25, e->txtParB}), QStringList({"1000", "1000"}));
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(Ntc);
+    QCOMPARE(texts({e->findChild<QLineEdit*>("txtR25"), e->findChild<QLineEdit*>("txtParB")}),
+             QStringList({"1000", "1000"}));
 }
 
 void tst_InputRules::extrasFollowTheType_data()
@@ -114,37 +122,40 @@ void tst_InputRules::extrasFollowTheType()
     QFETCH(QString, lowest);
     QFETCH(QString, highest);
     RulesEditor e(EnglishLocale);
-    e->cmbFili->setCurrentIndex(1);
-    e->chkLinearizzazione->setChecked(true);
-    e->cmbTipo->setCurrentIndex(type);
+    e->findChild<QComboBox*>("cmbFili")->setCurrentIndex(1);
+    e->findChild<QCheckBox*>("chkLinearizzazione")->setChecked(true);
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(type);
 
-    QCOMPARE(e->cmbFili->isEnabled(), wires);
-    QCOMPARE(e->lblFili->isEnabled(), wires);
-    QCOMPARE(e->chkLinearizzazione->isEnabled(), root);
+    QCOMPARE(e->findChild<QComboBox*>("cmbFili")->isEnabled(), wires);
+    QCOMPARE(e->findChild<QLabel*>("lblFili")->isEnabled(), wires);
+    QCOMPARE(e->findChild<QCheckBox*>("chkLinearizzazione")->isEnabled(), root);
     // Disabled controls keep their choice.
-    QCOMPARE(e->cmbFili->currentIndex(), 1);
-    QVERIFY(e->chkLinearizzazione->isChecked());
+    QCOMPARE(e->findChild<QComboBox*>("cmbFili")->currentIndex(), 1);
+    QVERIFY(e->findChild<QCheckBox*>("chkLinearizzazione")->isChecked());
     QCOMPARE(ConfigurationFields::Find("3o4_fili")->text(e.document().Edited()),
              QString::number(wires ? 2 : 0));
-    for (const QLabel* label : {e->lblUnita1, e->lblUnita2, e->lblUnita3, e->lblUnita4,
-                                e->lblUnita10, e->lblUnita11, e->lblUnita12})
+    for (const QLabel* label :
+         {e->findChild<QLabel*>("lblUnita1"), e->findChild<QLabel*>("lblUnita2"),
+          e->findChild<QLabel*>("lblUnita3"), e->findChild<QLabel*>("lblUnita4"),
+          e->findChild<QLabel*>("lblUnita10"), e->findChild<QLabel*>("lblUnita11"),
+          e->findChild<QLabel*>("lblUnita12")})
         QCOMPARE(label->text(), unit);
-    QCOMPARE(e->lblMinRangeModulo->text(), lowest);
-    QCOMPARE(e->lblMaxRangeModulo->text(), highest);
+    QCOMPARE(e->findChild<QLabel*>("lblMinRangeModulo")->text(), lowest);
+    QCOMPARE(e->findChild<QLabel*>("lblMaxRangeModulo")->text(), highest);
 }
 
 void tst_InputRules::rejectionCheckBox()
 {
     RulesEditor e(EnglishLocale);
-    e->cmbReiezione->setCurrentIndex(1);
-    QTest::mouseClick(e->chkReiezione, Qt::LeftButton);
-    QVERIFY(!e->chkReiezione->isChecked());
-    QVERIFY(!e->cmbReiezione->isEnabled());
-    QVERIFY(!e->lblReiezione->isEnabled());
-    QTest::mouseClick(e->chkReiezione, Qt::LeftButton);
-    QVERIFY(e->cmbReiezione->isEnabled());
-    QVERIFY(e->lblReiezione->isEnabled());
-    QCOMPARE(e->cmbReiezione->currentIndex(), 1);
+    e->findChild<QComboBox*>("cmbReiezione")->setCurrentIndex(1);
+    QTest::mouseClick(e->findChild<QCheckBox*>("chkReiezione"), Qt::LeftButton);
+    QVERIFY(!e->findChild<QCheckBox*>("chkReiezione")->isChecked());
+    QVERIFY(!e->findChild<QComboBox*>("cmbReiezione")->isEnabled());
+    QVERIFY(!e->findChild<QLabel*>("lblReiezione")->isEnabled());
+    QTest::mouseClick(e->findChild<QCheckBox*>("chkReiezione"), Qt::LeftButton);
+    QVERIFY(e->findChild<QComboBox*>("cmbReiezione")->isEnabled());
+    QVERIFY(e->findChild<QLabel*>("lblReiezione")->isEnabled());
+    QCOMPARE(e->findChild<QComboBox*>("cmbReiezione")->currentIndex(), 1);
 }
 
 void tst_InputRules::keyFilter_data()
@@ -186,7 +197,7 @@ void tst_InputRules::keyFilter()
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     RulesEditor e(locale);
-    e->cmbTipo->setCurrentIndex(Ntc);
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(Ntc);
     e.type(e.box(box), typed);
     QCOMPARE(e.box(box)->text(), kept);
     // Keys that type no character reach the box.
@@ -209,7 +220,7 @@ void tst_InputRules::notANumberKeepsTheFocus()
     QFETCH(QString, box);
     QFETCH(bool, selectsText);
     RulesEditor e(EnglishLocale);
-    e->cmbTipo->setCurrentIndex(Ntc);
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(Ntc);
     QLineEdit* edit = e.box(box);
     e.type(edit, "1");
     // A pasted text is not filtered by key.
@@ -225,8 +236,8 @@ void tst_InputRules::notANumberKeepsTheFocus()
     QCOMPARE(edit->selectedText(), selectsText ? QStringLiteral("abc") : QString());
     // The control that had the focus for that moment ran no rule of its own:
     // neither scale box was checked, so no caption turned red.
-    QCOMPARE(CaptionColour(e->lblMinIN), QColor(Qt::black));
-    QCOMPARE(CaptionColour(e->lblMaxIN), QColor(Qt::black));
+    QCOMPARE(CaptionColour(e->findChild<QLabel*>("lblMinIN")), QColor(Qt::black));
+    QCOMPARE(CaptionColour(e->findChild<QLabel*>("lblMaxIN")), QColor(Qt::black));
 
     // Once the text is a number the focus moves on.
     e.type(edit, "2");
@@ -238,40 +249,44 @@ void tst_InputRules::nonNumberScaleAfterFailedLoad()
 {
     RulesEditor e(ItalianLocale, 0);
     // What a failed load leaves behind.
-    e->txtMinINModulo->setText("x");
-    e->txtSoglia->setText("99");
-    e->txtScatto->setText("300");
+    e->findChild<QLineEdit*>("txtMinINModulo")->setText("x");
+    e->findChild<QLineEdit*>("txtSoglia")->setText("99");
+    e->findChild<QLineEdit*>("txtScatto")->setText("300");
 
-    e->cmbTipo->setCurrentIndex(Pt100);
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(Pt100);
 
-    QCOMPARE(e->lblMinIN->text(), QStringLiteral("Minimo Ingresso:"));
-    QCOMPARE(CaptionColour(e->lblMinIN), QColor(Qt::red));
-    QCOMPARE(CaptionColour(e->lblMaxIN), QColor(Qt::black));
-    QCOMPARE(texts({e->txtMinINModulo, e->txtMaxINModulo, e->txtSoglia, e->txtScatto}),
+    QCOMPARE(e->findChild<QLabel*>("lblMinIN")->text(), QStringLiteral("Minimo Ingresso:"));
+    QCOMPARE(CaptionColour(e->findChild<QLabel*>("lblMinIN")), QColor(Qt::red));
+    QCOMPARE(CaptionColour(e->findChild<QLabel*>("lblMaxIN")), QColor(Qt::black));
+    QCOMPARE(texts({e->findChild<QLineEdit*>("txtMinINModulo"),
+                    e->findChild<QLineEdit*>("txtMaxINModulo"),
+                    e->findChild<QLineEdit*>("txtSoglia"), e->findChild<QLineEdit*>("txtScatto")}),
              QStringList({"x", "20,000", "99", "300"}));
-    QCOMPARE(e->lblUnita3->text(), QStringLiteral("°C"));
-    QCOMPARE(e->lblMinRangeModulo->text(), QStringLiteral("-200,0"));
-    QVERIFY(e->cmbFili->isEnabled());
-    QVERIFY(!e->chkLinearizzazione->isEnabled());
+    QCOMPARE(e->findChild<QLabel*>("lblUnita3")->text(), QStringLiteral("°C"));
+    QCOMPARE(e->findChild<QLabel*>("lblMinRangeModulo")->text(), QStringLiteral("-200,0"));
+    QVERIFY(e->findChild<QComboBox*>("cmbFili")->isEnabled());
+    QVERIFY(!e->findChild<QCheckBox*>("chkLinearizzazione")->isEnabled());
     QVERIFY(e.dialogs.requests().isEmpty());
 
     // Once the box holds a number again the caption is black.
-    e.enter(e->txtMinINModulo, "-5");
-    QCOMPARE(CaptionColour(e->lblMinIN), QColor(Qt::black));
-    QCOMPARE(e->txtMinINModulo->text(), QStringLiteral("-5,0"));
+    e.enter(e->findChild<QLineEdit*>("txtMinINModulo"), "-5");
+    QCOMPARE(CaptionColour(e->findChild<QLabel*>("lblMinIN")), QColor(Qt::black));
+    QCOMPARE(e->findChild<QLineEdit*>("txtMinINModulo")->text(), QStringLiteral("-5,0"));
 }
 
 void tst_InputRules::nonNumberAlarmBoxesAfterFailedLoad()
 {
     RulesEditor e(EnglishLocale);
-    e->txtSoglia->setText("x");
-    e->txtRientro->setText("y");
-    e->txtScatto->setText("300");
+    e->findChild<QLineEdit*>("txtSoglia")->setText("x");
+    e->findChild<QLineEdit*>("txtRientro")->setText("y");
+    e->findChild<QLineEdit*>("txtScatto")->setText("300");
 
-    e.enter(e->txtIsteresi, "99");
+    e.enter(e->findChild<QLineEdit*>("txtIsteresi"), "99");
 
-    QCOMPARE(texts({e->txtSoglia, e->txtRientro, e->txtIsteresi, e->txtScatto}),
-             QStringList({"x", "y", "30.000", "255"}));
+    QCOMPARE(
+        texts({e->findChild<QLineEdit*>("txtSoglia"), e->findChild<QLineEdit*>("txtRientro"),
+               e->findChild<QLineEdit*>("txtIsteresi"), e->findChild<QLineEdit*>("txtScatto")}),
+        QStringList({"x", "y", "30.000", "255"}));
 }
 
 void tst_InputRules::modifiedMark_data()
@@ -298,7 +313,7 @@ void tst_InputRules::modifiedMark()
     QVERIFY(!e.document().IsProjectModified());
     if (action == "txtR25" || action == "txtParB") {
         // A type that takes them up, as saved.
-        e->cmbTipo->setCurrentIndex(18);
+        e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(18);
         e.document().MarkSaved();
     }
     // The change, then its undoing, which clears the mark again.
@@ -325,8 +340,8 @@ void tst_InputRules::modifiedMark()
 void tst_InputRules::closingWithARejectedTextShowsNothing()
 {
     RulesEditor e(EnglishLocale);
-    e.type(e->txtMaxINModulo, "1");
-    e->txtMaxINModulo->setText("abc");
+    e.type(e->findChild<QLineEdit*>("txtMaxINModulo"), "1");
+    e->findChild<QLineEdit*>("txtMaxINModulo")->setText("abc");
     e.destroyEditor();
     QCOMPARE(e.dialogs.messages(), QStringList());
 }

@@ -1,7 +1,7 @@
 #include "editor/IndicatorDot.h"
 #include "editor/ctlR570_2.h"
-#include "support/RulesEditor.h"
 #include "model/ProjectFile.h"
+#include "support/RulesEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,15 +18,20 @@ enum Mode { Volt = 0, MilliAmpere = 1 };
 
 QStringList outputTexts(const ctlR570_2* e)
 {
-    return {e->txtMinRangeOUTModulo->text(), e->txtMaxRangeOUTModulo->text(),
-            e->txtMinOUTModulo->text(), e->txtMaxOUTModulo->text(), e->txtFault->text()};
+    return {e->findChild<QLineEdit*>("txtMinRangeOUTModulo")->text(),
+            e->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->text(),
+            e->findChild<QLineEdit*>("txtMinOUTModulo")->text(),
+            e->findChild<QLineEdit*>("txtMaxOUTModulo")->text(),
+            e->findChild<QLineEdit*>("txtFault")->text()};
 }
 
 // Which of the scale dot, the clip dot and the foot warning (dot and text) show.
 QList<bool> warnings(const ctlR570_2* e)
 {
-    return {e->shWarnMaxMinRange->isVisible(), e->shWarnMaxMin->isVisible(),
-            e->shWarning->isVisible(), e->lblWarning->isVisible()};
+    return {e->findChild<IndicatorDot*>("shWarnMaxMinRange")->isVisible(),
+            e->findChild<IndicatorDot*>("shWarnMaxMin")->isVisible(),
+            e->findChild<IndicatorDot*>("shWarning")->isVisible(),
+            e->findChild<QLabel*>("lblWarning")->isVisible()};
 }
 
 } // namespace
@@ -72,7 +77,7 @@ void tst_OutputRules::loadedClipLimitsInOrder()
     e->Open(*reading.configuration);
 
     QCOMPARE(outputTexts(e.get()), QStringList({"2.000", "8.000", "8.000", "8.000", "0.000"}));
-    QCOMPARE(e->txtSoglia->text(), QStringLiteral("0.000"));
+    QCOMPARE(e->findChild<QLineEdit*>("txtSoglia")->text(), QStringLiteral("0.000"));
 }
 
 void tst_OutputRules::warningText_data()
@@ -92,28 +97,28 @@ void tst_OutputRules::warningText()
     QFETCH(int, language);
     QFETCH(QString, text);
     RulesEditor e(EnglishLocale, language);
-    e.enter(e->txtMaxOUTModulo, "0.1");
-    QVERIFY(e->lblWarning->isVisible());
-    QCOMPARE(e->lblWarning->text(), text);
+    e.enter(e->findChild<QLineEdit*>("txtMaxOUTModulo"), "0.1");
+    QVERIFY(e->findChild<QLabel*>("lblWarning")->isVisible());
+    QCOMPARE(e->findChild<QLabel*>("lblWarning")->text(), text);
     // Widening the span again hides the warning.
-    e.enter(e->txtMaxOUTModulo, "1");
+    e.enter(e->findChild<QLineEdit*>("txtMaxOUTModulo"), "1");
     QCOMPARE(warnings(e.get()), QList<bool>(4, false));
 }
 
 void tst_OutputRules::nonNumberScaleLeavesTheSection()
 {
     RulesEditor e(EnglishLocale);
-    e.enter(e->txtMaxOUTModulo, "0.2");
+    e.enter(e->findChild<QLineEdit*>("txtMaxOUTModulo"), "0.2");
     const QList<bool> shownBefore = warnings(e.get());
     // What a failed load leaves behind.
-    e->txtMaxRangeOUTModulo->setText("x");
-    e->txtMinOUTModulo->setText("30");
-    e->txtMinRangeOUTModulo->setText("-4");
+    e->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->setText("x");
+    e->findChild<QLineEdit*>("txtMinOUTModulo")->setText("30");
+    e->findChild<QLineEdit*>("txtMinRangeOUTModulo")->setText("-4");
 
-    e->cmbModo->setCurrentIndex(MilliAmpere);
+    e->findChild<QComboBox*>("cmbModo")->setCurrentIndex(MilliAmpere);
 
     QCOMPARE(outputTexts(e.get()), QStringList({"-4", "x", "30", "0.200", "0.000"}));
-    QCOMPARE(e->lblUnita5->text(), QStringLiteral("V"));
+    QCOMPARE(e->findChild<QLabel*>("lblUnita5")->text(), QStringLiteral("V"));
     QCOMPARE(warnings(e.get()), shownBefore);
     QVERIFY(e.dialogs.requests().isEmpty());
 }
@@ -136,14 +141,14 @@ void tst_OutputRules::nonNumberClipOrFault()
     QFETCH(QString, caption);
     RulesEditor e(EnglishLocale);
     e.box(box)->setText("x");
-    e->txtMaxRangeOUTModulo->setText("12");
+    e->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->setText("12");
     const QStringList before = outputTexts(e.get());
 
-    e->cmbModo->setCurrentIndex(MilliAmpere);
+    e->findChild<QComboBox*>("cmbModo")->setCurrentIndex(MilliAmpere);
 
     // The scale and units follow the mode; the clip limits and FAULT stay.
-    QCOMPARE(e->txtMaxRangeOUTModulo->text(), QStringLiteral("12.000"));
-    QCOMPARE(e->lblUnita7->text(), QStringLiteral("mA"));
+    QCOMPARE(e->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->text(), QStringLiteral("12.000"));
+    QCOMPARE(e->findChild<QLabel*>("lblUnita7")->text(), QStringLiteral("mA"));
     QCOMPARE(outputTexts(e.get()).mid(2), before.mid(2));
     QCOMPARE(CaptionColour(e->findChild<QLabel*>(caption)), QColor(Qt::red));
     QVERIFY(e.dialogs.requests().isEmpty());
@@ -177,8 +182,8 @@ void tst_OutputRules::numberBoxesRefuseText()
     QVERIFY(e.dialogs.messages().first().contains("\r\n -123,56\r\n  0,03E-2\r\n"));
     QCOMPARE(edit->selectedText(), QStringLiteral("abc"));
     // Nothing was refreshed: the upper scale keeps its unformatted text.
-    e->txtMaxRangeOUTModulo->setText("7");
-    QCOMPARE(e->txtMaxRangeOUTModulo->text(), QStringLiteral("7"));
+    e->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->setText("7");
+    QCOMPARE(e->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->text(), QStringLiteral("7"));
 
     e.type(edit, "2");
     QVERIFY(e.leave(edit));
@@ -187,17 +192,17 @@ void tst_OutputRules::numberBoxesRefuseText()
 void tst_OutputRules::testOutputKeysOutsideTestMode()
 {
     RulesEditor e(EnglishLocale);
-    e.type(e->txtOUT, "ab 1");
-    QCOMPARE(e->txtOUT->text(), QStringLiteral("ab 1"));
-    QTest::keyClick(e->txtOUT, Qt::Key_Return);
+    e.type(e->findChild<QLineEdit*>("txtOUT"), "ab 1");
+    QCOMPARE(e->findChild<QLineEdit*>("txtOUT")->text(), QStringLiteral("ab 1"));
+    QTest::keyClick(e->findChild<QLineEdit*>("txtOUT"), Qt::Key_Return);
     QVERIFY(!e->Exchange()->OutputValueRequested());
-    e.type(e->txtOUT, "1");
+    e.type(e->findChild<QLineEdit*>("txtOUT"), "1");
     // The alarm delays take whole seconds: a typed fraction is kept as typed and
     // rounded when the box is left, a half to the even second.
-    e.type(e->txtScatto, "1.5x");
-    QCOMPARE(e->txtScatto->text(), QStringLiteral("1.5"));
-    QVERIFY(e.leave(e->txtScatto));
-    QCOMPARE(e->txtScatto->text(), QStringLiteral("2"));
+    e.type(e->findChild<QLineEdit*>("txtScatto"), "1.5x");
+    QCOMPARE(e->findChild<QLineEdit*>("txtScatto")->text(), QStringLiteral("1.5"));
+    QVERIFY(e.leave(e->findChild<QLineEdit*>("txtScatto")));
+    QCOMPARE(e->findChild<QLineEdit*>("txtScatto")->text(), QStringLiteral("2"));
 }
 
 void tst_OutputRules::eitherDecimalSeparator_data()
@@ -227,26 +232,26 @@ void tst_OutputRules::eitherDecimalSeparator()
     const QString shown = locale.toString(2.5, 'f', 3);
 
     for (const QString& typed : {QStringLiteral("2,5"), QStringLiteral("2.5")}) {
-        e->txtFault->setText(QStringLiteral("0"));
-        e.type(e->txtFault, typed);
-        QCOMPARE(e->txtFault->text(), typed);
-        QVERIFY(e.leave(e->txtFault));
-        QCOMPARE(e->txtFault->text(), shown);
+        e->findChild<QLineEdit*>("txtFault")->setText(QStringLiteral("0"));
+        e.type(e->findChild<QLineEdit*>("txtFault"), typed);
+        QCOMPARE(e->findChild<QLineEdit*>("txtFault")->text(), typed);
+        QVERIFY(e.leave(e->findChild<QLineEdit*>("txtFault")));
+        QCOMPARE(e->findChild<QLineEdit*>("txtFault")->text(), shown);
         QCOMPARE(e->Configuration().faultValue, 2.5);
 
-        e.type(e->txtOUT, typed);
-        QCOMPARE(e->txtOUT->text(), typed);
+        e.type(e->findChild<QLineEdit*>("txtOUT"), typed);
+        QCOMPARE(e->findChild<QLineEdit*>("txtOUT")->text(), typed);
 
         // A whole-number box rounds what it was given, a half to the even one.
-        e.type(e->txtRientro, typed);
-        QCOMPARE(e->txtRientro->text(), typed);
-        QVERIFY(e.leave(e->txtRientro));
-        QCOMPARE(e->txtRientro->text(), QStringLiteral("2"));
+        e.type(e->findChild<QLineEdit*>("txtRientro"), typed);
+        QCOMPARE(e->findChild<QLineEdit*>("txtRientro")->text(), typed);
+        QVERIFY(e.leave(e->findChild<QLineEdit*>("txtRientro")));
+        QCOMPARE(e->findChild<QLineEdit*>("txtRientro")->text(), QStringLiteral("2"));
     }
     QVERIFY(e.dialogs.messages().isEmpty());
 
-    e.type(e->txtFault, QStringLiteral("1.000,5"));
-    QVERIFY(!e.leave(e->txtFault));
+    e.type(e->findChild<QLineEdit*>("txtFault"), QStringLiteral("1.000,5"));
+    QVERIFY(!e.leave(e->findChild<QLineEdit*>("txtFault")));
     QCOMPARE(e.dialogs.messages().size(), 1);
     QVERIFY(e.dialogs.messages().first().contains(QStringLiteral("0") + locale.decimalPoint() +
                                                   QStringLiteral("03E-2")));
