@@ -11,7 +11,6 @@ Program::Program() : Program(Options()) {}
 Program::Program(const Options& options)
 {
     m_serial.setObjectName(QStringLiteral("MSComm"));
-    m_document.SetStartingUp(true);
     m_window = new frmMain(m_texts, m_settings, m_document, m_log, m_serial, m_session);
     if (m_settings.LoadSettings())
         m_window->SetComPort(m_settings.GetComPort());
@@ -19,8 +18,6 @@ Program::Program(const Options& options)
     ToolkitTranslation::Apply(m_texts.LanguageIndex());
     m_window->InitMainWindow();
     m_window->show();
-    m_document.SetStartingUp(false);
-    m_document.SetProjectModified(false);
     if (!options.projectFile.isEmpty() && m_window)
         m_window->OpenFile(options.projectFile);
 }

@@ -2,7 +2,7 @@
 
 #include "app/EventLog.h"
 #include "app/ProgramTexts.h"
-#include "app/ProjectDocument.h"
+#include "program/ProjectDocument.h"
 #include "app/UserSettings.h"
 
 #include "exchange/ModuleExchange.h"

@@ -2,7 +2,7 @@
 
 #include "app/EventLog.h"
 #include "app/ProgramTexts.h"
-#include "app/ProjectDocument.h"
+#include "program/ProjectDocument.h"
 #include "app/frmIcona.h"
 #include "app/frmMain.h"
 #include "editor/ctlR570_2.h"
@@ -16,14 +16,6 @@ QString ProgramHost::Text(int id) const
 void ProgramHost::Log(const QString& text)
 {
     m_log.LogText(text);
-}
-
-void ProgramHost::MarkModified()
-{
-    if (m_window)
-        m_window->SetProjectModified(true);
-    else
-        m_document.SetProjectModified(true);
 }
 
 QString ProgramHost::ModelName() const
@@ -63,10 +55,10 @@ QString ProgramHost::ProjectPath() const
 
 std::optional<ModuleConfiguration> ProgramHost::Configuration() const
 {
-    ctlR570_2* editor = m_window ? m_window->CurrentEditor() : nullptr;
-    if (!editor)
+    // Nothing to print before a module's editor has shown the document.
+    if (!m_window || !m_window->CurrentEditor())
         return std::nullopt;
-    return editor->Configuration();
+    return m_document.Edited();
 }
 
 bool ProgramHost::FinishEdit() const

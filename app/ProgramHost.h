@@ -10,13 +10,13 @@ class ProjectDocument;
 class frmMain;
 
 // The program's side of the module editor, the report and the trend: its string
-// table in the user's language, its log, the project's modified mark and path, its
-// own files and the product's identity.
+// table in the user's language, its log, the project document (its configuration
+// and path), its own files and the product's identity.
 
 class ProgramHost : public EditorHost, public ReportHost, public TrendHost {
 public:
-    // The window whose editor's configuration the report and the trend take and
-    // whose caption shows the modified mark; none for an editor on its own.
+    // The window whose editor finishes the edit under way before the report and
+    // the trend take the document's configuration; none for an editor on its own.
     ProgramHost(const ProgramTexts& texts, EventLog& log, ProjectDocument& document,
                 frmMain* window = nullptr)
         : m_texts(texts), m_log(log), m_document(document), m_window(window)
@@ -25,7 +25,7 @@ public:
 
     QString Text(int id) const override;
     void Log(const QString& text) override;
-    void MarkModified() override;
+    ProjectDocument& Document() override { return m_document; }
     QString ModelName() const override;
     void Localize(QWidget* form) const override;
 

@@ -3,7 +3,7 @@
 
 #include "app/EventLog.h"
 #include "app/ProgramTexts.h"
-#include "app/ProjectDocument.h"
+#include "program/ProjectDocument.h"
 #include "app/UserSettings.h"
 #include "app/frmMain.h"
 #include "editor/ctlR570_2.h"
@@ -51,7 +51,6 @@ void frmMain::New()
     SetCurrentProjectPath(m_settings.UntitledPath());
     if (m_current)
         m_current->Nuovo();
-    SetProjectModified(false);
 }
 
 void frmMain::Open()
@@ -141,17 +140,15 @@ bool frmMain::OpenProject(const QString& path, QString* refused)
     m_current = editor;
     // The whole file is read before the editor shows any of it: a file refused
     // half-way leaves the editor as it was.
-    const ProjectFile::Reading reading = ProjectFile::Read(path, editor->Configuration());
+    const ProjectFile::Reading reading = ProjectFile::Read(path, m_document.Edited());
     if (!reading.configuration) {
         m_log.LogText(m_texts.LocalText(53));
         if (refused && !reading.key.isEmpty())
             *refused = reading.key + QLatin1Char('=') + reading.value;
         return false;
     }
-    editor->Show(*reading.configuration);
+    editor->Open(*reading.configuration);
     m_log.LogText(m_texts.LocalText(51));
-    // What the editor did to show the file is no change of the user's.
-    SetProjectModified(false);
     SetCurrentProjectPath(path);
     m_settings.Recent().Add(path);
     ShowRecentProjects();
@@ -160,14 +157,13 @@ bool frmMain::OpenProject(const QString& path, QString* refused)
 
 bool frmMain::SaveProject(const QString& path)
 {
-    ctlR570_2* editor = m_current;
-    if (!editor || !editor->Salva(path)) {
+    if (!m_current || !ProjectFile::Write(m_document.Edited(), path)) {
         m_log.LogText(m_texts.LocalText(60));
         return false;
     }
     m_log.LogText(m_texts.LocalText(52));
     SetCurrentProjectPath(path);
-    SetProjectModified(false);
+    m_document.MarkSaved();
     m_settings.Recent().Add(path);
     ShowRecentProjects();
     return true;

@@ -4,7 +4,6 @@
 #include "app/ManualOpener.h"
 #include "app/ModuleComparison.h"
 #include "app/ProgramTexts.h"
-#include "app/ProjectDocument.h"
 #include "app/ReportPrinter.h"
 #include "app/ToolbarPictures.h"
 #include "app/UserSettings.h"
@@ -16,6 +15,7 @@
 #include "exchange/ModuleSession.h"
 #include "link/SerialPortControl.h"
 #include "program/ProgramSettings.h"
+#include "program/ProjectDocument.h"
 #include "trend/TrendRun.h"
 #include "trend/TrendWindow.h"
 #include "utility/DesktopSeam.h"
@@ -90,6 +90,7 @@ frmMain::frmMain(ProgramTexts& texts, UserSettings& settings, ProjectDocument& d
     central->setMinimumSize(m_editor->size());
     setCentralWidget(central);
     connect(m_moduleList, &QComboBox::currentIndexChanged, this, &frmMain::ModuleListChanged);
+    connect(&m_document, &ProjectDocument::modifiedChanged, this, &frmMain::ShowModifiedMark);
     connect(m_editor, &ctlR570_2::TestModeChanged, this, &frmMain::EnableDeviceCommands);
     connect(m_editor, &ctlR570_2::LavoroFinito, this, [this] { EnableDeviceCommands(true); });
     connect(m_editor, &ctlR570_2::JobNotice, this,
@@ -338,14 +339,12 @@ void frmMain::SetCurrentProjectPath(const QString& path)
     m_pathPanel->setText(path);
 }
 
-void frmMain::SetProjectModified(bool flag)
+void frmMain::ShowModifiedMark(bool modified)
 {
-    const QString caption = windowTitle();
-    if (flag && !m_document.StartingUp() && !m_document.IsProjectModified())
-        setWindowTitle(caption + QStringLiteral(" *"));
-    else if (!flag && m_document.IsProjectModified() && caption.contains(QStringLiteral(" *")))
-        setWindowTitle(caption.left(caption.indexOf(QStringLiteral(" *"))));
-    m_document.SetProjectModified(flag);
+    QString caption = windowTitle();
+    if (caption.contains(QStringLiteral(" *")))
+        caption.truncate(caption.indexOf(QStringLiteral(" *")));
+    setWindowTitle(modified ? caption + QStringLiteral(" *") : caption);
 }
 
 void frmMain::SetComPort(int16_t port)
@@ -392,18 +391,20 @@ void frmMain::CompareWithModule()
     }
     EnableDeviceCommands(false);
     // Test mode waits too: one job at a time on the line.
-    const bool testStart = editor->btnTestON->isEnabled();
-    const bool testStop = editor->btnTestOFF->isEnabled();
-    editor->btnTestON->setEnabled(false);
-    editor->btnTestOFF->setEnabled(false);
+    auto* testOn = editor->findChild<QPushButton*>(QStringLiteral("btnTestON"));
+    auto* testOff = editor->findChild<QPushButton*>(QStringLiteral("btnTestOFF"));
+    const bool testStart = testOn->isEnabled();
+    const bool testStop = testOff->isEnabled();
+    testOn->setEnabled(false);
+    testOff->setEnabled(false);
     // A channel kept from a failed job would share the control's events.
     m_exchange->SetPort(m_exchange->Port());
     auto* comparison = new ModuleComparison(this, m_host, m_comm, m_settings.GetComPort(),
-                                            m_settings.FastReplies(), editor->Configuration());
+                                            m_settings.FastReplies(), m_document.Edited());
     connect(comparison, &ModuleComparison::finished, this,
-            [this, comparison, editor, testStart, testStop] {
-        editor->btnTestON->setEnabled(testStart);
-        editor->btnTestOFF->setEnabled(testStop);
+            [this, comparison, testOn, testOff, testStart, testStop] {
+        testOn->setEnabled(testStart);
+        testOff->setEnabled(testStop);
         EnableDeviceCommands(true);
         comparison->deleteLater();
     });

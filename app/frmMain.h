@@ -56,7 +56,7 @@ public:
     // The project's path, kept and shown in the status bar.
     void SetCurrentProjectPath(const QString& path);
     // The project's modified mark, shown as " *" after the window's caption.
-    void SetProjectModified(bool flag);
+    void ShowModifiedMark(bool modified);
     // The port of the settings, which the next exchange opens.
     void SetComPort(int16_t port);
 

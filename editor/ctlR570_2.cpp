@@ -20,7 +20,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -52,13 +51,6 @@ struct Columns {
 // Input and alarm frames (5415 wide), output frame (4935 wide).
 constexpr Columns WideFrame{120, 2640, 2820, 1680, 4560, 780};
 constexpr Columns OutputFrame{120, 2040, 2460, 1560, 4080, 720};
-
-// A number written with a point, in the user's locale: the editor reads its boxes
-// with the locale's rules.
-QString localNumber(const char* text)
-{
-    return QString::fromLatin1(text).replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
 
 void setTextColour(QWidget* widget, const QColor& colour)
 {
@@ -165,14 +157,16 @@ public:
     }
 
     // One row: caption, a box, and a unit label when unitName is given.
+    // The editing model fills the box and, where it follows the configuration,
+    // the unit.
     QLineEdit* boxRow(QWidget* parent, const Columns& c, int y, QLabel** captionLabel,
                       const char* captionName, int textId, QLineEdit** edit, const char* editName,
-                      const QString& text, QLabel** unitLabel = nullptr,
-                      const char* unitName = nullptr, const QString& unitText = QString()) const
+                      QLabel** unitLabel = nullptr, const char* unitName = nullptr,
+                      const QString& unitText = QString()) const
     {
         *captionLabel =
             caption(parent, captionName, QString::number(textId), c.caption, y, c.captionWidth);
-        *edit = box(parent, editName, text, c.value, y, c.valueWidth);
+        *edit = box(parent, editName, QString(), c.value, y, c.valueWidth);
         if (unitLabel)
             *unitLabel = unit(parent, unitName, unitText, c.unit, y, c.unitWidth, BoxHeight);
         return *edit;
@@ -200,7 +194,8 @@ private:
 
 } // namespace
 
-ctlR570_2::ctlR570_2(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host)
+ctlR570_2::ctlR570_2(EditorHost& host, QWidget* parent)
+    : QWidget(parent), m_host(host), m_model(host.Document())
 {
     setFont(EditorFont(9));
     // Frame captions sit on the frame's line, so the rows keep the room the
@@ -221,30 +216,9 @@ ctlR570_2::ctlR570_2(EditorHost& host, QWidget* parent) : QWidget(parent), m_hos
     chkLinearizzazione =
         p.check(gbR570UNI2, "chkLinearizzazione", QStringLiteral("1132"), 5640, 4440, 2535, 240);
     chkLinearizzazione->setLayoutDirection(Qt::RightToLeft);
-    KeepBoxesSingleLine();
-    ConnectInputRules();
-    ConnectOutputRules();
+    ConnectFields();
     ConnectTestMode();
-}
-
-void ctlR570_2::KeepBoxesSingleLine()
-{
-    // Whichever way text comes in (a project file, the command line, a paste), a
-    // box holds no line break or other control character: the project file could
-    // never hold it. Connected before every other rule, which so sees clean text.
-    for (QLineEdit* box : findChildren<QLineEdit*>()) {
-        connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
-            QString single = text;
-            for (QChar& c : single)
-                if (c.category() == QChar::Other_Control)
-                    c = QLatin1Char(' ');
-            if (single != text) {
-                const int cursor = box->cursorPosition();
-                box->setText(single);
-                box->setCursorPosition(cursor);
-            }
-        });
-    }
+    Render();
 }
 
 void ctlR570_2::BuildOuterFrame()
@@ -281,36 +255,29 @@ void ctlR570_2::BuildInputFrame()
     p.listRow(gbIN, c, 360, &lblcbTipo, "lblcbTipo", 1104, &cmbTipo, "cmbTipo");
 
     lblMinIN = p.caption(gbIN, "lblMinIN", QStringLiteral("1107"), c.caption, 780, c.captionWidth);
-    lblMinRangeModulo = p.value(gbIN, "lblMinRangeModulo", localNumber("-30.00"), c.value, 780,
+    lblMinRangeModulo = p.value(gbIN, "lblMinRangeModulo", QString(), c.value, 780,
                                 c.valueWidth, BoxHeight, Qt::AlignRight);
-    lblUnita1 = p.unit(gbIN, "lblUnita1", QStringLiteral("V"), c.unit, 780, c.unitWidth, BoxHeight);
+    lblUnita1 = p.unit(gbIN, "lblUnita1", QString(), c.unit, 780, c.unitWidth, BoxHeight);
     lblMaxIN = p.caption(gbIN, "lblMaxIN", QStringLiteral("1108"), c.caption, 1140, c.captionWidth);
-    lblMaxRangeModulo = p.value(gbIN, "lblMaxRangeModulo", localNumber("30.00"), c.value, 1140,
+    lblMaxRangeModulo = p.value(gbIN, "lblMaxRangeModulo", QString(), c.value, 1140,
                                 c.valueWidth, BoxHeight, Qt::AlignRight);
     lblUnita2 =
-        p.unit(gbIN, "lblUnita2", QStringLiteral("V"), c.unit, 1140, c.unitWidth, BoxHeight);
+        p.unit(gbIN, "lblUnita2", QString(), c.unit, 1140, c.unitWidth, BoxHeight);
 
-    p.boxRow(gbIN, c, 1560, &lblMinRange, "lblMinRange", 1105, &txtMinINModulo, "txtMinINModulo",
-             localNumber("-30.00"), &lblUnita3, "lblUnita3", QStringLiteral("V"));
-    p.boxRow(gbIN, c, 1980, &lblMaxRange, "lblMaxRange", 1106, &txtMaxINModulo, "txtMaxINModulo",
-             localNumber("30.00"), &lblUnita4, "lblUnita4", QStringLiteral("V"));
+    p.boxRow(gbIN, c, 1560, &lblMinRange, "lblMinRange", 1105, &txtMinINModulo, "txtMinINModulo", &lblUnita3, "lblUnita3");
+    p.boxRow(gbIN, c, 1980, &lblMaxRange, "lblMaxRange", 1106, &txtMaxINModulo, "txtMaxINModulo", &lblUnita4, "lblUnita4");
     p.listRow(gbIN, c, 2460, &lblFili, "lblFili", 1119, &cmbFili, "cmbFili");
     // The rejection check box sits right of a shorter list.
     p.listRow(gbIN, c, 2940, &lblReiezione, "lblReiezione", 1121, &cmbReiezione, "cmbReiezione",
               1200);
     chkReiezione = p.check(gbIN, "chkReiezione", QString(), 4140, 2970, 255, 255);
-    chkReiezione->setChecked(true);
     p.listRow(gbIN, c, 3480, &lblRisoluzione, "lblRisoluzione", 1146, &cmbRisoluzione,
               "cmbRisoluzione");
     lblBit = p.unit(gbIN, "lblBit", QStringLiteral("bit"), c.unit, 3480, c.unitWidth, ListHeight);
 
-    p.boxRow(gbIN, c, 3960, &lblR25, "lblR25", 1155, &txtR25, "txtR25", QStringLiteral("1000"),
+    p.boxRow(gbIN, c, 3960, &lblR25, "lblR25", 1155, &txtR25, "txtR25",
              &lblOhm, "lblOhm", QStringLiteral("ohm"));
-    p.boxRow(gbIN, c, 4320, &lblParB, "lblParB", 1156, &txtParB, "txtParB", QStringLiteral("1000"));
-    for (QWidget* thermistor : {static_cast<QWidget*>(lblR25), static_cast<QWidget*>(txtR25),
-                                static_cast<QWidget*>(lblOhm), static_cast<QWidget*>(lblParB),
-                                static_cast<QWidget*>(txtParB)})
-        thermistor->setEnabled(false);
+    p.boxRow(gbIN, c, 4320, &lblParB, "lblParB", 1156, &txtParB, "txtParB");
 }
 
 void ctlR570_2::BuildOutputFrame()
@@ -321,23 +288,18 @@ void ctlR570_2::BuildOutputFrame()
                     QColor(0, 192, 0));
     p.listRow(gbOUT, c, 360, &lblModo, "lblModo", 1109, &cmbModo, "cmbModo");
     p.boxRow(gbOUT, c, 780, &lblMinRangeOut, "lblMinRangeOut", 1123, &txtMinRangeOUTModulo,
-             "txtMinRangeOUTModulo", QStringLiteral("0"), &lblUnita5, "lblUnita5",
-             QStringLiteral("V"));
+             "txtMinRangeOUTModulo", &lblUnita5, "lblUnita5");
     p.boxRow(gbOUT, c, 1080, &lblMaxRangeOut, "lblMaxRangeOut", 1124, &txtMaxRangeOUTModulo,
-             "txtMaxRangeOUTModulo", localNumber("10.5"), &lblUnita6, "lblUnita6",
-             QStringLiteral("V"));
-    p.boxRow(gbOUT, c, 1500, &lblMinOUT, "lblMinOUT", 1150, &txtMinOUTModulo, "txtMinOUTModulo",
-             QStringLiteral("0"), &lblUnita7, "lblUnita7", QStringLiteral("V"));
-    p.boxRow(gbOUT, c, 1800, &lblMaxOUT, "lblMaxOUT", 1151, &txtMaxOUTModulo, "txtMaxOUTModulo",
-             localNumber("10.5"), &lblUnita8, "lblUnita8", QStringLiteral("V"));
+             "txtMaxRangeOUTModulo", &lblUnita6, "lblUnita6");
+    p.boxRow(gbOUT, c, 1500, &lblMinOUT, "lblMinOUT", 1150, &txtMinOUTModulo, "txtMinOUTModulo", &lblUnita7, "lblUnita7");
+    p.boxRow(gbOUT, c, 1800, &lblMaxOUT, "lblMaxOUT", 1151, &txtMaxOUTModulo, "txtMaxOUTModulo", &lblUnita8, "lblUnita8");
     lblOffsetOut =
         p.caption(gbOUT, "lblOffsetOut", QStringLiteral("1148"), c.caption, 2160, c.captionWidth);
     lblOffset = p.value(gbOUT, "lblOffset", QString(), c.value, 2160, c.valueWidth, BoxHeight,
                         Qt::AlignRight);
     lblOffsetOut->hide();
     lblOffset->hide();
-    p.boxRow(gbOUT, c, 2580, &lblFault, "lblFault", 1122, &txtFault, "txtFault",
-             QStringLiteral("0"), &lblUnita9, "lblUnita9", QStringLiteral("V"));
+    p.boxRow(gbOUT, c, 2580, &lblFault, "lblFault", 1122, &txtFault, "txtFault", &lblUnita9, "lblUnita9");
     p.listRow(gbOUT, c, 2940, &lblFiltro, "lblFiltro", 1110, &cmbFiltro, "cmbFiltro");
     lblSecFiltro = p.unit(gbOUT, "lblSecFiltro", QStringLiteral("1160"), c.unit, 2940, c.unitWidth,
                           ListHeight);
@@ -361,14 +323,10 @@ void ctlR570_2::BuildAlarmFrame()
     const Columns& c = WideFrame;
     gbAllarmi = p.frame(gbR570UNI2, "gbAllarmi", QStringLiteral("1117"), 60, 6000, 5415, 3075,
                         QColor(0, 192, 192));
-    p.boxRow(gbAllarmi, c, 300, &lblSoglia, "lblSoglia", 1125, &txtSoglia, "txtSoglia",
-             QStringLiteral("0"), &lblUnita10, "lblUnita10", QStringLiteral("V"));
-    p.boxRow(gbAllarmi, c, 660, &lblIsteresi, "lblIsteresi", 1126, &txtIsteresi, "txtIsteresi",
-             QStringLiteral("0"), &lblUnita11, "lblUnita11", QStringLiteral("V"));
-    p.boxRow(gbAllarmi, c, 1020, &lblScatto, "lblScatto", 1127, &txtScatto, "txtScatto",
-             QStringLiteral("0"), &lblSecScatto, "lblSecScatto", QStringLiteral("1160"));
-    p.boxRow(gbAllarmi, c, 1380, &lblRientro, "lblRientro", 1128, &txtRientro, "txtRientro",
-             QStringLiteral("0"), &lblSecRientro, "lblSecRientro", QStringLiteral("1160"));
+    p.boxRow(gbAllarmi, c, 300, &lblSoglia, "lblSoglia", 1125, &txtSoglia, "txtSoglia", &lblUnita10, "lblUnita10");
+    p.boxRow(gbAllarmi, c, 660, &lblIsteresi, "lblIsteresi", 1126, &txtIsteresi, "txtIsteresi", &lblUnita11, "lblUnita11");
+    p.boxRow(gbAllarmi, c, 1020, &lblScatto, "lblScatto", 1127, &txtScatto, "txtScatto", &lblSecScatto, "lblSecScatto", QStringLiteral("1160"));
+    p.boxRow(gbAllarmi, c, 1380, &lblRientro, "lblRientro", 1128, &txtRientro, "txtRientro", &lblSecRientro, "lblSecRientro", QStringLiteral("1160"));
     p.listRow(gbAllarmi, c, 1800, &lblTipoAll1, "lblTipoAll1", 1129, &cmbTipoAll1, "cmbTipoAll1");
     p.listRow(gbAllarmi, c, 2220, &lblTipoAll2, "lblTipoAll2", 1130, &cmbTipoAll2, "cmbTipoAll2");
     p.listRow(gbAllarmi, c, 2640, &lblRele, "lblRele", 1131, &cmbRele, "cmbRele");
@@ -384,7 +342,7 @@ void ctlR570_2::BuildTestFrame()
     lblMisura = p.caption(gbTest, "lblMisura", QStringLiteral("1134"), 120, 300, 1560);
     lblValoreMis =
         p.value(gbTest, "lblValoreMis", QString(), 1740, 300, 1020, BoxHeight, Qt::AlignRight);
-    lblUnita12 = p.unit(gbTest, "lblUnita12", QStringLiteral("V"), 2820, 300, 480, BoxHeight);
+    lblUnita12 = p.unit(gbTest, "lblUnita12", QString(), 2820, 300, 480, BoxHeight);
     lblUnderflow = p.caption(gbTest, "lblUnderflow", QStringLiteral("1135"), 120, 660, 1080);
     shUnderflow = p.dot(gbTest, "shUnderflow", Grey, 1260, 705);
     lblOverflow = p.caption(gbTest, "lblOverflow", QStringLiteral("1136"), 1620, 660, 1380);
@@ -395,7 +353,7 @@ void ctlR570_2::BuildTestFrame()
     shAllarme = p.dot(gbTest, "shAllarme", Grey, 3060, 1005);
     lblOut = p.caption(gbTest, "lblOut", QStringLiteral("1138"), 120, 1320, 1560);
     txtOUT = p.box(gbTest, "txtOUT", QStringLiteral("0"), 1740, 1320, 1020);
-    lblUnita13 = p.unit(gbTest, "lblUnita13", QStringLiteral("V"), 2820, 1320, 480, BoxHeight);
+    lblUnita13 = p.unit(gbTest, "lblUnita13", QString(), 2820, 1320, 480, BoxHeight);
     btnSetOut = p.button(gbTest, "btnSetOut", QStringLiteral("S"), 1740, 1710, 360, 330);
     btnSetFault = p.button(gbTest, "btnSetFault", QStringLiteral("1147"), 2160, 1710, 1140, 330);
     btnSetOut->hide();
@@ -456,21 +414,10 @@ void ctlR570_2::BuildDipFrame()
     lblMessConfig->hide();
 }
 
-void ctlR570_2::SetNumericCopies()
-{
-    const ModuleConfiguration defaults;
-    MassimoIN = defaults.inputScaleEnd;
-    MinimoIN = defaults.inputScaleStart;
-    MassimoOUT = defaults.outputMaximum;
-    MinimoOUT = defaults.outputMinimum;
-    ValoreFAULT = defaults.faultValue;
-}
-
 void ctlR570_2::Init()
 {
     gbR570UNI2->setTitle(m_host.ModelName());
     m_testMode = false;
-    SetNumericCopies();
     // Captions that read as a text identifier take that text of the language.
     m_host.Localize(this);
 
@@ -483,10 +430,8 @@ void ctlR570_2::Init()
         combo->addItems(entries);
         combo->setCurrentIndex(-1);
     }
-    // Selecting runs each list's own handler; the choice tables they read are
-    // constant, so they are ready before the first selection.
-    for (const auto& [combo, entries] : lists)
-        combo->setCurrentIndex(combo == cmbRisoluzione ? ModuleConfiguration().resolution : 0);
+    m_model.Start();
+    Render();
 }
 
 QList<std::pair<QComboBox*, QStringList>> ctlR570_2::ListEntries() const
@@ -515,36 +460,16 @@ void ctlR570_2::Relabel()
 
 void ctlR570_2::Nuovo()
 {
-    const ModuleConfiguration defaults;
-    for (QComboBox* combo :
-         {cmbTipo, cmbFili, cmbModo, cmbFiltro, cmbReiezione, cmbTipoAll1, cmbTipoAll2, cmbRele})
-        combo->setCurrentIndex(0);
-
-    txtDescrizione->setText(defaults.description);
-    txtMinINModulo->setText(localNumber("-20.000"));
-    txtMaxINModulo->setText(localNumber("20.000"));
-    txtMinRangeOUTModulo->setText(localNumber("0.000"));
-    txtMaxRangeOUTModulo->setText(localNumber("10.5"));
-    txtMinOUTModulo->setText(localNumber("0.000"));
-    txtMaxOUTModulo->setText(localNumber("10.5"));
-    for (QLineEdit* zero : {txtFault, txtSoglia, txtScatto, txtIsteresi, txtRientro, txtOUT})
-        zero->setText(QStringLiteral("0"));
-
-    chkReiezione->setChecked(defaults.rejectionOn == 1);
-    chkLinearizzazione->setChecked(defaults.squareRoot == 1);
-
+    m_model.New();
+    txtOUT->setText(QStringLiteral("0"));
     lblValoreMis->clear();
-    ShowDipSwitches(defaults.dipSwitches);
-
-    SetNumericCopies();
-    RefreshInputSection(false);
-    RefreshOutputSection(false);
-    m_host.MarkModified();
+    lblMessConfig->hide();
+    Render();
 }
 
 void ctlR570_2::ShowDipSwitches(int mask)
 {
-    m_dipMask = mask;
-    DipSwitches->setStato(mask);
+    m_model.TakeSwitches(mask);
+    Render();
     lblMessConfig->setVisible((mask & RegisterMap::ConfigurationSwitches) != 0);
 }

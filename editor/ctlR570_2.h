@@ -5,6 +5,7 @@
 #include "model/ModuleConfiguration.h"
 #include "model/RegisterMap.h"
 #include "model/TestScale.h"
+#include "program/ConfigurationEditor.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,6 @@
 #include <utility>
 
 class EditorHost;
-class Ini;
 class ModuleExchange;
 class ModuleSession;
 class ctlDIP_Integer;
@@ -31,9 +31,10 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
-// The module editor of the R570UNI2: a view of one module's configuration
-// value. Lists show indexes, boxes formatted texts, and five boxes also keep a
-// numeric copy; Configuration() is the value they show, Show() shows one.
+// The module editor of the R570UNI2: a view of the project document's
+// configuration. Each thing the user does to a control goes to the editing model
+// (ConfigurationEditor), which applies the editing rules to the document's
+// value; the controls then show what the model says.
 class ctlR570_2 : public QWidget {
     Q_OBJECT
 public:
@@ -42,8 +43,8 @@ public:
     // Called once after the editor is shown: localizes the captions, fills the
     // lists and selects the start-up entries.
     void Init();
-    // Resets the configuration to a new one, keeping the resolution, and marks
-    // the project modified.
+    // Shows a new configuration, keeping the resolution; the document's project
+    // is replaced by it.
     void Nuovo();
     // The module's DIP switches: 4 on SW1 and 8 on SW2.
     int NumeroDipSwitches() const { return RegisterMap::SwitchCount; }
@@ -51,49 +52,21 @@ public:
     // Shows a freshly read DIP switch mask, with the warning when any of SW2's
     // first six switches is ON.
     void ShowDipSwitches(int mask);
-    // The configuration the controls show. A box whose text is no number keeps
-    // the field's previous value; unreadKey, when given, receives the first such
-    // box's project-file key.
-    ModuleConfiguration Configuration(QString* unreadKey = nullptr) const;
+    // The configuration the editor shows: the document's edited value. A box
+    // whose text is no number leaves its field at its last value.
+    const ModuleConfiguration& Configuration() const { return m_model.Value(); }
     // After a change of the program's language: every caption and list entry in
     // the new language, each list keeping its choice.
     void Relabel();
-    // Shows a configuration as opening a project does: every field through its
-    // control, then the input and output rules.
+    // Shows a configuration as an edit: every field, then the input and output
+    // rules.
     void Show(const ModuleConfiguration& configuration);
+    // Shows a configuration as opening a project does; the document's project is
+    // replaced by what the editor then holds.
+    void Open(const ModuleConfiguration& configuration);
     // Finishes the edit of the editor's box that has the focus, as leaving it
     // would (FocusRules::FinishEdit); false when the box refuses its text.
     bool FinishEdit() const;
-    // Writes the configuration to a project file; true when every key was written.
-    // An existing file keeps its other sections and keys, and is left as it was
-    // when the save fails.
-    bool Salva(const QString& path);
-    // One key of the project file as the editor holds it: its section and name,
-    // the value a save writes, and what the editor shows for it (a list's text).
-    struct ProjectEntry {
-        QString section;
-        QString key;
-        QString value;
-        QString shown;
-    };
-    // Every key in the project file's order.
-    QList<ProjectEntry> ProjectEntries() const;
-    // Reads the configuration from a project file whose "GENERALE" section the
-    // caller has chosen; stops at the first bad key and returns false.
-    bool Carica(Ini& ini);
-    // Project-file code of the wires list (1 = 3 wires, 2 = 4 wires, 0 = no choice).
-    int WiresCode() const;
-
-    // Applies the chosen input type (units, limits, enabled extras, number
-    // pattern), then clamps the scale into the limits and the alarm values and
-    // delays into theirs. EditedUpper: the scale end was edited last, so the
-    // start gives way when it lies above the end.
-    void RefreshInputSection(bool EditedUpper);
-    // Applies the chosen output mode, clamps the output scale, clip limits and
-    // FAULT value, and shows the warnings of spans narrower than MinOutputSpan.
-    // EditedUpper: an upper box was edited last, so the lower clip limit gives way.
-    void RefreshOutputSection(bool EditedUpper);
-
     // Device exchange: the module's configuration read (Download) and written
     // (Upload) by the session given here, and test mode, run by the session's
     // exchange; these members start the jobs and show what they report through
@@ -103,12 +76,6 @@ public:
     ModuleExchange* Exchange() const { return m_exchange; }
     void Download();
     void Upload();
-    // Decodes the reply of a download step into the fields; a field that does not
-    // decode keeps its value. (A download shows what its session decoded.)
-    void GetParams(int step, const QByteArray& params);
-    // The register value of an upload step, coded from the fields; nothing when a
-    // field cannot be coded.
-    std::optional<uint16_t> SetParams(int step) const;
     // The field behind an upload step's register: its project-file key and its
     // caption as shown; both empty for the option bits, which always code.
     struct UploadField {
@@ -138,24 +105,20 @@ public:
     // False when it did not end so; the failure has then been logged and shown.
     bool EndTestBeforeClosing();
     static constexpr int ClosingWait = 2000;
-    // A failure the channel reported: the text logged and shown, then AbortJob.
-    void Comm_Errore(const LinkFault& fault);
 
-    // The numeric copies of five boxes, as the design names them: each holds the
-    // last number its box held. The rules work on Configuration(), not on these.
-    double MassimoIN = 20.0;
-    double MinimoIN = -20.0;
-    double MassimoOUT = 10.5;
-    double MinimoOUT = 0.0;
-    double ValoreFAULT = 0.0;
+signals:
+    // true when the test mode has just ended, false when it has just begun.
+    void TestModeChanged(bool ended);
+    // Test mode's manual output value was beyond the output's limits and was
+    // clamped to this value.
+    void ManualOutputClamped(double value);
+    // A download or upload has ended, whatever its outcome.
+    void LavoroFinito();
+    // A short note on a job that succeeded, for the status bar.
+    void JobNotice(const QString& text);
 
-    // Working values of the chosen input type and output mode.
-    int InputDivisor = 1000;
-    QString InputFormat = QStringLiteral("##0.000");
-    double OutputLimit = 10.5;
-    int OutputCountsPerUnit = 800;
-    double MinOutputSpan = 0.5;
-
+private:
+    // The controls, found by their object names from outside.
     // Outer frame.
     QGroupBox* gbR570UNI2;
     QLabel* lblVersFirmware;
@@ -277,41 +240,29 @@ public:
     QLabel* lblSW2;
     QLabel* lblMessConfig;
 
-signals:
-    // true when the test mode has just ended, false when it has just begun.
-    void TestModeChanged(bool ended);
-    // Test mode's manual output value was beyond the output's limits and was
-    // clamped to this value.
-    void ManualOutputClamped(double value);
-    // A download or upload has ended, whatever its outcome.
-    void LavoroFinito();
-    // A short note on a job that succeeded, for the status bar.
-    void JobNotice(const QString& text);
-
-private:
     void BuildOuterFrame();
     void BuildInputFrame();
     void BuildOutputFrame();
     void BuildAlarmFrame();
     void BuildTestFrame();
     void BuildDipFrame();
-    void SetNumericCopies();
-    void KeepBoxesSingleLine();
-    // Handlers of the input, output and alarm controls.
-    void ConnectInputRules();
-    void ConnectOutputRules();
-    // Change rule of a box with a numeric copy: the copy takes the text while it
-    // is a number, and the project is marked modified.
-    void KeepCopy(QLineEdit* box, double& copy);
-    // Colours the caption black when the box holds a number, red when it does not;
-    // true for a number.
-    static bool MarkNumberCaption(const QLineEdit* box, QLabel* caption);
+    // A field's control with its caption and unit label, by the field's
+    // project-file key: the one place fields meet controls.
+    struct Binding {
+        QString key;
+        QWidget* control;
+        QLabel* caption;
+        QLabel* unit;
+    };
+    QList<Binding> Bindings() const;
+    // Each control's user events, one call into the editing model each.
+    void ConnectFields();
+    // The controls as the editing model says.
+    void Render();
 
     // Each list with its entries in the program's language.
     QList<std::pair<QComboBox*, QStringList>> ListEntries() const;
     // Device exchange.
-    // Shows the fields of a download step's block as the configuration holds them.
-    void ShowBlock(int step, const ModuleConfiguration& read);
     void JobEnded(const ExchangeOutcome& outcome);
     // The editing rules' limits applied to the fields an upload codes.
     void ApplyUploadClamps();
@@ -339,14 +290,10 @@ private:
     void BlinkTestCaption();
 
     EditorHost& m_host;
+    ConfigurationEditor m_model;
     bool m_testMode = false;
     // Manual output as the technician last set it with its button.
     bool m_manualOutput = false;
     ModuleExchange* m_exchange = nullptr;
     ModuleSession* m_session = nullptr;
-    // The module's own values of the last download: the firmware, the DIP switch
-    // mask and the output offset.
-    QString m_firmware;
-    int m_dipMask = 0;
-    std::optional<int16_t> m_offset;
 };

@@ -43,7 +43,8 @@ void ctlR570_2::SetSession(ModuleSession* session)
     // Download and upload run as the session's jobs; the exchange's own signals
     // carry the line's log, the progress, the upload's question and test mode.
     connect(m_session, &ModuleSession::blockTaken, this, [this](int step) {
-        ShowBlock(step, m_session->Read());
+        m_model.TakeBlock(step, m_session->Read());
+        Render();
         if (step == RegisterMap::ConfigurationStep)
             ApplyConfigurationBlockEnd();
     });
@@ -98,7 +99,7 @@ void ctlR570_2::Download()
     btnTestON->setEnabled(false);
     btnTestOFF->setEnabled(false);
     // What no register holds keeps what the editor shows.
-    m_session->Download(Configuration());
+    m_session->Download(m_model.Value());
 }
 
 void ctlR570_2::ApplyConfigurationBlockEnd()
@@ -106,22 +107,22 @@ void ctlR570_2::ApplyConfigurationBlockEnd()
     // The last block is on its way: test mode may start once it has come.
     btnTestON->setEnabled(true);
     btnTestOFF->setEnabled(true);
-    lblMessConfig->setVisible((m_dipMask & RegisterMap::ConfigurationSwitches) != 0);
+    lblMessConfig->setVisible((m_model.Value().dipSwitches & RegisterMap::ConfigurationSwitches) !=
+                              0);
 }
 
 ctlR570_2::UploadCoding ctlR570_2::CodeUpload()
 {
     ApplyUploadClamps();
-    QString unread;
-    const ModuleConfiguration configuration = Configuration(&unread);
-    const ConfigurationCodec::Coding coding = ConfigurationCodec::Encode(configuration, unread);
+    const ConfigurationCodec::Coding coding =
+        ConfigurationCodec::Encode(m_model.Value(), m_model.FirstDraft());
     return {coding.registers, coding.failedStep};
 }
 
 void ctlR570_2::ApplyUploadClamps()
 {
-    RefreshInputSection(false);
-    RefreshOutputSection(false);
+    m_model.ApplyClamps();
+    Render();
 }
 
 void ctlR570_2::Upload()
@@ -132,9 +133,7 @@ void ctlR570_2::Upload()
     btnTestON->setEnabled(false);
     btnTestOFF->setEnabled(false);
     // A box whose text is no number is sent as nothing: the upload ends at its register.
-    QString unread;
-    const ModuleConfiguration configuration = Configuration(&unread);
-    m_session->Upload(configuration, unread);
+    m_session->Upload(m_model.Value(), m_model.FirstDraft());
 }
 
 void ctlR570_2::JobEnded(const ExchangeOutcome& outcome)
@@ -181,7 +180,7 @@ void ctlR570_2::SayValuesNotHeld()
     const auto text = [this](int id) { return m_host.Text(id); };
     QStringList lines;
     for (const HeldValues::Change& change :
-         HeldValues::Of(Configuration(), m_session->ReadRegisters(), text)) {
+         HeldValues::Of(m_model.Value(), m_session->ReadRegisters(), text)) {
         lines << OutcomeMessage::NotHeld(change.key, change.module, change.held, text);
         m_host.Log(lines.last());
     }
@@ -198,16 +197,6 @@ void ctlR570_2::ShowOutputMayBeForced()
 {
     m_host.Log(m_host.Text(OutputForcedText));
     DialogSeam::message(this, QMessageBox::Warning, Title, m_host.Text(OutputForcedText));
-}
-
-void ctlR570_2::Comm_Errore(const LinkFault& fault)
-{
-    ExchangeOutcome failed(m_exchange ? m_exchange->Running() : ExchangeOutcome::Job::None,
-                           fault.reason == LinkFault::Reason::Timeout
-                               ? ExchangeOutcome::Kind::NoAnswer
-                               : ExchangeOutcome::Kind::LineError);
-    failed.fault = fault;
-    SayFailure(failed);
 }
 
 void ctlR570_2::SayFailure(const ExchangeOutcome& outcome)

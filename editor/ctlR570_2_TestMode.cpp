@@ -8,13 +8,9 @@
 #include "editor/IndicatorDot.h"
 #include "exchange/ModuleExchange.h"
 #include "exchange/TestReading.h"
-#include "model/ChoiceTables.h"
-#include "model/ConfigurationRules.h"
 #include "model/NumberFormat.h"
-#include "model/RegisterCoding.h"
 #include "model/TestScale.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,22 +102,7 @@ void ctlR570_2::SetManualOutput(bool on)
 
 TestScale ctlR570_2::TestModeScale() const
 {
-    const ConfigurationRules::Presentation shown =
-        ConfigurationRules::PresentationOf(Configuration());
-    TestScale scale;
-    scale.inputType = cmbTipo->currentIndex();
-    scale.minimumIN = NumberFormat::Read(txtMinINModulo->text());
-    scale.maximumIN = NumberFormat::Read(txtMaxINModulo->text());
-    scale.inputFormat = InputFormat;
-    scale.inputUnit = shown.inputUnit;
-    scale.offset = m_offset.value_or(0);
-    const ChoiceTables::OutputMode& mode =
-        ChoiceTables::OutputModes()[cmbModo->currentIndex() == 1 ? 1 : 0];
-    scale.countsPerUnit = mode.countsPerUnit;
-    scale.outputUnit = shown.outputUnit;
-    scale.trip = NumberFormat::Read(txtSoglia->text());
-    scale.release = NumberFormat::Read(txtIsteresi->text());
-    return scale;
+    return m_model.TestModeScale();
 }
 
 void ctlR570_2::ShowTestValues(int16_t measured, int16_t output)
@@ -152,7 +133,8 @@ std::optional<int16_t> ctlR570_2::ManualOutputRaw()
     if (!typed)
         return std::nullopt;
     const TestScale::ManualOutput coded =
-        TestScale::ManualOutputOf(*typed, cmbModo->currentIndex(), m_offset.value_or(0));
+        TestScale::ManualOutputOf(*typed, m_model.Value().outputMode,
+                                  m_model.Value().offset.value_or(0));
     if (coded.clampedTo) {
         txtOUT->setText(NumberFormat::Format(*coded.clampedTo, {}));
         emit ManualOutputClamped(*coded.clampedTo);

@@ -72,7 +72,7 @@ bool takeLanguage(int language, const QDir& folder)
     }
 
     ctlR570_2* editor = bench.editor;
-    editor->btnTestON->click();
+    editor->findChild<QPushButton*>("btnTestON")->click();
     // A few readings, so the value and the indicators show what the module reports.
     QElapsedTimer settle;
     settle.start();
@@ -84,7 +84,7 @@ bool takeLanguage(int language, const QDir& folder)
     }
     if (!save(window, folder.filePath(QStringLiteral("testmode.png"))))
         return false;
-    editor->btnTestOFF->click();
+    editor->findChild<QPushButton*>("btnTestOFF")->click();
     if (!waitFor([&] { return !editor->IsInTestMode(); }))
         return false;
 
@@ -109,12 +109,12 @@ bool takeLanguage(int language, const QDir& folder)
                             << '\n';
         return false;
     }
-    editor->btnTestON->click();
+    editor->findChild<QPushButton*>("btnTestON")->click();
     QWidget* trend = window->ShowTrend();
     settle.restart();
     waitFor([&] { return settle.elapsed() > 41000; }, 45000);
     const bool saved = save(trend, folder.filePath(QStringLiteral("trend.png")));
-    editor->btnTestOFF->click();
+    editor->findChild<QPushButton*>("btnTestOFF")->click();
     waitFor([&] { return !editor->IsInTestMode(); });
     return saved;
 }

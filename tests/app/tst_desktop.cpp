@@ -1,4 +1,4 @@
-#include "app/ProjectDocument.h"
+#include "program/ProjectDocument.h"
 #include "app/ToolkitTranslation.h"
 #include "app/UserSettings.h"
 #include "app/frmAbout.h"
@@ -189,9 +189,10 @@ void tst_Desktop::recentEntryOpens()
     if (!present)
         QVERIFY(QFile::remove(chosen));
     frmMain* window = program.start();
-    window->SetProjectModified(modified);
-    if (modified)
+    if (modified) {
+        window->findChild<QComboBox*>("cmbTipoAll1")->setCurrentIndex(1);
         dialogs.answer(QMessageBox::StandardButton(answer));
+    }
 
     window->MenuItem(QStringLiteral("mnuFileRecente1"))->trigger();
 

@@ -31,8 +31,9 @@ int saveChild(const QString& kind, const QString& folder, const QString& project
     Program program;
     const auto save = [&](bool newContent) {
         if (kind == QLatin1String("project")) {
-            program.Editor()->txtDescrizione->setText(newContent ? QStringLiteral("new content")
-                                                                 : QStringLiteral("old"));
+            program.Editor()
+                ->findChild<QLineEdit*>("txtDescrizione")
+                ->setText(newContent ? QStringLiteral("new content") : QStringLiteral("old"));
             return program.Window()->SaveProject(project);
         }
         program.Settings().SetWorkDir(newContent ? QStringLiteral("/srv/new/projects")

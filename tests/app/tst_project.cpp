@@ -1,8 +1,8 @@
 #include "app/ProgramTexts.h"
-#include "app/ProjectDocument.h"
 #include "app/UserSettings.h"
 #include "app/frmMain.h"
 #include "editor/ctlR570_2.h"
+#include "program/ProjectDocument.h"
 #include "support/FileBytes.h"
 #include "support/NewProjectFile.h"
 #include "support/ProgramFixture.h"
@@ -68,7 +68,7 @@ void tst_Project::newProjectFile()
     ProgramFixture program;
     frmMain* window = program.start();
     const QString path = QDir(program.home()).filePath("new.tnx");
-    QVERIFY(window->CurrentEditor()->Salva(path));
+    QVERIFY(window->SaveProject(path));
     QCOMPARE(FileBytes::Read(path), NewProjectFile);
 }
 
@@ -79,7 +79,7 @@ void tst_Project::saveOverKeepsOtherSections()
     const QString path = QDir(program.home()).filePath("old.tnx");
     QVERIFY(
         FileBytes::Write(path, "[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=5.000\r\nExtra=1\r\n"));
-    QVERIFY(window->CurrentEditor()->Salva(path));
+    QVERIFY(window->SaveProject(path));
     const QByteArray saved = FileBytes::Read(path);
     QVERIFY(saved.startsWith(
         "[Notes]\r\nWho=tec\r\n[USCITA]\r\nFS_OUT=10.500\r\nExtra=1\r\nModoUscita=0\r\n"));
@@ -109,7 +109,7 @@ void tst_Project::saveFailures()
         QVERIFY(FileBytes::Write(path, before));
         makeReadOnly(path);
     }
-    QVERIFY(!window->CurrentEditor()->Salva(path));
+    QVERIFY(!window->SaveProject(path));
     if (kind == "readonly")
         QCOMPARE(FileBytes::Read(path), before);
     QCOMPARE(QDir(program.home()).entryList(QDir::Files | QDir::Hidden).filter(".p.tnx"),
@@ -134,17 +134,16 @@ void tst_Project::newCommand()
     ctlR570_2* editor = window->CurrentEditor();
     const QString path = QDir(program.home()).filePath("kept.tnx");
     window->SetCurrentProjectPath(path);
-    editor->txtDescrizione->setText("pump 3");
-    window->SetProjectModified(true);
+    editor->findChild<QLineEdit*>("txtDescrizione")->setText("pump 3");
     dialogs.answer(QMessageBox::StandardButton(answer));
     window->MenuItem("mnuFileNuovo")->trigger();
     QCOMPARE(dialogs.messages(), QStringList{"Save this project before closing?"});
     if (replaced) {
         QCOMPARE(window->StatusPath(), program.userSettings().UntitledPath());
-        QCOMPARE(editor->txtDescrizione->text(), QString());
+        QCOMPARE(editor->findChild<QLineEdit*>("txtDescrizione")->text(), QString());
     } else {
         QCOMPARE(window->StatusPath(), path);
-        QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("pump 3"));
+        QCOMPARE(editor->findChild<QLineEdit*>("txtDescrizione")->text(), QStringLiteral("pump 3"));
     }
     // A new project is unchanged until the user changes it; a kept one keeps its mark.
     QCOMPARE(program.document().IsProjectModified(), !replaced);
@@ -159,7 +158,7 @@ void tst_Project::saveCommandFlow()
     frmMain* window = program.start();
     const QString existing = QDir(program.home()).filePath("plant.tnx");
     QVERIFY(FileBytes::Write(existing, "[GENERALE]\r\n"));
-    window->SetProjectModified(true);
+    window->CurrentEditor()->findChild<QLineEdit*>("txtDescrizione")->setText("unsaved work");
 
     dialogs.answerPath(existing);
     dialogs.answer(QMessageBox::Ok);
@@ -175,11 +174,12 @@ void tst_Project::saveCommandFlow()
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("Project correctly saved."));
-    QCOMPARE(FileBytes::Read(existing), NewProjectFile);
+    QCOMPARE(FileBytes::Read(existing),
+             QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=unsaved work"));
 
     // A titled project saves at once, without dialog or question.
     dialogs.clear();
-    window->CurrentEditor()->txtDescrizione->setText("line 2");
+    window->CurrentEditor()->findChild<QLineEdit*>("txtDescrizione")->setText("line 2");
     window->MenuItem("mnuFileSalva")->trigger();
     QVERIFY(dialogs.requests().isEmpty());
     QVERIFY(FileBytes::Read(existing).contains("Descrizione=line 2\r\n"));
@@ -222,7 +222,7 @@ void tst_Project::openOtherModel()
     // Shown too, with the file.
     QCOMPARE(dialogs.messages(), QStringList{program.texts().LocalText(53) + "\r\n" + path});
     QCOMPARE(window->StatusPath(), program.userSettings().UntitledPath());
-    QCOMPARE(window->CurrentEditor()->txtDescrizione->text(), QString());
+    QCOMPARE(window->CurrentEditor()->findChild<QLineEdit*>("txtDescrizione")->text(), QString());
     QVERIFY(!window->OpenProject(QDir(program.home()).filePath("missing.tnx")));
 }
 
@@ -237,7 +237,7 @@ void tst_Project::openStopsAtBadKey()
                                        .replace("FS_OUT=10.500", "FS_OUT=9.000")));
     QVERIFY(window->OpenProject(good));
     ctlR570_2* editor = window->CurrentEditor();
-    const QString minimum = editor->txtMinINModulo->text();
+    const QString minimum = editor->findChild<QLineEdit*>("txtMinINModulo")->text();
     const bool modified = program.document().IsProjectModified();
     const QString path = QDir(program.home()).filePath("bad.tnx");
     QVERIFY(FileBytes::Write(path, QByteArray(NewProjectFile)
@@ -247,11 +247,12 @@ void tst_Project::openStopsAtBadKey()
                                        .replace("ValoreFAULT=0.000", "ValoreFAULT=1.000")));
     QVERIFY(!window->OpenProject(path));
     // The editor is as it was before the Open, under its own title.
-    QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("kiln"));
-    QCOMPARE(editor->cmbTipo->currentIndex(), 4);
-    QCOMPARE(editor->txtMinINModulo->text(), minimum);
-    QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("9.000"));
-    QCOMPARE(editor->txtFault->text(), QStringLiteral("0.000"));
+    QCOMPARE(editor->findChild<QLineEdit*>("txtDescrizione")->text(), QStringLiteral("kiln"));
+    QCOMPARE(editor->findChild<QComboBox*>("cmbTipo")->currentIndex(), 4);
+    QCOMPARE(editor->findChild<QLineEdit*>("txtMinINModulo")->text(), minimum);
+    QCOMPARE(editor->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->text(),
+             QStringLiteral("9.000"));
+    QCOMPARE(editor->findChild<QLineEdit*>("txtFault")->text(), QStringLiteral("0.000"));
     QCOMPARE(program.document().IsProjectModified(), modified);
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("An error has occurred while opening the file!"));
@@ -266,16 +267,15 @@ void tst_Project::openRoundTrip()
     QVERIFY(FileBytes::Write(path, QByteArray(NewProjectFile)
                                        .replace("3o4_fili=0", "3o4_fili=2")
                                        .replace("MassimoOUT=10.500", "MassimoOUT=10.5")));
-    window->CurrentEditor()->cmbRele->setCurrentIndex(1);
-    window->SetProjectModified(true);
+    window->CurrentEditor()->findChild<QComboBox*>("cmbRele")->setCurrentIndex(1);
     QVERIFY(window->OpenFile(path));
     ctlR570_2* editor = window->CurrentEditor();
     // A project just opened holds no change of the user's.
     QVERIFY(!program.document().IsProjectModified());
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
-    QCOMPARE(editor->cmbFili->currentIndex(), 1);
-    QCOMPARE(editor->MassimoOUT, 10.5);
-    QCOMPARE(editor->cmbRele->currentIndex(), 1);
+    QCOMPARE(editor->findChild<QComboBox*>("cmbFili")->currentIndex(), 1);
+    QCOMPARE(editor->Configuration().outputMaximum, 10.5);
+    QCOMPARE(editor->findChild<QComboBox*>("cmbRele")->currentIndex(), 1);
     QCOMPARE(window->StatusPath(), path);
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("Project correctly opened."));
@@ -319,7 +319,7 @@ void tst_Project::openFailures()
     const QString message = program.texts().LocalText(53) + "\r\n" + path;
     QCOMPARE(dialogs.messages(), QStringList{named.isEmpty() ? message : message + "\r\n" + named});
     // Nothing of the refused file stays in the editor.
-    QCOMPARE(window->CurrentEditor()->txtDescrizione->text(), QString());
+    QCOMPARE(window->CurrentEditor()->findChild<QLineEdit*>("txtDescrizione")->text(), QString());
     QCOMPARE(window->StatusPath(), program.userSettings().UntitledPath());
     QCOMPARE(ProgramLog::Entries(program.folder()).last(),
              QStringLiteral("An error has occurred while opening the file!"));
@@ -334,7 +334,8 @@ void tst_Project::longDescription()
     QVERIFY(FileBytes::Write(
         path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=  " + description)));
     QVERIFY(window->OpenProject(path));
-    QCOMPARE(window->CurrentEditor()->txtDescrizione->text(), QString(QByteArray(254, 'd')));
+    QCOMPARE(window->CurrentEditor()->findChild<QLineEdit*>("txtDescrizione")->text(),
+             QString(QByteArray(254, 'd')));
 }
 
 // A file keeps its encoding, a Windows-1252 one byte for byte; a description that
@@ -382,19 +383,19 @@ void tst_Project::textsRoundTrip()
     QVERIFY(FileBytes::Write(
         path, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=" + stored)));
     QVERIFY(window->OpenProject(path));
-    QCOMPARE(window->CurrentEditor()->txtDescrizione->text(), description);
+    QCOMPARE(window->CurrentEditor()->findChild<QLineEdit*>("txtDescrizione")->text(), description);
     if (!typed.isEmpty())
-        window->CurrentEditor()->txtDescrizione->setText(typed);
-    const QString held = window->CurrentEditor()->txtDescrizione->text();
+        window->CurrentEditor()->findChild<QLineEdit*>("txtDescrizione")->setText(typed);
+    const QString held = window->CurrentEditor()->findChild<QLineEdit*>("txtDescrizione")->text();
     QVERIFY(window->SaveProject(path));
     // A file saved in UTF-8 starts with the byte-order mark.
     const QByteArray mark = saved.contains('\xce') ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     QCOMPARE(FileBytes::Read(path),
              mark + QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=" + saved));
 
-    window->CurrentEditor()->txtDescrizione->clear();
+    window->CurrentEditor()->findChild<QLineEdit*>("txtDescrizione")->clear();
     QVERIFY(window->OpenProject(path));
-    QCOMPARE(window->CurrentEditor()->txtDescrizione->text(), held);
+    QCOMPARE(window->CurrentEditor()->findChild<QLineEdit*>("txtDescrizione")->text(), held);
 }
 
 // A name typed without extension gets ".tnx", so that the Open dialog finds the
@@ -552,15 +553,16 @@ void tst_Project::everyFieldRoundTrips()
     window = restarted.start();
     QVERIFY(window->OpenProject(second));
     ctlR570_2* editor = window->CurrentEditor();
-    QCOMPARE(editor->txtDescrizione->text(), QString::fromUtf8("Caldaia 2 \u2013 linea più"));
-    QCOMPARE(editor->cmbTipo->currentText(), QStringLiteral("Pt100"));
-    QCOMPARE(editor->cmbFili->currentIndex(), 1);
-    QCOMPARE(editor->cmbModo->currentIndex(), 1);
-    QCOMPARE(editor->cmbFiltro->currentIndex(), 5);
-    QCOMPARE(editor->cmbRisoluzione->currentIndex(), 2);
-    QCOMPARE(editor->MassimoIN, 250.0);
-    QCOMPARE(editor->MassimoOUT, 20.5);
-    QCOMPARE(editor->txtSoglia->text(), locale.toString(150.0, 'f', 1));
+    QCOMPARE(editor->findChild<QLineEdit*>("txtDescrizione")->text(),
+             QString::fromUtf8("Caldaia 2 \u2013 linea più"));
+    QCOMPARE(editor->findChild<QComboBox*>("cmbTipo")->currentText(), QStringLiteral("Pt100"));
+    QCOMPARE(editor->findChild<QComboBox*>("cmbFili")->currentIndex(), 1);
+    QCOMPARE(editor->findChild<QComboBox*>("cmbModo")->currentIndex(), 1);
+    QCOMPARE(editor->findChild<QComboBox*>("cmbFiltro")->currentIndex(), 5);
+    QCOMPARE(editor->findChild<QComboBox*>("cmbRisoluzione")->currentIndex(), 2);
+    QCOMPARE(editor->Configuration().inputScaleEnd, 250.0);
+    QCOMPARE(editor->Configuration().outputMaximum, 20.5);
+    QCOMPARE(editor->findChild<QLineEdit*>("txtSoglia")->text(), locale.toString(150.0, 'f', 1));
     const QString third = QDir(restarted.home()).filePath("third.tnx");
     QVERIFY(window->SaveProject(third));
     QCOMPARE(FileBytes::Read(third), content);
@@ -586,8 +588,7 @@ void tst_Project::unsavedWorkIsKept()
     QVERIFY(FileBytes::Write(
         other, QByteArray(NewProjectFile).replace("Descrizione=", "Descrizione=from file")));
     const QString target = QDir(program.home()).filePath("mine.tnx");
-    window->CurrentEditor()->txtDescrizione->setText("unsaved work");
-    window->SetProjectModified(true);
+    window->CurrentEditor()->findChild<QLineEdit*>("txtDescrizione")->setText("unsaved work");
 
     dialogs.answer(QMessageBox::Yes);
     if (save == "cancel") {
@@ -624,13 +625,14 @@ void tst_Project::unsavedWorkIsKept()
     }
     ctlR570_2* editor = window->CurrentEditor();
     if (!goesOn) {
-        QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("unsaved work"));
+        QCOMPARE(editor->findChild<QLineEdit*>("txtDescrizione")->text(),
+                 QStringLiteral("unsaved work"));
         QVERIFY(program.document().IsProjectModified());
         QCOMPARE(window->StatusPath(), program.userSettings().UntitledPath());
         QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2 *"));
     } else {
         QVERIFY(FileBytes::Read(target).contains("Descrizione=unsaved work"));
-        QCOMPARE(editor->txtDescrizione->text(),
+        QCOMPARE(editor->findChild<QLineEdit*>("txtDescrizione")->text(),
                  command == "new" ? QString() : QStringLiteral("from file"));
     }
 }
@@ -648,23 +650,24 @@ void tst_Project::saveFinishesTheEditFirst()
 
     // A menu takes no focus from the box: its rules run all the same, so the
     // clip limit is saved as the screen then shows it.
-    editor->txtMaxOUTModulo->setFocus();
-    editor->txtMaxOUTModulo->setText(QStringLiteral("25"));
+    editor->findChild<QLineEdit*>("txtMaxOUTModulo")->setFocus();
+    editor->findChild<QLineEdit*>("txtMaxOUTModulo")->setText(QStringLiteral("25"));
     window->MenuItem("mnuFileSalva")->trigger();
-    QVERIFY(editor->txtMaxOUTModulo->text() != QLatin1String("25"));
+    QVERIFY(editor->findChild<QLineEdit*>("txtMaxOUTModulo")->text() != QLatin1String("25"));
     QVERIFY2(
-        FileBytes::Read(path).contains("MassimoOUT=" + editor->txtMaxOUTModulo->text().toLatin1()),
+        FileBytes::Read(path).contains(
+            "MassimoOUT=" + editor->findChild<QLineEdit*>("txtMaxOUTModulo")->text().toLatin1()),
         FileBytes::Read(path).constData());
     QVERIFY(dialogs.messages().isEmpty());
 
     // A box that refuses its text stops the command, the focus kept in the box.
     const QByteArray saved = FileBytes::Read(path);
-    editor->txtMaxINModulo->setFocus();
-    editor->txtMaxINModulo->setText(QStringLiteral("7e"));
+    editor->findChild<QLineEdit*>("txtMaxINModulo")->setFocus();
+    editor->findChild<QLineEdit*>("txtMaxINModulo")->setText(QStringLiteral("7e"));
     window->MenuItem("mnuFileSalva")->trigger();
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(FileBytes::Read(path), saved);
-    QCOMPARE(QApplication::focusWidget(), editor->txtMaxINModulo);
+    QCOMPARE(QApplication::focusWidget(), editor->findChild<QLineEdit*>("txtMaxINModulo"));
     QVERIFY(window->OpenProject(path));
 }
 
@@ -691,11 +694,14 @@ void tst_Project::fileFromAnotherLocale()
     QVERIFY(window->OpenProject(path));
     ctlR570_2* editor = window->CurrentEditor();
     const QChar local = locale.decimalPoint().at(0);
-    QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("5.000").replace('.', local));
-    QCOMPARE(editor->txtMaxINModulo->text(), QStringLiteral("12.500").replace('.', local));
-    QCOMPARE(editor->MassimoIN, 12.5);
+    QCOMPARE(editor->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->text(),
+             QStringLiteral("5.000").replace('.', local));
+    QCOMPARE(editor->findChild<QLineEdit*>("txtMaxINModulo")->text(),
+             QStringLiteral("12.500").replace('.', local));
+    QCOMPARE(editor->Configuration().inputScaleEnd, 12.5);
     // An upload sends 5 V (800 counts a volt), not 5000 clamped to the scale's end.
-    QCOMPARE(editor->SetParams(2), std::optional<uint16_t>(4000));
+    QCOMPARE(ConfigurationCodec::EncodeStep(program.document().Edited(), 2, QString()),
+             std::optional<uint16_t>(4000));
 }
 
 QTEST_MAIN(tst_Project)

@@ -141,7 +141,7 @@ void tst_SettingsDialog::ok()
     const QString folder = QDir(program.home()).filePath(QStringLiteral("Impianti"));
     QVERIFY(QDir().mkpath(folder));
     ctlR570_2* editor = window->CurrentEditor();
-    editor->cmbFiltro->setCurrentIndex(3);
+    editor->findChild<QComboBox*>("cmbFiltro")->setCurrentIndex(3);
     TrendWindow* trend = window->ShowTrend();
 
     dialogs.answerDialog([&](QDialog* d) {
@@ -162,10 +162,10 @@ void tst_SettingsDialog::ok()
     const auto text = [language](int id) { return StringTable::Text(id, language); };
     QCOMPARE(window->MenuItem("mnuFile")->text(), text(100));
     QCOMPARE(window->MenuItem("mnuFileNuovo")->text(), text(101));
-    QCOMPARE(editor->cmbFiltro->currentIndex(), 3);
-    QCOMPARE(editor->cmbFiltro->itemText(0), text(80));
-    QCOMPARE(editor->cmbTipoAll1->itemText(0), text(1141));
-    QCOMPARE(editor->lblMaxIN->text(), text(1108));
+    QCOMPARE(editor->findChild<QComboBox*>("cmbFiltro")->currentIndex(), 3);
+    QCOMPARE(editor->findChild<QComboBox*>("cmbFiltro")->itemText(0), text(80));
+    QCOMPARE(editor->findChild<QComboBox*>("cmbTipoAll1")->itemText(0), text(1141));
+    QCOMPARE(editor->findChild<QLabel*>("lblMaxIN")->text(), text(1108));
     QCOMPARE(program.texts().LocalText(53), text(53));
     QCOMPARE(trend->findChild<QPushButton*>("btnSaveCsv")->text(), text(3004));
 }

@@ -1,7 +1,7 @@
 #include "app/EventLog.h"
 #include "app/Program.h"
 #include "app/ProgramTexts.h"
-#include "app/ProjectDocument.h"
+#include "program/ProjectDocument.h"
 #include "app/UserSettings.h"
 #include "app/frmAbout.h"
 #include "app/frmMain.h"
@@ -259,13 +259,14 @@ void tst_Startup::modifiedMark()
 {
     ProgramFixture program;
     frmMain* window = program.start();
-    window->SetProjectModified(false);
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
-    window->SetProjectModified(true);
-    window->SetProjectModified(true);
+    QLineEdit* description = window->findChild<QLineEdit*>("txtDescrizione");
+    description->setText("pump");
+    description->setText("pump 3");
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2 *"));
     QVERIFY(program.document().IsProjectModified());
-    window->SetProjectModified(false);
+    // Undoing the edit clears the mark.
+    description->setText(QString());
     QCOMPARE(window->windowTitle(), QStringLiteral(" Tarnix2"));
     QVERIFY(!program.document().IsProjectModified());
 }
@@ -284,7 +285,7 @@ void tst_Startup::closeQuestion()
     QFETCH(bool, closes);
     ScriptedDialogs dialogs;
     ProgramFixture program;
-    program.start()->SetProjectModified(true);
+    program.start()->findChild<QLineEdit*>("txtDescrizione")->setText("unsaved work");
     dialogs.answer(QMessageBox::StandardButton(answer));
     QCOMPARE(program.close(), closes);
     QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Save this project before closing?")});

@@ -123,9 +123,9 @@ void tst_CtlDip::masks()
 
     editor->ShowDipSwitches(mask);
 
-    ctlDIP_Integer* row = editor->DipSwitches;
+    ctlDIP_Integer* row = editor->findChild<ctlDIP_Integer*>("DipSwitches");
     QCOMPARE(row->Stato(), readBack);
-    QCOMPARE(editor->lblMessConfig->isVisible(), warning);
+    QCOMPARE(editor->findChild<QLabel*>("lblMessConfig")->isVisible(), warning);
     for (int i = 0; i < ctlDIP_Integer::SwitchCount; ++i) {
         const bool shown = i < 12;
         QCOMPARE(row->Switches[i]->isVisible(), shown);
@@ -136,7 +136,7 @@ void tst_CtlDip::masks()
 
     editor->Nuovo();
     QCOMPARE(row->Stato(), 0);
-    QVERIFY(!editor->lblMessConfig->isVisible());
+    QVERIFY(!editor->findChild<QLabel*>("lblMessConfig")->isVisible());
     for (int i = 0; i < 12; ++i)
         QVERIFY(row->Switches[i]->dipOFF->isVisible());
 }
@@ -161,18 +161,24 @@ void tst_CtlDip::switchesAroundTheLine()
     auto editor = std::make_unique<ctlR570_2>(side.host);
     editor->show();
     const auto left = [&](int i) {
-        return editor->DipSwitches->mapTo(editor->gbDIPsw, editor->DipSwitches->Switches[i]->pos())
+        return editor->findChild<ctlDIP_Integer*>("DipSwitches")
+            ->mapTo(editor->findChild<QGroupBox*>("gbDIPsw"),
+                    editor->findChild<ctlDIP_Integer*>("DipSwitches")->Switches[i]->pos())
             .x();
     };
-    const auto right = [&](int i) { return left(i) + editor->DipSwitches->Switches[i]->width(); };
+    const auto right = [&](int i) {
+        return left(i) + editor->findChild<ctlDIP_Integer*>("DipSwitches")->Switches[i]->width();
+    };
     for (int i = 1; i < 12; ++i)
         QCOMPARE(right(i), left(i - 1));
-    const int line = editor->Line1->geometry().center().x();
+    const int line = editor->findChild<QFrame*>("Line1")->geometry().center().x();
     QVERIFY(right(8) <= line);
     QVERIFY(line <= left(7));
-    QVERIFY(editor->lblSW1->x() >= left(11) && editor->lblSW1->x() < right(8));
-    QVERIFY(editor->lblSW2->x() >= left(7) && editor->lblSW2->x() < right(0));
-    QVERIFY(editor->Line1->isVisible());
+    QVERIFY(editor->findChild<QLabel*>("lblSW1")->x() >= left(11) &&
+            editor->findChild<QLabel*>("lblSW1")->x() < right(8));
+    QVERIFY(editor->findChild<QLabel*>("lblSW2")->x() >= left(7) &&
+            editor->findChild<QLabel*>("lblSW2")->x() < right(0));
+    QVERIFY(editor->findChild<QFrame*>("Line1")->isVisible());
 }
 
 QTEST_MAIN(tst_CtlDip)

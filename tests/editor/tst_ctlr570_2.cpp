@@ -1,6 +1,7 @@
 #include "editor/IndicatorDot.h"
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
+#include "model/ConfigurationFields.h"
 #include "support/RulesEditor.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ class tst_CtlR570_2 : public QObject {
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
     void listsAfterInit();
-    void initSelectsOnceAllListsAreFilled();
+    void initShowsTheStartEntries();
     void captions_data();
     void captions();
     void startUpState();
@@ -37,7 +38,7 @@ private slots:
     void dipDividerBelowTheFrameCaption_data();
     void dipDividerBelowTheFrameCaption();
     void everyControlInsideItsFrame();
-    void nuovoKeepsResolutionAndMarks();
+    void nuovoKeepsResolution();
     void nuovoWritesTheLocalesSeparator();
     void wiresCodeFollowsTheList();
 };
@@ -45,9 +46,12 @@ private slots:
 void tst_CtlR570_2::listsAfterInit()
 {
     RulesEditor e(BritishLocale);
-    const QList<QComboBox*> lists = {e->cmbTipo,     e->cmbFili,      e->cmbModo,
-                                     e->cmbFiltro,   e->cmbReiezione, e->cmbTipoAll1,
-                                     e->cmbTipoAll2, e->cmbRele,      e->cmbRisoluzione};
+    const QList<QComboBox*> lists = {
+        e->findChild<QComboBox*>("cmbTipo"),       e->findChild<QComboBox*>("cmbFili"),
+        e->findChild<QComboBox*>("cmbModo"),       e->findChild<QComboBox*>("cmbFiltro"),
+        e->findChild<QComboBox*>("cmbReiezione"),  e->findChild<QComboBox*>("cmbTipoAll1"),
+        e->findChild<QComboBox*>("cmbTipoAll2"),   e->findChild<QComboBox*>("cmbRele"),
+        e->findChild<QComboBox*>("cmbRisoluzione")};
     QStringList shown;
     QList<int> counts;
     for (QComboBox* list : lists) {
@@ -58,30 +62,29 @@ void tst_CtlR570_2::listsAfterInit()
     QCOMPARE(shown, QStringList({"Volt", "3", "Volt", "EXCLUDED", "50 Hz", "low", "not retain",
                                  "Relay OFF", "16"}));
     QCOMPARE(counts, QList<int>({19, 2, 2, 8, 2, 2, 2, 2, 4}));
-    QCOMPARE(e->cmbTipo->itemText(15), QStringLiteral("Potentiometer"));
-    QCOMPARE(e->cmbRisoluzione->currentIndex(), 3);
+    QCOMPARE(e->findChild<QComboBox*>("cmbTipo")->itemText(15), QStringLiteral("Potentiometer"));
+    QCOMPARE(e->findChild<QComboBox*>("cmbRisoluzione")->currentIndex(), 3);
 }
 
-// Init selects the start-up entries after every list is filled, and each
-// selection reaches the list's handlers once.
-void tst_CtlR570_2::initSelectsOnceAllListsAreFilled()
+// Init shows the start-up entries once every list is filled: the lists show
+// the document's value, which the project holds as unmodified.
+void tst_CtlR570_2::initShowsTheStartEntries()
 {
     ProgramSide side(1);
     ctlR570_2 editor(side.host);
     editor.show();
-    QList<QPair<int, int>> tipo;
-    connect(editor.cmbTipo, &QComboBox::currentIndexChanged, this,
-            [&](int index) { tipo << qMakePair(index, editor.cmbRisoluzione->count()); });
-    QSignalSpy modo(editor.cmbModo, &QComboBox::currentIndexChanged);
-    QSignalSpy risoluzione(editor.cmbRisoluzione, &QComboBox::currentIndexChanged);
+    QCOMPARE(editor.findChild<QComboBox*>("cmbTipo")->currentIndex(), -1);
 
     editor.Init();
 
-    const QList<QPair<int, int>> once = {{0, 4}};
-    QCOMPARE(tipo, once);
-    QCOMPARE(modo.count(), 1);
-    QCOMPARE(risoluzione.count(), 1);
-    QCOMPARE(risoluzione.first().first().toInt(), 3);
+    const ModuleConfiguration& value = side.document.Edited();
+    QCOMPARE((QList<int>{editor.findChild<QComboBox*>("cmbTipo")->currentIndex(),
+                         editor.findChild<QComboBox*>("cmbModo")->currentIndex(),
+                         editor.findChild<QComboBox*>("cmbRisoluzione")->currentIndex()}),
+             (QList<int>{value.inputType, value.outputMode, value.resolution}));
+    QCOMPARE((QList<int>{value.inputType, value.outputMode, value.resolution}),
+             (QList<int>{0, 0, 3}));
+    QVERIFY(!side.document.IsProjectModified());
 }
 
 void tst_CtlR570_2::captions_data()
@@ -149,34 +152,42 @@ void tst_CtlR570_2::startUpState()
     RulesEditor e(BritishLocale);
     QVERIFY(!e->IsInTestMode());
     QCOMPARE(e->NumeroDipSwitches(), 12);
-    for (QWidget* hidden :
-         {static_cast<QWidget*>(e->shWarnMaxMinRange), static_cast<QWidget*>(e->shWarnMaxMin),
-          static_cast<QWidget*>(e->shWarning), static_cast<QWidget*>(e->lblWarning),
-          static_cast<QWidget*>(e->lblOffset), static_cast<QWidget*>(e->lblOffsetOut),
-          static_cast<QWidget*>(e->btnSetOut), static_cast<QWidget*>(e->btnSetFault),
-          static_cast<QWidget*>(e->lblMessConfig)})
+    for (QWidget* hidden : {static_cast<QWidget*>(e->findChild<IndicatorDot*>("shWarnMaxMinRange")),
+                            static_cast<QWidget*>(e->findChild<IndicatorDot*>("shWarnMaxMin")),
+                            static_cast<QWidget*>(e->findChild<IndicatorDot*>("shWarning")),
+                            static_cast<QWidget*>(e->findChild<QLabel*>("lblWarning")),
+                            static_cast<QWidget*>(e->findChild<QLabel*>("lblOffset")),
+                            static_cast<QWidget*>(e->findChild<QLabel*>("lblOffsetOut")),
+                            static_cast<QWidget*>(e->findChild<QPushButton*>("btnSetOut")),
+                            static_cast<QWidget*>(e->findChild<QPushButton*>("btnSetFault")),
+                            static_cast<QWidget*>(e->findChild<QLabel*>("lblMessConfig"))})
         QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
-    for (QWidget* disabled :
-         {static_cast<QWidget*>(e->lblR25), static_cast<QWidget*>(e->txtR25),
-          static_cast<QWidget*>(e->lblOhm), static_cast<QWidget*>(e->lblParB),
-          static_cast<QWidget*>(e->txtParB), static_cast<QWidget*>(e->btnTestOFF),
-          static_cast<QWidget*>(e->btnManOut)})
+    for (QWidget* disabled : {static_cast<QWidget*>(e->findChild<QLabel*>("lblR25")),
+                              static_cast<QWidget*>(e->findChild<QLineEdit*>("txtR25")),
+                              static_cast<QWidget*>(e->findChild<QLabel*>("lblOhm")),
+                              static_cast<QWidget*>(e->findChild<QLabel*>("lblParB")),
+                              static_cast<QWidget*>(e->findChild<QLineEdit*>("txtParB")),
+                              static_cast<QWidget*>(e->findChild<QPushButton*>("btnTestOFF")),
+                              static_cast<QWidget*>(e->findChild<QPushButton*>("btnManOut"))})
         QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->objectName()));
-    QVERIFY(e->btnTestON->isEnabled());
-    QVERIFY(e->chkReiezione->isChecked());
-    QVERIFY(!e->chkLinearizzazione->isChecked());
-    QVERIFY(!e->tmrTestMode->isActive());
-    QCOMPARE(e->tmrTestMode->interval(), 800);
-    QCOMPARE(e->shUnderflow->Colour(), QColor(128, 128, 128));
-    QCOMPARE(e->shWarning->Colour(), QColor(255, 0, 0));
-    QCOMPARE(e->lblWarning->text(),
+    QVERIFY(e->findChild<QPushButton*>("btnTestON")->isEnabled());
+    QVERIFY(e->findChild<QCheckBox*>("chkReiezione")->isChecked());
+    QVERIFY(!e->findChild<QCheckBox*>("chkLinearizzazione")->isChecked());
+    QVERIFY(!e->findChild<QTimer*>("tmrTestMode")->isActive());
+    QCOMPARE(e->findChild<QTimer*>("tmrTestMode")->interval(), 800);
+    QCOMPARE(e->findChild<IndicatorDot*>("shUnderflow")->Colour(), QColor(128, 128, 128));
+    QCOMPARE(e->findChild<IndicatorDot*>("shWarning")->Colour(), QColor(255, 0, 0));
+    QCOMPARE(e->findChild<QLabel*>("lblWarning")->text(),
              QStringLiteral(
                  "WARNING! Difference between Max and Min Value too small! Module may not work "
                  "properly!"));
-    QCOMPARE(e->lblWarning->palette().color(QPalette::WindowText), QColor(192, 0, 0));
-    QCOMPARE(e->lblMessConfig->palette().color(QPalette::WindowText), QColor(192, 0, 0));
-    QCOMPARE(e->txtMinINModulo->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    QCOMPARE(e->DipSwitches->Stato(), 0);
+    QCOMPARE(e->findChild<QLabel*>("lblWarning")->palette().color(QPalette::WindowText),
+             QColor(192, 0, 0));
+    QCOMPARE(e->findChild<QLabel*>("lblMessConfig")->palette().color(QPalette::WindowText),
+             QColor(192, 0, 0));
+    QCOMPARE(e->findChild<QLineEdit*>("txtMinINModulo")->alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+    QCOMPARE(e->findChild<ctlDIP_Integer*>("DipSwitches")->Stato(), 0);
 }
 
 // A frame's caption colour stays on its caption: the rows inside keep the
@@ -186,23 +197,26 @@ void tst_CtlR570_2::frameCaptionColours()
     RulesEditor e(BritishLocale);
     const QColor text = QGuiApplication::palette().color(QPalette::WindowText);
     const auto captionColour = [](QWidget* w) { return w->palette().color(QPalette::WindowText); };
-    QCOMPARE(captionColour(e->gbR570UNI2), QColor(0, 0, 255));
-    QCOMPARE(captionColour(e->gbIN), QColor(255, 0, 0));
-    QCOMPARE(captionColour(e->gbOUT), QColor(0, 192, 0));
-    QCOMPARE(captionColour(e->gbAllarmi), QColor(0, 192, 192));
-    QCOMPARE(captionColour(e->gbTest), text);
-    QCOMPARE(captionColour(e->gbDIPsw), QColor(255, 0, 255));
-    for (QWidget* row :
-         {static_cast<QWidget*>(e->lblVersFirmware), static_cast<QWidget*>(e->chkLinearizzazione),
-          static_cast<QWidget*>(e->lblcbTipo), static_cast<QWidget*>(e->lblUnita1),
-          static_cast<QWidget*>(e->lblFiltro), static_cast<QWidget*>(e->lblSoglia),
-          static_cast<QWidget*>(e->lblSW1), static_cast<QWidget*>(e->chkReiezione)})
+    QCOMPARE(captionColour(e->findChild<QGroupBox*>("gbR570UNI2")), QColor(0, 0, 255));
+    QCOMPARE(captionColour(e->findChild<QGroupBox*>("gbIN")), QColor(255, 0, 0));
+    QCOMPARE(captionColour(e->findChild<QGroupBox*>("gbOUT")), QColor(0, 192, 0));
+    QCOMPARE(captionColour(e->findChild<QGroupBox*>("gbAllarmi")), QColor(0, 192, 192));
+    QCOMPARE(captionColour(e->findChild<QGroupBox*>("gbTest")), text);
+    QCOMPARE(captionColour(e->findChild<QGroupBox*>("gbDIPsw")), QColor(255, 0, 255));
+    for (QWidget* row : {static_cast<QWidget*>(e->findChild<QLabel*>("lblVersFirmware")),
+                         static_cast<QWidget*>(e->findChild<QCheckBox*>("chkLinearizzazione")),
+                         static_cast<QWidget*>(e->findChild<QLabel*>("lblcbTipo")),
+                         static_cast<QWidget*>(e->findChild<QLabel*>("lblUnita1")),
+                         static_cast<QWidget*>(e->findChild<QLabel*>("lblFiltro")),
+                         static_cast<QWidget*>(e->findChild<QLabel*>("lblSoglia")),
+                         static_cast<QWidget*>(e->findChild<QLabel*>("lblSW1")),
+                         static_cast<QWidget*>(e->findChild<QCheckBox*>("chkReiezione"))})
         QCOMPARE(captionColour(row), text);
-    QVERIFY(e->gbR570UNI2->font().bold());
-    QVERIFY(e->lblcbTipo->font().bold());
-    QVERIFY(!e->txtMinINModulo->font().bold());
-    QCOMPARE(e->txtMinINModulo->font().pointSizeF(), 9.75);
-    QCOMPARE(e->lblWarning->font().pointSizeF(), 8.25);
+    QVERIFY(e->findChild<QGroupBox*>("gbR570UNI2")->font().bold());
+    QVERIFY(e->findChild<QLabel*>("lblcbTipo")->font().bold());
+    QVERIFY(!e->findChild<QLineEdit*>("txtMinINModulo")->font().bold());
+    QCOMPARE(e->findChild<QLineEdit*>("txtMinINModulo")->font().pointSizeF(), 9.75);
+    QCOMPARE(e->findChild<QLabel*>("lblWarning")->font().pointSizeF(), 8.25);
 }
 
 namespace {
@@ -238,10 +252,10 @@ void tst_CtlR570_2::coloursReadableOnADarkPalette()
     {
         RulesEditor e(BritishLocale);
         // A caption marked as not holding a number, and the test frame's blink.
-        e.type(e->txtMaxINModulo, QStringLiteral("abc"));
+        e.type(e->findChild<QLineEdit*>("txtMaxINModulo"), QStringLiteral("abc"));
         for (QWidget* w : e->findChildren<QWidget*>()) {
             const bool text = qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w) ||
-                              qobject_cast<QCheckBox*>(w) || w == e->Line1;
+                              qobject_cast<QCheckBox*>(w) || w == e->findChild<QFrame*>("Line1");
             const QColor shown = w->palette().color(QPalette::WindowText);
             if (text && contrastRatio(shown, dark.color(QPalette::Window)) < 4.5)
                 unreadable << w->objectName() + ' ' + shown.name();
@@ -265,7 +279,7 @@ void tst_CtlR570_2::dipDividerBelowTheFrameCaption()
 {
     QFETCH(int, language);
     RulesEditor e(BritishLocale, language);
-    QGroupBox* frame = e->gbDIPsw;
+    QGroupBox* frame = e->findChild<QGroupBox*>("gbDIPsw");
     QStyleOptionGroupBox option;
     option.initFrom(frame);
     option.text = frame->title();
@@ -273,15 +287,16 @@ void tst_CtlR570_2::dipDividerBelowTheFrameCaption()
     const QRect caption = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                          QStyle::SC_GroupBoxLabel, frame);
     QVERIFY(!caption.isEmpty());
-    QVERIFY2(!caption.intersects(e->Line1->geometry()),
+    QVERIFY2(!caption.intersects(e->findChild<QFrame*>("Line1")->geometry()),
              qPrintable(QStringLiteral("caption %1,%2 %3x%4, line at y %5")
                             .arg(caption.x())
                             .arg(caption.y())
                             .arg(caption.width())
                             .arg(caption.height())
-                            .arg(e->Line1->y())));
+                            .arg(e->findChild<QFrame*>("Line1")->y())));
     // It still parts the switches: down to the SW1 and SW2 labels.
-    QVERIFY(e->Line1->geometry().bottom() >= e->DipSwitches->geometry().bottom());
+    QVERIFY(e->findChild<QFrame*>("Line1")->geometry().bottom() >=
+            e->findChild<ctlDIP_Integer*>("DipSwitches")->geometry().bottom());
 }
 
 // At 96 dpi a control sits at its twips divided by 15.
@@ -297,55 +312,59 @@ void tst_CtlR570_2::everyControlInsideItsFrame()
     }
 }
 
-void tst_CtlR570_2::nuovoKeepsResolutionAndMarks()
+void tst_CtlR570_2::nuovoKeepsResolution()
 {
     RulesEditor e(BritishLocale);
-    e.document().SetProjectModified(false);
-    for (QComboBox* list : {e->cmbTipo, e->cmbFili, e->cmbModo, e->cmbFiltro, e->cmbReiezione,
-                            e->cmbTipoAll1, e->cmbTipoAll2, e->cmbRele})
+    for (QComboBox* list :
+         {e->findChild<QComboBox*>("cmbTipo"), e->findChild<QComboBox*>("cmbFili"),
+          e->findChild<QComboBox*>("cmbModo"), e->findChild<QComboBox*>("cmbFiltro"),
+          e->findChild<QComboBox*>("cmbReiezione"), e->findChild<QComboBox*>("cmbTipoAll1"),
+          e->findChild<QComboBox*>("cmbTipoAll2"), e->findChild<QComboBox*>("cmbRele")})
         list->setCurrentIndex(1);
-    e->cmbRisoluzione->setCurrentIndex(1);
-    e->txtDescrizione->setText("Pump 3");
-    e->txtSoglia->setText("12.5");
-    e->txtOUT->setText("4");
-    e->chkReiezione->setChecked(false);
-    e->chkLinearizzazione->setChecked(true);
-    e->lblValoreMis->setText("7.000");
+    e->findChild<QComboBox*>("cmbRisoluzione")->setCurrentIndex(1);
+    e->findChild<QLineEdit*>("txtDescrizione")->setText("Pump 3");
+    e->findChild<QLineEdit*>("txtSoglia")->setText("12.5");
+    e->findChild<QLineEdit*>("txtOUT")->setText("4");
+    e->findChild<QCheckBox*>("chkReiezione")->setChecked(false);
+    e->findChild<QCheckBox*>("chkLinearizzazione")->setChecked(true);
+    e->findChild<QLabel*>("lblValoreMis")->setText("7.000");
     e->ShowDipSwitches(0x0FC);
-    e->MassimoIN = 3;
-    e->MinimoIN = 2;
-    e->MassimoOUT = 1;
-    e->MinimoOUT = 1;
-    e->ValoreFAULT = 1;
+    QVERIFY(e.document().IsProjectModified());
 
     e->Nuovo();
 
-    QVERIFY(e.document().IsProjectModified());
-    QCOMPARE(e->cmbRisoluzione->currentText(), QStringLiteral("14"));
-    for (QComboBox* list : {e->cmbTipo, e->cmbFili, e->cmbModo, e->cmbFiltro, e->cmbReiezione,
-                            e->cmbTipoAll1, e->cmbTipoAll2, e->cmbRele})
+    // A new project holds no change of the user's.
+    QVERIFY(!e.document().IsProjectModified());
+    QCOMPARE(e->findChild<QComboBox*>("cmbRisoluzione")->currentText(), QStringLiteral("14"));
+    for (QComboBox* list :
+         {e->findChild<QComboBox*>("cmbTipo"), e->findChild<QComboBox*>("cmbFili"),
+          e->findChild<QComboBox*>("cmbModo"), e->findChild<QComboBox*>("cmbFiltro"),
+          e->findChild<QComboBox*>("cmbReiezione"), e->findChild<QComboBox*>("cmbTipoAll1"),
+          e->findChild<QComboBox*>("cmbTipoAll2"), e->findChild<QComboBox*>("cmbRele")})
         QVERIFY2(list->currentIndex() == 0, qPrintable(list->objectName()));
-    QCOMPARE(e->txtDescrizione->text(), QString());
-    QCOMPARE(e->txtMinINModulo->text(), QStringLiteral("-20.000"));
-    QCOMPARE(e->txtMaxINModulo->text(), QStringLiteral("20.000"));
-    QCOMPARE(e->txtMinRangeOUTModulo->text(), QStringLiteral("0.000"));
-    QCOMPARE(e->txtMaxRangeOUTModulo->text(), QStringLiteral("10.500"));
-    QCOMPARE(e->txtMinOUTModulo->text(), QStringLiteral("0.000"));
-    QCOMPARE(e->txtMaxOUTModulo->text(), QStringLiteral("10.500"));
-    for (QLineEdit* zero : {e->txtFault, e->txtSoglia, e->txtIsteresi})
+    QCOMPARE(e->findChild<QLineEdit*>("txtDescrizione")->text(), QString());
+    QCOMPARE(e->findChild<QLineEdit*>("txtMinINModulo")->text(), QStringLiteral("-20.000"));
+    QCOMPARE(e->findChild<QLineEdit*>("txtMaxINModulo")->text(), QStringLiteral("20.000"));
+    QCOMPARE(e->findChild<QLineEdit*>("txtMinRangeOUTModulo")->text(), QStringLiteral("0.000"));
+    QCOMPARE(e->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->text(), QStringLiteral("10.500"));
+    QCOMPARE(e->findChild<QLineEdit*>("txtMinOUTModulo")->text(), QStringLiteral("0.000"));
+    QCOMPARE(e->findChild<QLineEdit*>("txtMaxOUTModulo")->text(), QStringLiteral("10.500"));
+    for (QLineEdit* zero :
+         {e->findChild<QLineEdit*>("txtFault"), e->findChild<QLineEdit*>("txtSoglia"),
+          e->findChild<QLineEdit*>("txtIsteresi")})
         QCOMPARE(zero->text(), QStringLiteral("0.000"));
-    for (QLineEdit* zero : {e->txtScatto, e->txtRientro, e->txtOUT})
+    for (QLineEdit* zero :
+         {e->findChild<QLineEdit*>("txtScatto"), e->findChild<QLineEdit*>("txtRientro"),
+          e->findChild<QLineEdit*>("txtOUT")})
         QCOMPARE(zero->text(), QStringLiteral("0"));
-    QVERIFY(e->chkReiezione->isChecked());
-    QVERIFY(!e->chkLinearizzazione->isChecked());
-    QCOMPARE(e->lblValoreMis->text(), QString());
-    QCOMPARE(e->DipSwitches->Stato(), 0);
-    QVERIFY(e->lblMessConfig->isHidden());
-    QCOMPARE(e->MassimoIN, 20.0);
-    QCOMPARE(e->MinimoIN, -20.0);
-    QCOMPARE(e->MassimoOUT, 10.5);
-    QCOMPARE(e->MinimoOUT, 0.0);
-    QCOMPARE(e->ValoreFAULT, 0.0);
+    QVERIFY(e->findChild<QCheckBox*>("chkReiezione")->isChecked());
+    QVERIFY(!e->findChild<QCheckBox*>("chkLinearizzazione")->isChecked());
+    QCOMPARE(e->findChild<QLabel*>("lblValoreMis")->text(), QString());
+    QCOMPARE(e->findChild<ctlDIP_Integer*>("DipSwitches")->Stato(), 0);
+    QVERIFY(e->findChild<QLabel*>("lblMessConfig")->isHidden());
+    ModuleConfiguration fresh;
+    fresh.resolution = 1;
+    QCOMPARE(e.document().Edited(), fresh);
 }
 
 // The boxes are read back with the locale's rules, so a new configuration writes
@@ -354,10 +373,10 @@ void tst_CtlR570_2::nuovoWritesTheLocalesSeparator()
 {
     RulesEditor e(ItalianLocale, 0);
     e->Nuovo();
-    QCOMPARE(e->txtMinINModulo->text(), QStringLiteral("-20,000"));
-    QCOMPARE(e->txtMaxRangeOUTModulo->text(), QStringLiteral("10,500"));
+    QCOMPARE(e->findChild<QLineEdit*>("txtMinINModulo")->text(), QStringLiteral("-20,000"));
+    QCOMPARE(e->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->text(), QStringLiteral("10,500"));
     bool ok = false;
-    QCOMPARE(QLocale().toDouble(e->txtMaxOUTModulo->text(), &ok), 10.5);
+    QCOMPARE(QLocale().toDouble(e->findChild<QLineEdit*>("txtMaxOUTModulo")->text(), &ok), 10.5);
     QVERIFY(ok);
 }
 
@@ -366,16 +385,19 @@ void tst_CtlR570_2::nuovoWritesTheLocalesSeparator()
 void tst_CtlR570_2::wiresCodeFollowsTheList()
 {
     RulesEditor e(BritishLocale);
-    e->cmbTipo->setCurrentIndex(4); // Pt100: the wires list is enabled
-    e->cmbFili->setCurrentIndex(1);
-    QCOMPARE(e->WiresCode(), 2);
-    QVERIFY(e->cmbFili->isEnabled());
-    e->gbR570UNI2->setEnabled(false);
-    QCOMPARE(e->WiresCode(), 2);
-    e->gbR570UNI2->setEnabled(true);
-    e->cmbTipo->setCurrentIndex(7); // Tc J: no wires
-    QVERIFY(!e->cmbFili->isEnabled());
-    QCOMPARE(e->WiresCode(), 0);
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(4); // Pt100: the wires list is enabled
+    e->findChild<QComboBox*>("cmbFili")->setCurrentIndex(1);
+    const auto wiresCode = [&e] {
+        return ConfigurationFields::Find("3o4_fili")->text(e.document().Edited()).toInt();
+    };
+    QCOMPARE(wiresCode(), 2);
+    QVERIFY(e->findChild<QComboBox*>("cmbFili")->isEnabled());
+    e->findChild<QGroupBox*>("gbR570UNI2")->setEnabled(false);
+    QCOMPARE(wiresCode(), 2);
+    e->findChild<QGroupBox*>("gbR570UNI2")->setEnabled(true);
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(7); // Tc J: no wires
+    QVERIFY(!e->findChild<QComboBox*>("cmbFili")->isEnabled());
+    QCOMPARE(wiresCode(), 0);
 }
 
 QTEST_MAIN(tst_CtlR570_2)

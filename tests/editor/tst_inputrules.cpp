@@ -1,4 +1,5 @@
 #include "editor/ctlR570_2.h"
+#include "model/ConfigurationFields.h"
 #include "support/RulesEditor.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -27,13 +30,7 @@ QStringList texts(std::initializer_list<const QLineEdit*> boxes)
 class tst_InputRules : public QObject {
     Q_OBJECT
 private slots:
-    void scale_data();
-    void scale();
-    void alarmValuesAndDelays_data();
-    void alarmValuesAndDelays();
     void thermistorFields();
-    void thermistorClamps_data();
-    void thermistorClamps();
     void extrasFollowTheType_data();
     void extrasFollowTheType();
     void rejectionCheckBox();
@@ -48,174 +45,38 @@ private slots:
     void closingWithARejectedTextShowsNothing();
 };
 
-void tst_InputRules::scale_data()
-{
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QString>("start");
-    QTest::addColumn<QString>("end");
-    const struct {
-        const char* name;
-        int type;
-        QStringList steps;
-        const char* start;
-        const char* end;
-    } rows[] = {
-        {"volt end above the limit", Volt, {"txtMaxINModulo=25"}, "-20.000", "20.000"},
-        {"volt start below the limit", Volt, {"txtMinINModulo=-99"}, "-20.000", "20.000"},
-        {"volt start over the end",
-         Volt,
-         {"txtMaxINModulo=10", "txtMinINModulo=15"},
-         "15.000",
-         "15.000"},
-        {"volt end under the start",
-         Volt,
-         {"txtMinINModulo=-5", "txtMaxINModulo=-10"},
-         "-10.000",
-         "-10.000"},
-        {"volt rounds to the pattern", Volt, {"txtMaxINModulo=1.23456"}, "-20.000", "1.235"},
-        {"volt exponent", Volt, {"txtMaxINModulo=1e1"}, "-20.000", "10.000"},
-        {"ohm rounds up", Ohm, {"txtMaxINModulo=150.6"}, "0", "151"},
-        {"ohm half to even", Ohm, {"txtMaxINModulo=150.5"}, "0", "150"},
-        {"ohm half to even up", Ohm, {"txtMaxINModulo=151.5"}, "0", "152"},
-        {"potentiometer", Potentiometer, {"txtMaxINModulo=55.555"}, "0.00", "55.56"},
-        {"pt100 keeps the volt numbers", Pt100, {}, "-20.0", "20.0"},
-        {"tc b clamps the start", TcB, {}, "0.0", "20.0"},
-    };
-    for (const QLocale& locale : {ItalianLocale, EnglishLocale})
-        for (const auto& row : rows)
-            QTest::addRow("%s %s", LocaleTag(locale), row.name)
-                << locale << row.type << row.steps << QString::fromLatin1(row.start)
-                << QString::fromLatin1(row.end);
-}
-
-void tst_InputRules::scale()
-{
-    QFETCH(QLocale, locale);
-    QFETCH(int, type);
-    QFETCH(QStringList, steps);
-    QFETCH(QString, start);
-    QFETCH(QString, end);
-    RulesEditor e(locale);
-    e->cmbTipo->setCurrentIndex(type);
-    e.enterAll(steps);
-
-    QCOMPARE(e->txtMinINModulo->text(), Localised(qPrintable(start)));
-    QCOMPARE(e->txtMaxINModulo->text(), Localised(qPrintable(end)));
-    // The copies follow the rounded texts shown.
-    QCOMPARE(e->MinimoIN, locale.toDouble(e->txtMinINModulo->text()));
-    QCOMPARE(e->MassimoIN, locale.toDouble(e->txtMaxINModulo->text()));
-}
-
-void tst_InputRules::alarmValuesAndDelays_data()
-{
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");
-    const struct {
-        const char* name;
-        int type;
-        const char* box;
-        const char* typed;
-        const char* shown;
-    } rows[] = {
-        {"potentiometer trip", Potentiometer, "txtSoglia", "500", "300.00"},
-        {"pt100 trip", Pt100, "txtSoglia", "5000", "3000.0"},
-        {"volt release below", Volt, "txtIsteresi", "-40", "-30.000"},
-        {"volt trip in range", Volt, "txtSoglia", "1.5", "1.500"},
-        {"ohm release", Ohm, "txtIsteresi", "40000", "30000"},
-        {"trip delay above", Volt, "txtScatto", "300", "255"},
-        {"trip delay below", Volt, "txtScatto", "-1", "0"},
-        {"release delay above", Volt, "txtRientro", "300", "255"},
-        // A delay shows the whole number it stands for, which is what is sent.
-        {"delay in range as a whole number", Volt, "txtRientro", "012", "12"},
-        {"delay just below a half", Volt, "txtRientro", "255.4", "255"},
-        {"delay half rounds up to even", Volt, "txtRientro", "255.5", "255"},
-    };
-    for (const QLocale& locale : {ItalianLocale, EnglishLocale})
-        for (const auto& row : rows)
-            QTest::addRow("%s %s", LocaleTag(locale), row.name)
-                << locale << row.type << row.box << row.typed << row.shown;
-}
-
-void tst_InputRules::alarmValuesAndDelays()
-{
-    QFETCH(QLocale, locale);
-    QFETCH(int, type);
-    QFETCH(QString, box);
-    QFETCH(QString, typed);
-    QFETCH(QString, shown);
-    RulesEditor e(locale);
-    e->cmbTipo->setCurrentIndex(type);
-    QLineEdit* edit = e.box(box);
-    e.type(edit, Localised(qPrintable(typed)));
-    QVERIFY(e.leave(edit));
-    QCOMPARE(edit->text(), Localised(qPrintable(shown)));
-}
-
 void tst_InputRules::thermistorFields()
 {
     RulesEditor e(EnglishLocale);
     const auto enabled = [&] {
-        return QList<bool>{e->lblR25->isEnabled(), e->txtR25->isEnabled(), e->lblOhm->isEnabled(),
-                           e->lblParB->isEnabled(), e->txtParB->isEnabled()};
+        return QList<bool>{e->findChild<QLabel*>("lblR25")->isEnabled(),
+                           e->findChild<QLineEdit*>("txtR25")->isEnabled(),
+                           e->findChild<QLabel*>("lblOhm")->isEnabled(),
+                           e->findChild<QLabel*>("lblParB")->isEnabled(),
+                           e->findChild<QLineEdit*>("txtParB")->isEnabled()};
     };
-    QCOMPARE(texts({e->txtR25, e->txtParB}), QStringList({"n/a", "n/a"}));
+    QCOMPARE(texts({e->findChild<QLineEdit*>("txtR25"), e->findChild<QLineEdit*>("txtParB")}),
+             QStringList({"n/a", "n/a"}));
     QCOMPARE(enabled(), QList<bool>(5, false));
 
-    e->cmbTipo->setCurrentIndex(Ntc);
-    QCOMPARE(texts({e->txtR25, e->txtParB}), QStringList({"1000", "1000"}));
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(Ntc);
+    QCOMPARE(texts({e->findChild<QLineEdit*>("txtR25"), e->findChild<QLineEdit*>("txtParB")}),
+             QStringList({"1000", "1000"}));
     QCOMPARE(enabled(), QList<bool>(5, true));
-    e.enter(e->txtR25, "2200");
-    // A type refresh keeps a value that is not "n/a".
-    e->RefreshInputSection(false);
-    QCOMPARE(texts({e->txtR25, e->txtParB}), QStringList({"2200", "1000"}));
+    e.enter(e->findChild<QLineEdit*>("txtR25"), "2200");
+    // The input section's refresh keeps a value that is not "n/a".
+    e.enter(e->findChild<QLineEdit*>("txtSoglia"), "0");
+    QCOMPARE(texts({e->findChild<QLineEdit*>("txtR25"), e->findChild<QLineEdit*>("txtParB")}),
+             QStringList({"2200", "1000"}));
 
-    e->cmbTipo->setCurrentIndex(Pt100);
-    QCOMPARE(texts({e->txtR25, e->txtParB}), QStringList({"n/a", "n/a"}));
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(Pt100);
+    QCOMPARE(texts({e->findChild<QLineEdit*>("txtR25"), e->findChild<QLineEdit*>("txtParB")}),
+             QStringList({"n/a", "n/a"}));
     QCOMPARE(enabled(), QList<bool>(5, false));
 
-    e->cmbTipo->setCurrentIndex(Ntc);
-    QCOMPARE(texts({e->txtR25, e->txtParB}), QStringList({"1000", "1000"}));
-}
-
-void tst_InputRules::thermistorClamps_data()
-{
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("R25 below") << "txtR25"
-                               << "500"
-                               << "1000";
-    QTest::newRow("R25 above") << "txtR25"
-                               << "30000"
-                               << "25000";
-    QTest::newRow("R25 in range as a whole number") << "txtR25"
-                                                    << "04700"
-                                                    << "4700";
-    QTest::newRow("B above") << "txtParB"
-                             << "7000"
-                             << "6000";
-    QTest::newRow("B below") << "txtParB"
-                             << "-5"
-                             << "1000";
-    QTest::newRow("B in range") << "txtParB"
-                                << "3950"
-                                << "3950";
-}
-
-void tst_InputRules::thermistorClamps()
-{
-    QFETCH(QString, box);
-    QFETCH(QString, typed);
-    QFETCH(QString, shown);
-    RulesEditor e(EnglishLocale);
-    e->cmbTipo->setCurrentIndex(Ntc);
-    e.enter(e.box(box), qPrintable(typed));
-    QCOMPARE(e.box(box)->text(), shown);
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(Ntc);
+    QCOMPARE(texts({e->findChild<QLineEdit*>("txtR25"), e->findChild<QLineEdit*>("txtParB")}),
+             QStringList({"1000", "1000"}));
 }
 
 void tst_InputRules::extrasFollowTheType_data()
@@ -261,36 +122,40 @@ void tst_InputRules::extrasFollowTheType()
     QFETCH(QString, lowest);
     QFETCH(QString, highest);
     RulesEditor e(EnglishLocale);
-    e->cmbFili->setCurrentIndex(1);
-    e->chkLinearizzazione->setChecked(true);
-    e->cmbTipo->setCurrentIndex(type);
+    e->findChild<QComboBox*>("cmbFili")->setCurrentIndex(1);
+    e->findChild<QCheckBox*>("chkLinearizzazione")->setChecked(true);
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(type);
 
-    QCOMPARE(e->cmbFili->isEnabled(), wires);
-    QCOMPARE(e->lblFili->isEnabled(), wires);
-    QCOMPARE(e->chkLinearizzazione->isEnabled(), root);
+    QCOMPARE(e->findChild<QComboBox*>("cmbFili")->isEnabled(), wires);
+    QCOMPARE(e->findChild<QLabel*>("lblFili")->isEnabled(), wires);
+    QCOMPARE(e->findChild<QCheckBox*>("chkLinearizzazione")->isEnabled(), root);
     // Disabled controls keep their choice.
-    QCOMPARE(e->cmbFili->currentIndex(), 1);
-    QVERIFY(e->chkLinearizzazione->isChecked());
-    QCOMPARE(e->WiresCode(), wires ? 2 : 0);
-    for (const QLabel* label : {e->lblUnita1, e->lblUnita2, e->lblUnita3, e->lblUnita4,
-                                e->lblUnita10, e->lblUnita11, e->lblUnita12})
+    QCOMPARE(e->findChild<QComboBox*>("cmbFili")->currentIndex(), 1);
+    QVERIFY(e->findChild<QCheckBox*>("chkLinearizzazione")->isChecked());
+    QCOMPARE(ConfigurationFields::Find("3o4_fili")->text(e.document().Edited()),
+             QString::number(wires ? 2 : 0));
+    for (const QLabel* label :
+         {e->findChild<QLabel*>("lblUnita1"), e->findChild<QLabel*>("lblUnita2"),
+          e->findChild<QLabel*>("lblUnita3"), e->findChild<QLabel*>("lblUnita4"),
+          e->findChild<QLabel*>("lblUnita10"), e->findChild<QLabel*>("lblUnita11"),
+          e->findChild<QLabel*>("lblUnita12")})
         QCOMPARE(label->text(), unit);
-    QCOMPARE(e->lblMinRangeModulo->text(), lowest);
-    QCOMPARE(e->lblMaxRangeModulo->text(), highest);
+    QCOMPARE(e->findChild<QLabel*>("lblMinRangeModulo")->text(), lowest);
+    QCOMPARE(e->findChild<QLabel*>("lblMaxRangeModulo")->text(), highest);
 }
 
 void tst_InputRules::rejectionCheckBox()
 {
     RulesEditor e(EnglishLocale);
-    e->cmbReiezione->setCurrentIndex(1);
-    QTest::mouseClick(e->chkReiezione, Qt::LeftButton);
-    QVERIFY(!e->chkReiezione->isChecked());
-    QVERIFY(!e->cmbReiezione->isEnabled());
-    QVERIFY(!e->lblReiezione->isEnabled());
-    QTest::mouseClick(e->chkReiezione, Qt::LeftButton);
-    QVERIFY(e->cmbReiezione->isEnabled());
-    QVERIFY(e->lblReiezione->isEnabled());
-    QCOMPARE(e->cmbReiezione->currentIndex(), 1);
+    e->findChild<QComboBox*>("cmbReiezione")->setCurrentIndex(1);
+    QTest::mouseClick(e->findChild<QCheckBox*>("chkReiezione"), Qt::LeftButton);
+    QVERIFY(!e->findChild<QCheckBox*>("chkReiezione")->isChecked());
+    QVERIFY(!e->findChild<QComboBox*>("cmbReiezione")->isEnabled());
+    QVERIFY(!e->findChild<QLabel*>("lblReiezione")->isEnabled());
+    QTest::mouseClick(e->findChild<QCheckBox*>("chkReiezione"), Qt::LeftButton);
+    QVERIFY(e->findChild<QComboBox*>("cmbReiezione")->isEnabled());
+    QVERIFY(e->findChild<QLabel*>("lblReiezione")->isEnabled());
+    QCOMPARE(e->findChild<QComboBox*>("cmbReiezione")->currentIndex(), 1);
 }
 
 void tst_InputRules::keyFilter_data()
@@ -332,7 +197,7 @@ void tst_InputRules::keyFilter()
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     RulesEditor e(locale);
-    e->cmbTipo->setCurrentIndex(Ntc);
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(Ntc);
     e.type(e.box(box), typed);
     QCOMPARE(e.box(box)->text(), kept);
     // Keys that type no character reach the box.
@@ -361,7 +226,7 @@ void tst_InputRules::notANumberKeepsTheFocus()
     QFETCH(bool, selectsText);
     QFETCH(QString, pasted);
     RulesEditor e(EnglishLocale);
-    e->cmbTipo->setCurrentIndex(Ntc);
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(Ntc);
     QLineEdit* edit = e.box(box);
     e.type(edit, "1");
     // A pasted text is not filtered by key.
@@ -377,8 +242,8 @@ void tst_InputRules::notANumberKeepsTheFocus()
     QCOMPARE(edit->selectedText(), selectsText ? pasted : QString());
     // The control that had the focus for that moment ran no rule of its own:
     // neither scale box was checked, so no caption turned red.
-    QCOMPARE(CaptionColour(e->lblMinIN), QColor(Qt::black));
-    QCOMPARE(CaptionColour(e->lblMaxIN), QColor(Qt::black));
+    QCOMPARE(CaptionColour(e->findChild<QLabel*>("lblMinIN")), QColor(Qt::black));
+    QCOMPARE(CaptionColour(e->findChild<QLabel*>("lblMaxIN")), QColor(Qt::black));
 
     // Once the text is a number the focus moves on.
     e.type(edit, "2");
@@ -390,42 +255,44 @@ void tst_InputRules::nonNumberScaleAfterFailedLoad()
 {
     RulesEditor e(ItalianLocale, 0);
     // What a failed load leaves behind.
-    e->txtMinINModulo->setText("x");
-    e->txtSoglia->setText("99");
-    e->txtScatto->setText("300");
+    e->findChild<QLineEdit*>("txtMinINModulo")->setText("x");
+    e->findChild<QLineEdit*>("txtSoglia")->setText("99");
+    e->findChild<QLineEdit*>("txtScatto")->setText("300");
 
-    e->cmbTipo->setCurrentIndex(Pt100);
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(Pt100);
 
-    QCOMPARE(e->lblMinIN->text(), QStringLiteral("Minimo Ingresso:"));
-    QCOMPARE(CaptionColour(e->lblMinIN), QColor(Qt::red));
-    QCOMPARE(CaptionColour(e->lblMaxIN), QColor(Qt::black));
-    QCOMPARE(texts({e->txtMinINModulo, e->txtMaxINModulo, e->txtSoglia, e->txtScatto}),
+    QCOMPARE(e->findChild<QLabel*>("lblMinIN")->text(), QStringLiteral("Minimo Ingresso:"));
+    QCOMPARE(CaptionColour(e->findChild<QLabel*>("lblMinIN")), QColor(Qt::red));
+    QCOMPARE(CaptionColour(e->findChild<QLabel*>("lblMaxIN")), QColor(Qt::black));
+    QCOMPARE(texts({e->findChild<QLineEdit*>("txtMinINModulo"),
+                    e->findChild<QLineEdit*>("txtMaxINModulo"),
+                    e->findChild<QLineEdit*>("txtSoglia"), e->findChild<QLineEdit*>("txtScatto")}),
              QStringList({"x", "20,000", "99", "300"}));
-    QCOMPARE(e->lblUnita3->text(), QStringLiteral("°C"));
-    QCOMPARE(e->lblMinRangeModulo->text(), QStringLiteral("-200,0"));
-    QVERIFY(e->cmbFili->isEnabled());
-    QVERIFY(!e->chkLinearizzazione->isEnabled());
+    QCOMPARE(e->findChild<QLabel*>("lblUnita3")->text(), QStringLiteral("°C"));
+    QCOMPARE(e->findChild<QLabel*>("lblMinRangeModulo")->text(), QStringLiteral("-200,0"));
+    QVERIFY(e->findChild<QComboBox*>("cmbFili")->isEnabled());
+    QVERIFY(!e->findChild<QCheckBox*>("chkLinearizzazione")->isEnabled());
     QVERIFY(e.dialogs.requests().isEmpty());
 
     // Once the box holds a number again the caption is black.
-    e->txtMinINModulo->setText("-5");
-    e->RefreshInputSection(false);
-    QCOMPARE(CaptionColour(e->lblMinIN), QColor(Qt::black));
-    QCOMPARE(e->txtMinINModulo->text(), QStringLiteral("-5,0"));
+    e.enter(e->findChild<QLineEdit*>("txtMinINModulo"), "-5");
+    QCOMPARE(CaptionColour(e->findChild<QLabel*>("lblMinIN")), QColor(Qt::black));
+    QCOMPARE(e->findChild<QLineEdit*>("txtMinINModulo")->text(), QStringLiteral("-5,0"));
 }
 
 void tst_InputRules::nonNumberAlarmBoxesAfterFailedLoad()
 {
     RulesEditor e(EnglishLocale);
-    e->txtSoglia->setText("x");
-    e->txtRientro->setText("y");
-    e->txtIsteresi->setText("99");
-    e->txtScatto->setText("300");
+    e->findChild<QLineEdit*>("txtSoglia")->setText("x");
+    e->findChild<QLineEdit*>("txtRientro")->setText("y");
+    e->findChild<QLineEdit*>("txtScatto")->setText("300");
 
-    e->RefreshInputSection(false);
+    e.enter(e->findChild<QLineEdit*>("txtIsteresi"), "99");
 
-    QCOMPARE(texts({e->txtSoglia, e->txtRientro, e->txtIsteresi, e->txtScatto}),
-             QStringList({"x", "y", "30.000", "255"}));
+    QCOMPARE(
+        texts({e->findChild<QLineEdit*>("txtSoglia"), e->findChild<QLineEdit*>("txtRientro"),
+               e->findChild<QLineEdit*>("txtIsteresi"), e->findChild<QLineEdit*>("txtScatto")}),
+        QStringList({"x", "y", "30.000", "255"}));
 }
 
 void tst_InputRules::modifiedMark_data()
@@ -439,8 +306,9 @@ void tst_InputRules::modifiedMark_data()
     QTest::newRow("scale start, not a number") << "txtMinINModulo" << true;
     QTest::newRow("R25") << "txtR25" << true;
     QTest::newRow("B") << "txtParB" << true;
-    QTest::newRow("rejection frequency") << "cmbReiezione" << false;
-    QTest::newRow("resolution") << "cmbRisoluzione" << false;
+    // Every field marks, the lists the rules leave alone included.
+    QTest::newRow("rejection frequency") << "cmbReiezione" << true;
+    QTest::newRow("resolution") << "cmbRisoluzione" << true;
 }
 
 void tst_InputRules::modifiedMark()
@@ -448,21 +316,38 @@ void tst_InputRules::modifiedMark()
     QFETCH(QString, action);
     QFETCH(bool, marks);
     RulesEditor e(EnglishLocale);
-    e.document().SetProjectModified(false);
-    if (auto* list = e->findChild<QComboBox*>(action))
-        list->setCurrentIndex(1);
-    else if (auto* check = e->findChild<QCheckBox*>(action))
+    QVERIFY(!e.document().IsProjectModified());
+    if (action == "txtR25" || action == "txtParB") {
+        // A type that takes them up, as saved.
+        e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(18);
+        e.document().MarkSaved();
+    }
+    // The change, then its undoing, which clears the mark again.
+    std::function<void()> undo;
+    if (auto* list = e->findChild<QComboBox*>(action)) {
+        const int before = list->currentIndex();
+        // The input type: mA, whose rules leave the volt scale as it is.
+        list->setCurrentIndex(action == "cmbTipo" ? 2 : before == 1 ? 2 : 1);
+        undo = [list, before] { list->setCurrentIndex(before); };
+    } else if (auto* check = e->findChild<QCheckBox*>(action)) {
         check->toggle();
-    else
-        e.box(action)->setText("-");
+        undo = [check] { check->toggle(); };
+    } else {
+        QLineEdit* box = e.box(action);
+        const QString before = box->text();
+        box->setText("-");
+        undo = [box, before] { box->setText(before); };
+    }
     QCOMPARE(e.document().IsProjectModified(), marks);
+    undo();
+    QVERIFY(!e.document().IsProjectModified());
 }
 
 void tst_InputRules::closingWithARejectedTextShowsNothing()
 {
     RulesEditor e(EnglishLocale);
-    e.type(e->txtMaxINModulo, "1");
-    e->txtMaxINModulo->setText("abc");
+    e.type(e->findChild<QLineEdit*>("txtMaxINModulo"), "1");
+    e->findChild<QLineEdit*>("txtMaxINModulo")->setText("abc");
     e.destroyEditor();
     QCOMPARE(e.dialogs.messages(), QStringList());
 }

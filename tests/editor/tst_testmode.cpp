@@ -2,10 +2,10 @@
 
 #include "exchange/ModuleExchange.h"
 
-#include "program/AppPaths.h"
 #include "app/frmMain.h"
 #include "editor/IndicatorDot.h"
 #include "link/SerialPortControl.h"
+#include "program/AppPaths.h"
 #include "utility/Ini.h"
 
 #include <QAction>
@@ -28,7 +28,7 @@ const QStringList VoltModule{"--register", "21=0x0001",  "--register",
 
 QColor manualIndicator(const ctlR570_2* editor)
 {
-    return editor->lblManOut->palette().color(QPalette::Window);
+    return editor->findChild<QLabel*>("lblManOut")->palette().color(QPalette::Window);
 }
 
 bool download(ModuleBench& bench)
@@ -72,32 +72,33 @@ void tst_TestMode::startAndStop()
     frmMain* window = bench.program.window();
     QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
 
-    editor->btnTestON->click();
+    editor->findChild<QPushButton*>("btnTestON")->click();
     QCOMPARE(testMode.count(), 1);
     QCOMPARE(testMode.at(0).at(0).toBool(), false);
     QVERIFY(editor->IsInTestMode());
     for (const char* command : {"mnuDownload", "mnuUpload", "mnuImpostazioni"})
         QVERIFY(!window->MenuItem(QString::fromLatin1(command))->isEnabled());
     QVERIFY(!window->ToolbarButton(QStringLiteral("Download"))->isEnabled());
-    QVERIFY(editor->btnManOut->isEnabled());
-    QVERIFY(!editor->btnTestON->isEnabled());
-    QVERIFY(editor->btnTestOFF->isEnabled());
+    QVERIFY(editor->findChild<QPushButton*>("btnManOut")->isEnabled());
+    QVERIFY(!editor->findChild<QPushButton*>("btnTestON")->isEnabled());
+    QVERIFY(editor->findChild<QPushButton*>("btnTestOFF")->isEnabled());
 
     // Values first, then the status word, in turn.
     QTRY_VERIFY(bench.logAfter(StartMark).size() >= 5);
     const QStringList polls = bench.logAfter(StartMark).filter(QRegularExpression("^=> "));
     QCOMPARE(polls.mid(0, 3),
              (QStringList{"=> 1-3-0-9-0-2-14-9", "=> 1-3-0-1-0-1-D5-CA", "=> 1-3-0-9-0-2-14-9"}));
-    QTRY_COMPARE(editor->lblValoreMis->text(), QStringLiteral("-17.000"));
+    QTRY_COMPARE(editor->findChild<QLabel*>("lblValoreMis")->text(), QStringLiteral("-17.000"));
     // 75.0 °C on the module's own scale 0.0..100.0 gives three quarters of 10 V.
-    QCOMPARE(editor->txtOUT->text(), QStringLiteral("7.500"));
+    QCOMPARE(editor->findChild<QLineEdit*>("txtOUT")->text(), QStringLiteral("7.500"));
     // 750 is under neither end of the range, with no FAULT; the alarm trips at
     // register 23 (800 on a module's first start) and is still off.
-    QTRY_COMPARE(editor->shUnderflow->Colour(), Grey);
-    QCOMPARE(editor->shOverflow->Colour(), Grey);
-    QCOMPARE(editor->shFault->Colour(), Grey);
-    QCOMPARE(editor->shAllarme->Colour(), Grey);
-    QTRY_COMPARE(editor->gbTest->palette().color(QPalette::WindowText), Red);
+    QTRY_COMPARE(editor->findChild<IndicatorDot*>("shUnderflow")->Colour(), Grey);
+    QCOMPARE(editor->findChild<IndicatorDot*>("shOverflow")->Colour(), Grey);
+    QCOMPARE(editor->findChild<IndicatorDot*>("shFault")->Colour(), Grey);
+    QCOMPARE(editor->findChild<IndicatorDot*>("shAllarme")->Colour(), Grey);
+    QTRY_COMPARE(editor->findChild<QGroupBox*>("gbTest")->palette().color(QPalette::WindowText),
+                 Red);
 
     // Download and Upload refuse to run and send nothing.
     editor->Download();
@@ -110,22 +111,23 @@ void tst_TestMode::startAndStop()
     // STOP pressed from the keyboard.
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    editor->btnTestOFF->setFocus();
-    QTest::keyClick(editor->btnTestOFF, Qt::Key_Space);
+    editor->findChild<QPushButton*>("btnTestOFF")->setFocus();
+    QTest::keyClick(editor->findChild<QPushButton*>("btnTestOFF"), Qt::Key_Space);
     QVERIFY(testMode.wait(5000));
     QCOMPARE(testMode.last().at(0).toBool(), true);
     QVERIFY(!editor->IsInTestMode());
     // The focus goes on to START, not into a box where a key press replaces the text.
-    QCOMPARE(QApplication::focusWidget(), editor->btnTestON);
+    QCOMPARE(QApplication::focusWidget(), editor->findChild<QPushButton*>("btnTestON"));
     QCOMPARE(bench.log().last(), QStringLiteral("Test ---> STOP"));
     QVERIFY(!window->MSComm()->PortOpen());
     QVERIFY(editor->Exchange()->Channel()); // kept, its port closed
     QVERIFY(window->MenuItem(QStringLiteral("mnuImpostazioni"))->isEnabled());
-    QVERIFY(editor->btnTestON->isEnabled());
-    QVERIFY(!editor->btnTestOFF->isEnabled());
-    QVERIFY(!editor->btnManOut->isEnabled());
-    QVERIFY(!editor->tmrTestMode->isActive());
-    QCOMPARE(editor->gbTest->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    QVERIFY(editor->findChild<QPushButton*>("btnTestON")->isEnabled());
+    QVERIFY(!editor->findChild<QPushButton*>("btnTestOFF")->isEnabled());
+    QVERIFY(!editor->findChild<QPushButton*>("btnManOut")->isEnabled());
+    QVERIFY(!editor->findChild<QTimer*>("tmrTestMode")->isActive());
+    QCOMPARE(editor->findChild<QGroupBox*>("gbTest")->palette().color(QPalette::WindowText),
+             QColor(0, 0, 0));
     QCOMPARE(editor->Exchange()->ManualOutputState(), ModuleExchange::ManualOutput::Off);
 }
 
@@ -169,14 +171,14 @@ void tst_TestMode::values()
     ctlR570_2* editor = bench.editor;
     if (downloadFirst)
         QVERIFY(download(bench));
-    editor->cmbTipo->setCurrentIndex(inputType);
+    editor->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(inputType);
 
-    editor->btnTestON->click();
-    QTRY_COMPARE(editor->lblValoreMis->text(), measured);
+    editor->findChild<QPushButton*>("btnTestON")->click();
+    QTRY_COMPARE(editor->findChild<QLabel*>("lblValoreMis")->text(), measured);
     if (!output.isEmpty())
-        QCOMPARE(editor->txtOUT->text(), output);
+        QCOMPARE(editor->findChild<QLineEdit*>("txtOUT")->text(), output);
     QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
-    editor->btnTestOFF->click();
+    editor->findChild<QPushButton*>("btnTestOFF")->click();
     QVERIFY(testMode.wait(5000));
 }
 
@@ -189,47 +191,47 @@ void tst_TestMode::manualOutput()
                                                  "--offset", "40"}));
     ctlR570_2* editor = bench.editor;
     QVERIFY(download(bench));
-    editor->btnTestON->click();
+    editor->findChild<QPushButton*>("btnTestON")->click();
     QTRY_COMPARE(editor->Exchange()->LastStatusWord() & 0x20, 0x20);
 
-    editor->btnManOut->click();
+    editor->findChild<QPushButton*>("btnManOut")->click();
     QCOMPARE(manualIndicator(editor), Green);
-    QVERIFY(!editor->btnSetOut->isHidden());
-    QVERIFY(!editor->btnSetFault->isHidden());
+    QVERIFY(!editor->findChild<QPushButton*>("btnSetOut")->isHidden());
+    QVERIFY(!editor->findChild<QPushButton*>("btnSetFault")->isHidden());
     QTRY_COMPARE(bench.moduleWrites(), QStringList{"1=4000"});
     QTRY_COMPARE(editor->Exchange()->LastStatusWord() & 0x20, 0);
 
     // "S": the value limited to the Volt full scale, 800 counts a volt plus the offset.
-    editor->txtOUT->setText(QStringLiteral("12"));
-    editor->btnSetOut->click();
+    editor->findChild<QLineEdit*>("txtOUT")->setText(QStringLiteral("12"));
+    editor->findChild<QPushButton*>("btnSetOut")->click();
     QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("10=1F68"));
-    QCOMPARE(editor->txtOUT->text(), QStringLiteral("10"));
+    QCOMPARE(editor->findChild<QLineEdit*>("txtOUT")->text(), QStringLiteral("10"));
     // Enter in the box sends too.
-    editor->txtOUT->setText(QStringLiteral("5"));
-    QTest::keyClick(editor->txtOUT, Qt::Key_Return);
+    editor->findChild<QLineEdit*>("txtOUT")->setText(QStringLiteral("5"));
+    QTest::keyClick(editor->findChild<QLineEdit*>("txtOUT"), Qt::Key_Return);
     QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("10=0FC8"));
     // A comma typed where the locale's separator is the point is still the
     // decimal separator: 2.5 V is sent, not 25 V cut down to the full scale.
     QCOMPARE(QLocale().decimalPoint(), QStringLiteral("."));
-    editor->txtOUT->setFocus();
-    editor->txtOUT->selectAll();
-    QTest::keyClicks(editor->txtOUT, QStringLiteral("2,5"));
-    QCOMPARE(editor->txtOUT->text(), QStringLiteral("2,5"));
-    editor->btnSetOut->click();
+    editor->findChild<QLineEdit*>("txtOUT")->setFocus();
+    editor->findChild<QLineEdit*>("txtOUT")->selectAll();
+    QTest::keyClicks(editor->findChild<QLineEdit*>("txtOUT"), QStringLiteral("2,5"));
+    QCOMPARE(editor->findChild<QLineEdit*>("txtOUT")->text(), QStringLiteral("2,5"));
+    editor->findChild<QPushButton*>("btnSetOut")->click();
     QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("10=07F8"));
-    QCOMPARE(editor->txtOUT->text(), QStringLiteral("2,5"));
+    QCOMPARE(editor->findChild<QLineEdit*>("txtOUT")->text(), QStringLiteral("2,5"));
 
     // The alarm toggle sets bit 5 opposite to the last status read.
-    editor->btnSetFault->click();
+    editor->findChild<QPushButton*>("btnSetFault")->click();
     QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("1=4020"));
     QTRY_COMPARE(editor->Exchange()->LastStatusWord() & 0x20, 0x20);
-    QCOMPARE(editor->shAllarme->Colour(), Red);
-    editor->btnSetFault->click();
+    QCOMPARE(editor->findChild<IndicatorDot*>("shAllarme")->Colour(), Red);
+    editor->findChild<QPushButton*>("btnSetFault")->click();
     QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("1=4000"));
 
     // STOP with manual output on: normal operation written, one more read, the end.
     QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
-    editor->btnTestOFF->click();
+    editor->findChild<QPushButton*>("btnTestOFF")->click();
     QVERIFY(testMode.wait(5000));
     QCOMPARE(testMode.last().at(0).toBool(), true);
     QCOMPARE(bench.moduleWrites().last(), QStringLiteral("1=0000"));
@@ -279,7 +281,7 @@ void tst_TestMode::failures()
     QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
 
-    editor->btnTestON->click();
+    editor->findChild<QPushButton*>("btnTestON")->click();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
 
     QCOMPARE(testMode.count(), 2);
@@ -304,14 +306,16 @@ void tst_TestMode::failures()
     if (brokenPort) {
         QVERIFY(!bench.log().contains(StartMark));
     } else {
-        for (IndicatorDot* dot :
-             {editor->shUnderflow, editor->shOverflow, editor->shFault, editor->shAllarme})
+        for (IndicatorDot* dot : {editor->findChild<IndicatorDot*>("shUnderflow"),
+                                  editor->findChild<IndicatorDot*>("shOverflow"),
+                                  editor->findChild<IndicatorDot*>("shFault"),
+                                  editor->findChild<IndicatorDot*>("shAllarme")})
             QCOMPARE(dot->Colour(), White);
-        QCOMPARE(editor->lblValoreMis->text(), QStringLiteral("#ERROR"));
+        QCOMPARE(editor->findChild<QLabel*>("lblValoreMis")->text(), QStringLiteral("#ERROR"));
     }
     QVERIFY(!bench.program.window()->MSComm()->PortOpen());
-    QVERIFY(editor->btnTestON->isEnabled());
-    QVERIFY(!editor->btnSetFault->isVisible());
+    QVERIFY(editor->findChild<QPushButton*>("btnTestON")->isEnabled());
+    QVERIFY(!editor->findChild<QPushButton*>("btnSetFault")->isVisible());
     QVERIFY(bench.program.window()->MenuItem(QStringLiteral("mnuDownload"))->isEnabled());
 }
 
@@ -321,12 +325,12 @@ void tst_TestMode::outputValueThatIsNotANumber()
     QVERIFY(bench.start({"--measured", "1000"}));
     ctlR570_2* editor = bench.editor;
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
-    editor->btnTestON->click();
-    editor->btnManOut->click();
+    editor->findChild<QPushButton*>("btnTestON")->click();
+    editor->findChild<QPushButton*>("btnManOut")->click();
     QTRY_COMPARE(bench.moduleWrites(), QStringList{"1=4000"});
 
-    editor->txtOUT->setText(QStringLiteral("abc"));
-    editor->btnSetOut->click();
+    editor->findChild<QLineEdit*>("txtOUT")->setText(QStringLiteral("abc"));
+    editor->findChild<QPushButton*>("btnSetOut")->click();
     QTRY_COMPARE(finished.count(), 1);
     QVERIFY(!editor->IsInTestMode());
     QCOMPARE(bench.moduleWrites(), QStringList{"1=4000"});
@@ -350,10 +354,10 @@ void tst_TestMode::closingInTestMode()
     ModuleBench bench;
     QVERIFY(bench.start({"--measured", "1000"}));
     ctlR570_2* editor = bench.editor;
-    editor->btnTestON->click();
-    editor->btnManOut->click();
-    editor->txtOUT->setText(QStringLiteral("5"));
-    editor->btnSetOut->click();
+    editor->findChild<QPushButton*>("btnTestON")->click();
+    editor->findChild<QPushButton*>("btnManOut")->click();
+    editor->findChild<QLineEdit*>("txtOUT")->setText(QStringLiteral("5"));
+    editor->findChild<QPushButton*>("btnSetOut")->click();
     QTRY_COMPARE(bench.moduleWrites().filter(QRegularExpression("^10=")).size(), 1);
     if (moduleGone)
         bench.module->stop();

@@ -90,8 +90,7 @@ void tst_Transfer::downloadSequence()
     ctlR570_2* editor = bench.editor;
     frmMain* window = bench.program.window();
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
-    QSignalSpy progress(editor->pb, &QProgressBar::valueChanged);
-    window->SetProjectModified(false);
+    QSignalSpy progress(editor->findChild<QProgressBar*>("pb"), &QProgressBar::valueChanged);
     // FAULT at 11 V, beyond the Volt output's 10.5 V: named, and held at 10.5 V.
     QString fault = bench.text(1122).trimmed();
     fault.chop(1);
@@ -100,7 +99,7 @@ void tst_Transfer::downloadSequence()
     window->ToolbarClick(QStringLiteral("Download"));
     QVERIFY(!window->ToolbarButton(QStringLiteral("Download"))->isEnabled());
     QVERIFY(!window->MenuItem(QStringLiteral("mnuImpostazioni"))->isEnabled());
-    QVERIFY(!editor->btnTestON->isEnabled());
+    QVERIFY(!editor->findChild<QPushButton*>("btnTestON")->isEnabled());
     QVERIFY(finished.wait(5000));
 
     QCOMPARE(
@@ -121,12 +120,12 @@ void tst_Transfer::downloadSequence()
     QCOMPARE(editor->Exchange()->Running(), ExchangeOutcome::Job::None);
     QVERIFY(window->ToolbarButton(QStringLiteral("Download"))->isEnabled());
     QVERIFY(window->MenuItem(QStringLiteral("mnuImpostazioni"))->isEnabled());
-    QVERIFY(editor->btnTestON->isEnabled());
-    QVERIFY(editor->btnTestOFF->isEnabled());
-    QVERIFY(!editor->lblMessConfig->isHidden());
+    QVERIFY(editor->findChild<QPushButton*>("btnTestON")->isEnabled());
+    QVERIFY(editor->findChild<QPushButton*>("btnTestOFF")->isEnabled());
+    QVERIFY(!editor->findChild<QLabel*>("lblMessConfig")->isHidden());
     QVERIFY(bench.program.document().IsProjectModified());
     QCOMPARE(bench.dialogs.messages(), QStringList{bench.text(4354) + "\r\n" + notHeld});
-    QCOMPARE(editor->txtFault->text(), QStringLiteral("10.500"));
+    QCOMPARE(editor->findChild<QLineEdit*>("txtFault")->text(), QStringLiteral("10.500"));
     // The end is visible without a message box.
     QCOMPARE(window->statusBar()->currentMessage(), bench.text(95));
 }
@@ -306,7 +305,7 @@ void tst_Transfer::upload()
     QCOMPARE(log.filter(QRegularExpression("^<= ")).size(), 15);
     QCOMPARE(log.first(), QStringLiteral("=> 1-3-0-D-0-1-15-C9"));
     QCOMPARE(log.last(), QStringLiteral("<= 1-6-0-1-0-1-19-CA"));
-    QCOMPARE(editor->pb->value(), 0);
+    QCOMPARE(editor->findChild<QProgressBar*>("pb")->value(), 0);
     QCOMPARE(editor->Exchange()->Running(), ExchangeOutcome::Job::None);
     QVERIFY(!editor->Exchange()->Channel());
     QVERIFY(!bench.program.window()->MSComm()->PortOpen());
@@ -356,12 +355,12 @@ void tst_Transfer::dipSwitchQuestion()
     const DialogSeam::Request& question = bench.dialogs.requests().first();
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.icon, QMessageBox::NoIcon);
-    QVERIFY(!editor->lblMessConfig->isHidden());
-    QCOMPARE(editor->DipSwitches->Stato(), 4);
+    QVERIFY(!editor->findChild<QLabel*>("lblMessConfig")->isHidden());
+    QCOMPARE(editor->findChild<ctlDIP_Integer*>("DipSwitches")->Stato(), 4);
     QTRY_COMPARE(bench.moduleWrites().size(), writes);
     QVERIFY(!bench.program.window()->MSComm()->PortOpen());
-    QVERIFY(editor->btnTestON->isEnabled());
-    QVERIFY(editor->btnTestOFF->isEnabled());
+    QVERIFY(editor->findChild<QPushButton*>("btnTestON")->isEnabled());
+    QVERIFY(editor->findChild<QPushButton*>("btnTestOFF")->isEnabled());
     QVERIFY(bench.program.window()->ToolbarButton(QStringLiteral("Upload"))->isEnabled());
     if (writes)
         return;
@@ -369,12 +368,12 @@ void tst_Transfer::dipSwitchQuestion()
     QCOMPARE(bench.logAfter(UploadMark), QStringList{"=> 1-3-0-D-0-1-15-C9"});
 
     // Test mode starts and polls normally afterwards.
-    editor->btnTestON->click();
+    editor->findChild<QPushButton*>("btnTestON")->click();
     QVERIFY(editor->IsInTestMode());
     QTRY_VERIFY(bench.logAfter("Test ---> START").size() >= 2);
     QCOMPARE(bench.logAfter("Test ---> START").first(), QStringLiteral("=> 1-3-0-9-0-2-14-9"));
     QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
-    editor->btnTestOFF->click();
+    editor->findChild<QPushButton*>("btnTestOFF")->click();
     QVERIFY(testMode.wait(5000));
 }
 
@@ -446,17 +445,17 @@ void tst_Transfer::failures()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first(), messages.first() + QStringLiteral("\r\n") + bench.text(hint) +
                                 (partly ? QStringLiteral("\r\n") + bench.text(4350) : QString()));
-    QCOMPARE(editor->pb->value(), 0);
+    QCOMPARE(editor->findChild<QProgressBar*>("pb")->value(), 0);
     QVERIFY(!window->MSComm()->PortOpen());
     QVERIFY(editor->Exchange()->Channel()); // kept for the next job
     QCOMPARE(editor->Exchange()->Running(), ExchangeOutcome::Job::None);
     QVERIFY(!editor->Exchange()->Busy());
     if (rejectedReply) {
         QVERIFY(log.at(log.size() - 2).startsWith(QStringLiteral("<= ")));
-        QCOMPARE(editor->pb->value(), 0);
+        QCOMPARE(editor->findChild<QProgressBar*>("pb")->value(), 0);
     }
-    QVERIFY(editor->btnTestON->isEnabled());
-    QVERIFY(editor->btnTestOFF->isEnabled());
+    QVERIFY(editor->findChild<QPushButton*>("btnTestON")->isEnabled());
+    QVERIFY(editor->findChild<QPushButton*>("btnTestOFF")->isEnabled());
     QVERIFY(window->ToolbarButton(job)->isEnabled());
     QVERIFY(window->MenuItem(QStringLiteral("mnuImpostazioni"))->isEnabled());
 
@@ -483,7 +482,7 @@ void tst_Transfer::moduleThatCannotBeDecoded()
     QVERIFY(bench.start({"--register", "21=0x0814"}));
     ctlR570_2* editor = bench.editor;
     frmMain* window = bench.program.window();
-    editor->txtDescrizione->setText(QStringLiteral("kiln"));
+    editor->findChild<QLineEdit*>("txtDescrizione")->setText(QStringLiteral("kiln"));
     const QString fields = bench.fields();
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
 
@@ -492,7 +491,7 @@ void tst_Transfer::moduleThatCannotBeDecoded()
     const QString named = bench.text(4351).arg(20);
     QCOMPARE(bench.dialogs.messages(), QStringList{named});
     QCOMPARE(bench.log().last(), named);
-    QCOMPARE(editor->txtDescrizione->text(), QStringLiteral("kiln"));
+    QCOMPARE(editor->findChild<QLineEdit*>("txtDescrizione")->text(), QStringLiteral("kiln"));
     // The configuration block is not shown: the fields read before it are.
     QCOMPARE(bench.fields().section(' ', 3), fields.section(' ', 3));
 
@@ -525,8 +524,9 @@ void tst_Transfer::valuesTheEditorCannotHold()
     QCOMPARE(bench.dialogs.requests().first().icon, QMessageBox::Warning);
     for (const QString& line : lines)
         QVERIFY(bench.log().contains(line));
-    QCOMPARE(editor->txtMaxRangeOUTModulo->text(), QStringLiteral("10.500"));
-    QCOMPARE(editor->cmbFiltro->currentIndex(), 0);
+    QCOMPARE(editor->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->text(),
+             QStringLiteral("10.500"));
+    QCOMPARE(editor->findChild<QComboBox*>("cmbFiltro")->currentIndex(), 0);
 }
 
 void tst_Transfer::fieldThatCannotBeCoded_data()
@@ -565,7 +565,7 @@ void tst_Transfer::fieldThatCannotBeCoded()
     QVERIFY(bench.moduleRequests().isEmpty());
     QVERIFY(!bench.program.window()->MSComm()->PortOpen());
     QCOMPARE(editor->Exchange()->Running(), ExchangeOutcome::Job::None);
-    QCOMPARE(editor->pb->value(), 0);
+    QCOMPARE(editor->findChild<QProgressBar*>("pb")->value(), 0);
 }
 
 void tst_Transfer::portThatDoesNotOpenThenANewPort()
@@ -595,7 +595,7 @@ void tst_Transfer::portThatDoesNotOpenThenANewPort()
     QCOMPARE(bench.logAfter(DownloadMark),
              QStringList{QString(failure).replace(QStringLiteral("\r\n"), QStringLiteral(" - "))});
     QVERIFY(bench.program.window()->ToolbarButton(QStringLiteral("Download"))->isEnabled());
-    QVERIFY(editor->btnTestON->isEnabled());
+    QVERIFY(editor->findChild<QPushButton*>("btnTestON")->isEnabled());
     QVERIFY(editor->Exchange()->Channel());
 
     // A new port number drops the kept channel: the next download opens the new port.

@@ -1,8 +1,8 @@
-#include "app/ProjectDocument.h"
 #include "app/ReportPrinter.h"
 #include "app/frmMain.h"
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
+#include "program/ProjectDocument.h"
 #include "report/ReportPage.h"
 #include "support/PdfText.h"
 #include "support/ProgramFixture.h"
@@ -82,53 +82,66 @@ struct Row {
 // rows where the input type asks for them.
 QList<Row> expectedRows(const ctlR570_2* e, const QString& projectPath)
 {
-    const int type = e->cmbTipo->currentIndex();
+    const int type = e->findChild<QComboBox*>("cmbTipo")->currentIndex();
     const bool wires = type >= 3 && type <= 6;
     const bool root = type == 0 || type == 2;
     QList<Row> rows = {
         {QStringLiteral("MODULE INFORMATION"), {}, 42, true},
         {QStringLiteral("Module type"), QStringLiteral("R570UNI2"), 48},
-        {QStringLiteral("Firmware Vers.:"), e->lblVersFirmwareModulo->text(), 54},
-        {QStringLiteral("Description:"), e->txtDescrizione->text(), 60},
+        {QStringLiteral("Firmware Vers.:"), e->findChild<QLabel*>("lblVersFirmwareModulo")->text(),
+         54},
+        {QStringLiteral("Description:"), e->findChild<QLineEdit*>("txtDescrizione")->text(), 60},
         {QStringLiteral("File Name:"), projectPath, 66},
         {QStringLiteral("INPUT"), {}, 72, true},
-        {QStringLiteral("Input type"), e->cmbTipo->currentText(), 78},
+        {QStringLiteral("Input type"), e->findChild<QComboBox*>("cmbTipo")->currentText(), 78},
         // Each value under the caption it carries in the editor: the scale, then
         // the input type's limits.
-        {QStringLiteral("Min Input:"), e->txtMinINModulo->text(), 84},
-        {QStringLiteral("Max Input:"), e->txtMaxINModulo->text(), 90},
-        {QStringLiteral("Min Value:"), e->lblMinRangeModulo->text(), 96},
-        {QStringLiteral("Max Value:"), e->lblMaxRangeModulo->text(), 102},
+        {QStringLiteral("Min Input:"), e->findChild<QLineEdit*>("txtMinINModulo")->text(), 84},
+        {QStringLiteral("Max Input:"), e->findChild<QLineEdit*>("txtMaxINModulo")->text(), 90},
+        {QStringLiteral("Min Value:"), e->findChild<QLabel*>("lblMinRangeModulo")->text(), 96},
+        {QStringLiteral("Max Value:"), e->findChild<QLabel*>("lblMaxRangeModulo")->text(), 102},
     };
     double shift = 0;
     if (wires) {
         rows << Row{QStringLiteral("Measure:"),
-                    e->cmbFili->currentIndex() == 0 ? QStringLiteral("Wire Number 3")
-                                                    : QStringLiteral("Wire Number 4"),
+                    e->findChild<QComboBox*>("cmbFili")->currentIndex() == 0
+                        ? QStringLiteral("Wire Number 3")
+                        : QStringLiteral("Wire Number 4"),
                     108};
         shift = 6;
     }
     const QList<Row> middle = {
         {QStringLiteral("Rejection:"),
-         e->chkReiezione->isChecked() ? e->cmbReiezione->currentText() : QStringLiteral("NO"), 108},
-        {QStringLiteral("ADC Resol.:"), e->cmbRisoluzione->currentText() + QStringLiteral(" bit"),
-         114},
+         e->findChild<QCheckBox*>("chkReiezione")->isChecked()
+             ? e->findChild<QComboBox*>("cmbReiezione")->currentText()
+             : QStringLiteral("NO"),
+         108},
+        {QStringLiteral("ADC Resol.:"),
+         e->findChild<QComboBox*>("cmbRisoluzione")->currentText() + QStringLiteral(" bit"), 114},
         {QStringLiteral("OUTPUT"), {}, 120, true},
-        {QStringLiteral("Output type:"), e->cmbModo->currentText(), 126},
-        {QStringLiteral("Min Output:"), e->txtMinRangeOUTModulo->text(), 132},
-        {QStringLiteral("Max Output:"), e->txtMaxRangeOUTModulo->text(), 138},
-        {QStringLiteral("Clipped Min:"), e->txtMinOUTModulo->text(), 144},
-        {QStringLiteral("Clipped Max:"), e->txtMaxOUTModulo->text(), 150},
-        {QStringLiteral("FAULT Output value:"), e->txtFault->text(), 156},
-        {QStringLiteral("Filter:"), e->cmbFiltro->currentText() + QStringLiteral(" sec"), 162},
+        {QStringLiteral("Output type:"), e->findChild<QComboBox*>("cmbModo")->currentText(), 126},
+        {QStringLiteral("Min Output:"), e->findChild<QLineEdit*>("txtMinRangeOUTModulo")->text(),
+         132},
+        {QStringLiteral("Max Output:"), e->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->text(),
+         138},
+        {QStringLiteral("Clipped Min:"), e->findChild<QLineEdit*>("txtMinOUTModulo")->text(), 144},
+        {QStringLiteral("Clipped Max:"), e->findChild<QLineEdit*>("txtMaxOUTModulo")->text(), 150},
+        {QStringLiteral("FAULT Output value:"), e->findChild<QLineEdit*>("txtFault")->text(), 156},
+        {QStringLiteral("Filter:"),
+         e->findChild<QComboBox*>("cmbFiltro")->currentText() + QStringLiteral(" sec"), 162},
         {QStringLiteral("ALARM"), {}, 168, true},
-        {QStringLiteral("Alarm ON value:"), e->txtSoglia->text(), 174},
-        {QStringLiteral("Alarm OFF value:"), e->txtIsteresi->text(), 180},
-        {QStringLiteral("Delay ON:"), e->txtScatto->text() + QStringLiteral(" sec"), 186},
-        {QStringLiteral("Delay OFF:"), e->txtRientro->text() + QStringLiteral(" sec"), 192},
-        {QStringLiteral("Alarm type:"), e->cmbTipoAll1->currentText(), 198},
-        {QStringLiteral("Alarm memory:"), e->cmbTipoAll2->currentText(), 204},
-        {QStringLiteral("FAULT alarm action:"), e->cmbRele->currentText(), 210},
+        {QStringLiteral("Alarm ON value:"), e->findChild<QLineEdit*>("txtSoglia")->text(), 174},
+        {QStringLiteral("Alarm OFF value:"), e->findChild<QLineEdit*>("txtIsteresi")->text(), 180},
+        {QStringLiteral("Delay ON:"),
+         e->findChild<QLineEdit*>("txtScatto")->text() + QStringLiteral(" sec"), 186},
+        {QStringLiteral("Delay OFF:"),
+         e->findChild<QLineEdit*>("txtRientro")->text() + QStringLiteral(" sec"), 192},
+        {QStringLiteral("Alarm type:"), e->findChild<QComboBox*>("cmbTipoAll1")->currentText(),
+         198},
+        {QStringLiteral("Alarm memory:"), e->findChild<QComboBox*>("cmbTipoAll2")->currentText(),
+         204},
+        {QStringLiteral("FAULT alarm action:"), e->findChild<QComboBox*>("cmbRele")->currentText(),
+         210},
     };
     for (Row row : middle) {
         row.top += shift;
@@ -136,8 +149,9 @@ QList<Row> expectedRows(const ctlR570_2* e, const QString& projectPath)
     }
     if (root) {
         rows << Row{QStringLiteral("Root:"),
-                    e->chkLinearizzazione->isChecked() ? QStringLiteral("YES")
-                                                       : QStringLiteral("NO"),
+                    e->findChild<QCheckBox*>("chkLinearizzazione")->isChecked()
+                        ? QStringLiteral("YES")
+                        : QStringLiteral("NO"),
                     216 + shift};
         shift += 6;
     }
@@ -212,11 +226,11 @@ void tst_Report::rowsInPlace()
     QFETCH(bool, root);
     ReportProgram report;
     ctlR570_2* e = report.editor;
-    e->cmbTipo->setCurrentIndex(inputType);
-    e->cmbFili->setCurrentIndex(wires);
-    e->chkReiezione->setChecked(rejection);
-    e->chkLinearizzazione->setChecked(root);
-    e->txtDescrizione->setText(QStringLiteral("Boiler 2 return"));
+    e->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(inputType);
+    e->findChild<QComboBox*>("cmbFili")->setCurrentIndex(wires);
+    e->findChild<QCheckBox*>("chkReiezione")->setChecked(rejection);
+    e->findChild<QCheckBox*>("chkLinearizzazione")->setChecked(root);
+    e->findChild<QLineEdit*>("txtDescrizione")->setText(QStringLiteral("Boiler 2 return"));
     ScriptedDialogs dialogs;
     report.print(dialogs);
 
@@ -308,7 +322,7 @@ void tst_Report::longValuesFitted()
     QCOMPARE(widthMm(10) > 95, expectedSize == 8.0);
     QCOMPARE(widthMm(8) > 95, cut);
 
-    report.editor->txtDescrizione->setText(description);
+    report.editor->findChild<QLineEdit*>("txtDescrizione")->setText(description);
     ScriptedDialogs dialogs;
     report.print(dialogs);
     const QList<Line> lines = report.lines();

@@ -34,7 +34,9 @@ public:
         program.writeSettings("[SETTINGS]\r\nLanguage=1\r\nComPort=2\r\nWorkDir=" +
                               program.home().toLocal8Bit() + "\r\n");
         window = program.start();
-        window->CurrentEditor()->txtDescrizione->setText(QStringLiteral("Boiler 2 return"));
+        window->CurrentEditor()
+            ->findChild<QLineEdit*>("txtDescrizione")
+            ->setText(QStringLiteral("Boiler 2 return"));
         window->SaveProject(QDir(program.home()).filePath(name + QStringLiteral(".tnx")));
     }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/ProgramTexts.h"
-#include "app/ProjectDocument.h"
 #include "app/UserSettings.h"
 #include "app/frmMain.h"
 #include "editor/ctlDIP_Integer.h"
 #include "editor/ctlR570_2.h"
 #include "program/AppPaths.h"
+#include "program/ProjectDocument.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramLog.h"
 #include "support/ScriptedDialogs.h"
@@ -112,32 +112,33 @@ public:
             parts << check->objectName() + "=" + (check->isChecked() ? "1" : "0");
         };
         ctlR570_2* e = editor;
-        text(e->lblVersFirmwareModulo);
-        text(e->lblOffset);
-        parts << "dip=" + QString::number(e->DipSwitches->Stato(), 16);
-        list(e->cmbFiltro);
-        list(e->cmbTipo);
-        box(e->txtMaxRangeOUTModulo);
-        box(e->txtMinRangeOUTModulo);
-        box(e->txtMaxINModulo);
-        box(e->txtMinINModulo);
-        box(e->txtMaxOUTModulo);
-        box(e->txtMinOUTModulo);
-        box(e->txtFault);
-        list(e->cmbFili);
-        check(e->chkReiezione);
-        list(e->cmbReiezione);
-        list(e->cmbRisoluzione);
-        check(e->chkLinearizzazione);
-        list(e->cmbTipoAll1);
-        list(e->cmbTipoAll2);
-        list(e->cmbRele);
-        box(e->txtSoglia);
-        box(e->txtIsteresi);
-        box(e->txtScatto);
-        box(e->txtRientro);
-        box(e->txtR25);
-        box(e->txtParB);
+        text(e->findChild<QLabel*>("lblVersFirmwareModulo"));
+        text(e->findChild<QLabel*>("lblOffset"));
+        parts << "dip=" +
+                     QString::number(e->findChild<ctlDIP_Integer*>("DipSwitches")->Stato(), 16);
+        list(e->findChild<QComboBox*>("cmbFiltro"));
+        list(e->findChild<QComboBox*>("cmbTipo"));
+        box(e->findChild<QLineEdit*>("txtMaxRangeOUTModulo"));
+        box(e->findChild<QLineEdit*>("txtMinRangeOUTModulo"));
+        box(e->findChild<QLineEdit*>("txtMaxINModulo"));
+        box(e->findChild<QLineEdit*>("txtMinINModulo"));
+        box(e->findChild<QLineEdit*>("txtMaxOUTModulo"));
+        box(e->findChild<QLineEdit*>("txtMinOUTModulo"));
+        box(e->findChild<QLineEdit*>("txtFault"));
+        list(e->findChild<QComboBox*>("cmbFili"));
+        check(e->findChild<QCheckBox*>("chkReiezione"));
+        list(e->findChild<QComboBox*>("cmbReiezione"));
+        list(e->findChild<QComboBox*>("cmbRisoluzione"));
+        check(e->findChild<QCheckBox*>("chkLinearizzazione"));
+        list(e->findChild<QComboBox*>("cmbTipoAll1"));
+        list(e->findChild<QComboBox*>("cmbTipoAll2"));
+        list(e->findChild<QComboBox*>("cmbRele"));
+        box(e->findChild<QLineEdit*>("txtSoglia"));
+        box(e->findChild<QLineEdit*>("txtIsteresi"));
+        box(e->findChild<QLineEdit*>("txtScatto"));
+        box(e->findChild<QLineEdit*>("txtRientro"));
+        box(e->findChild<QLineEdit*>("txtR25"));
+        box(e->findChild<QLineEdit*>("txtParB"));
         return parts.join(QLatin1Char(' '));
     }
 

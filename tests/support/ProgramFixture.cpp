@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "app/frmMain.h"
+#include "program/ProjectDocument.h"
 #include "program/AppPaths.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,8 @@ ProgramFixture::ProgramFixture() : m_oldHome(qgetenv("HOME"))
 ProgramFixture::~ProgramFixture()
 {
     if (window()) {
-        window()->SetProjectModified(false);
+        // Whatever the test left unsaved goes without the question.
+        document().Replace(document().Edited());
         close();
     }
     m_program.reset();

@@ -3,7 +3,7 @@
 #include "app/EventLog.h"
 #include "app/ProgramHost.h"
 #include "app/ProgramTexts.h"
-#include "app/ProjectDocument.h"
+#include "program/ProjectDocument.h"
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
 #include "exchange/ModuleSession.h"

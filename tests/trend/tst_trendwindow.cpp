@@ -1,9 +1,9 @@
 #include "support/ModuleBench.h"
 
-#include "program/StringTable.h"
 #include "app/frmMain.h"
 #include "exchange/ReadingCsv.h"
 #include "model/RegisterMap.h"
+#include "program/StringTable.h"
 #include "trend/TrendRun.h"
 #include "trend/TrendWindow.h"
 
@@ -116,8 +116,8 @@ void tst_TrendWindow::readingsReachTheCurves()
     ProgramFixture program;
     frmMain* window = program.start();
     ctlR570_2* editor = window->ModuleEditor();
-    editor->txtSoglia->setText(QStringLiteral("10.000"));
-    editor->txtIsteresi->setText(QStringLiteral("5.000"));
+    editor->findChild<QLineEdit*>("txtSoglia")->setText(QStringLiteral("10.000"));
+    editor->findChild<QLineEdit*>("txtIsteresi")->setText(QStringLiteral("5.000"));
     window->MenuItem(QStringLiteral("mnuTrend"))->trigger();
     auto* trend = window->findChild<TrendWindow*>();
     QVERIFY(trend && trend->isVisible());
@@ -311,7 +311,7 @@ void tst_TrendWindow::againstTheVirtualModule()
     TrendWindow* trend = bench.program.window()->ShowTrend();
     QSignalSpy testMode(bench.editor, &ctlR570_2::TestModeChanged);
 
-    bench.editor->btnTestON->click();
+    bench.editor->findChild<QPushButton*>("btnTestON")->click();
     const QXYSeries* measured = curve(trend, "measured");
     QTRY_VERIFY_WITH_TIMEOUT(measured->count() >= 3, 10000);
     // Volt on -20..20 V, as the editor shows it: -17.000 V. The module maps 750
@@ -321,16 +321,16 @@ void tst_TrendWindow::againstTheVirtualModule()
     QVERIFY(axisTitle(trend, "measured").endsWith(QStringLiteral(" (V)")));
     for (int i = 1; i < measured->count(); ++i)
         QVERIFY(measured->at(i).x() > measured->at(i - 1).x());
-    bench.editor->btnTestOFF->click();
+    bench.editor->findChild<QPushButton*>("btnTestOFF")->click();
     QVERIFY(testMode.wait(5000));
 
     // The run stays after the stop; the next start begins a new one.
     const int stopped = measured->count();
     const qreal lastTime = measured->at(stopped - 1).x();
     QVERIFY(stopped >= 3);
-    bench.editor->btnTestON->click();
+    bench.editor->findChild<QPushButton*>("btnTestON")->click();
     QTRY_VERIFY_WITH_TIMEOUT(measured->count() >= 1 && measured->at(0).x() > lastTime, 10000);
-    bench.editor->btnTestOFF->click();
+    bench.editor->findChild<QPushButton*>("btnTestOFF")->click();
     QVERIFY(testMode.wait(5000));
 }
 
