@@ -1,5 +1,7 @@
 #include "editor/EditorColours.h"
 
+#include <QWidget>
+
 #include <cmath>
 
 namespace EditorColours {
@@ -40,6 +42,13 @@ QColor Readable(const QColor& design, const QColor& background)
                                  float(design.blueF() + (1 - design.blueF()) * white));
     }
     return shown;
+}
+
+void SetCaption(QWidget* caption, const QColor& design)
+{
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::WindowText, Readable(design));
+    caption->setPalette(palette);
 }
 
 } // namespace EditorColours

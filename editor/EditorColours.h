@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+class QWidget;
+
 // The editor's colours: captions, warnings, indicator dots and the manual
 // output lamp.
 namespace EditorColours {
@@ -20,5 +22,9 @@ inline const QColor White(255, 255, 255);
 // until it reads as well as body text should (a contrast of 4.5 to 1).
 QColor Readable(const QColor& design,
                 const QColor& background = QGuiApplication::palette().color(QPalette::Window));
+
+// Draws a caption's (or a frame's title's) text in a colour of the design, as
+// Readable shows it.
+void SetCaption(QWidget* caption, const QColor& design);
 
 } // namespace EditorColours

@@ -33,13 +33,6 @@ Qt::CheckState checkState(int state)
     return state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
 }
 
-void setCaptionColour(QWidget* caption, const QColor& colour)
-{
-    QPalette palette = caption->palette();
-    palette.setColor(QPalette::WindowText, EditorColours::Readable(colour));
-    caption->setPalette(palette);
-}
-
 template <typename W>
 void setTextQuietly(W* widget, const QString& text)
 {
@@ -155,7 +148,7 @@ void ctlR570_2::Render()
         }
         if (const auto caption = view.numberCaptions.constFind(field.key);
             caption != view.numberCaptions.cend())
-            setCaptionColour(field.caption,
+            EditorColours::SetCaption(field.caption,
                              *caption ? EditorColours::Black : EditorColours::Red);
         if (!field.unit)
             continue;

@@ -28,13 +28,6 @@ void setBackground(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-void setCaptionColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, Readable(colour));
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 void ctlR570_2::ConnectTestMode()
@@ -64,13 +57,13 @@ void ctlR570_2::SetTestMode(bool on)
         tmrTestMode->start();
     else
         tmrTestMode->stop();
-    setCaptionColour(gbTest, Black);
+    EditorColours::SetCaption(gbTest, Black);
     emit TestModeChanged(!on);
 }
 
 void ctlR570_2::BlinkTestCaption()
 {
-    setCaptionColour(
+    EditorColours::SetCaption(
         gbTest, gbTest->palette().color(QPalette::WindowText) == Readable(Black) ? Red : Black);
 }
 
