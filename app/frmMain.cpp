@@ -391,19 +391,11 @@ void frmMain::CompareWithModule()
         return;
     }
     EnableDeviceCommands(false);
-    // Test mode waits too: one job at a time on the line.
-    const bool testStart = editor->btnTestON->isEnabled();
-    const bool testStop = editor->btnTestOFF->isEnabled();
-    editor->btnTestON->setEnabled(false);
-    editor->btnTestOFF->setEnabled(false);
-    // A channel kept from a failed job would share the control's events.
-    m_exchange->SetPort(m_exchange->Port());
-    auto* comparison = new ModuleComparison(this, m_host, m_comm, m_settings.GetComPort(),
-                                            m_settings.FastReplies(), editor->Configuration());
-    connect(comparison, &ModuleComparison::finished, this,
-            [this, comparison, editor, testStart, testStop] {
-        editor->btnTestON->setEnabled(testStart);
-        editor->btnTestOFF->setEnabled(testStop);
+    // The comparison reads over the program's one line: a job already on it (test
+    // mode started meanwhile) makes it end as Busy, with nothing sent.
+    auto* comparison =
+        new ModuleComparison(this, m_host, *m_exchange, editor->Configuration());
+    connect(comparison, &ModuleComparison::finished, this, [this, comparison] {
         EnableDeviceCommands(true);
         comparison->deleteLater();
     });

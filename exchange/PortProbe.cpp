@@ -1,32 +1,24 @@
 #include "exchange/PortProbe.h"
 
-#include "link/ComByte.h"
-#include "link/ModbusFrame.h"
-#include "link/ModbusMaster.h"
+#include "exchange/ModuleLine.h"
 #include "link/SerialPortControl.h"
-#include "model/RegisterCoding.h"
-#include "model/RegisterMap.h"
 
 #include <QEventLoop>
 
+// Each port asked is a line of its own, on a control that knows only its device.
 struct PortProbe::Line {
     explicit Line(const QString& device)
-        : control(nullptr, [device](int16_t) { return device; }), master([](const QString&) {})
+        : control(nullptr, [device](int16_t) { return device; }), line(&control, 1)
     {
     }
     SerialPortControl control;
-    ComByte channel;
-    ModbusMaster master;
+    ModuleLine line;
     bool done = false;
 };
 
 PortProbe::PortProbe(QObject* parent) : QObject(parent) {}
 
-PortProbe::~PortProbe()
-{
-    for (const std::unique_ptr<Line>& line : m_lines)
-        line->channel.PortClose();
-}
+PortProbe::~PortProbe() = default;
 
 void PortProbe::Start(const QList<SerialPortEntry>& entries)
 {
@@ -41,36 +33,26 @@ void PortProbe::Start(const QList<SerialPortEntry>& entries)
         emit finished();
         return;
     }
+    using Kind = ExchangeOutcome::Kind;
     for (int index = 0; index < int(m_lines.size()); ++index) {
-        Line& line = *m_lines[size_t(index)];
-        connect(&line.channel, qOverload<const QByteArray&, int16_t>(&ComByte::Ricezione), this,
-                [this, index](const QByteArray& bbyte, int16_t dimensione) {
-            const std::optional<uint16_t> word = RegisterCoding::Word(bbyte, 0);
-            if (!ModbusFrame::AcceptReply(bbyte, dimensione, false) || dimensione < 7 || !word) {
-                Done(index, Result::Answer::BadReply);
-                return;
-            }
-            m_results[index].firmware = *word;
-            Done(index, Result::Answer::Module);
-        });
-        connect(&line.channel, &ComByte::Errore, this,
-                [this, index](int32_t kind, const QString& text) {
+        ModuleExchange& exchange = m_lines[size_t(index)]->line.Exchange();
+        connect(&exchange, &ModuleExchange::firmwareRead, this,
+                [this, index](uint16_t firmware) { m_results[index].firmware = firmware; });
+        connect(&exchange, &ModuleExchange::ended, this,
+                [this, index](const ExchangeOutcome& outcome) {
+            switch (outcome.kind) {
+            case Kind::Success: Done(index, Result::Answer::Module); break;
+            case Kind::RejectedReply: Done(index, Result::Answer::BadReply); break;
             // A port that does not open says so before anything is sent.
-            if (!m_lines[size_t(index)]->channel.PortIsOpen() && kind == ComByte::ErroreLinea)
-                Done(index, Result::Answer::NotOpened, text);
-            else
-                Done(index, Result::Answer::NoAnswer, text);
+            case Kind::PortFailed: Done(index, Result::Answer::NotOpened, outcome.text); break;
+            case Kind::LineError:
+                Done(index, outcome.openError ? Result::Answer::NotOpened : Result::Answer::NoAnswer,
+                     outcome.text);
+                break;
+            default: Done(index, Result::Answer::NoAnswer, outcome.text); break;
+            }
         });
-        line.channel.setFastReplies(true);
-        try {
-            line.channel.Init(&line.control, QStringLiteral("9600,N,8,1"), 1, AnswerTimeout);
-        } catch (const CommError& error) {
-            Done(index, Result::Answer::NotOpened, error.Description());
-            continue;
-        }
-        if (!line.done)
-            line.master.ReadRegisters(&line.channel, ModbusFrame::SlaveAddress,
-                                      RegisterMap::Firmware, 1);
+        exchange.Probe(AnswerTimeout);
     }
 }
 
@@ -82,7 +64,6 @@ void PortProbe::Done(int index, Result::Answer answer, const QString& error)
     line.done = true;
     m_results[index].answer = answer;
     m_results[index].error = error;
-    line.channel.PortOpen(false);
     if (--m_pending == 0)
         emit finished();
 }
