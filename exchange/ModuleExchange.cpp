@@ -5,7 +5,6 @@
 #include "link/ModbusFrame.h"
 #include "model/ChoiceTables.h"
 #include "model/RegisterCoding.h"
-#include "utility/Kernel32.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -169,10 +168,19 @@ void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
     if (!last)
         return;
     m_downloadStep = 0;
-    // The full progress bar stays in view for a moment; fast replies are chosen
-    // for speed and skip it.
-    if (!m_fastReplies)
-        Kernel32::Default().Sleep(EndOfDownloadPause);
+    // The full progress bar stays in view for a moment, the line still held; fast
+    // replies are chosen for speed and skip it. A timer, not a wait: the program
+    // goes on meanwhile.
+    if (m_fastReplies)
+        EndDownload();
+    else
+        QTimer::singleShot(EndOfDownloadPause, this, &ModuleExchange::EndDownload);
+}
+
+void ModuleExchange::EndDownload()
+{
+    if (m_job != Job::Download)
+        return;
     emit progress(0);
     Complete();
 }

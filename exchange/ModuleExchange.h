@@ -128,6 +128,8 @@ private:
     void Errore(int32_t TipoErrore, const QString& str);
     void RequestDownloadBlock();
     void DownloadReply(const QByteArray& bbyte, int16_t dimensione);
+    // After the last block and its pause: the empty progress bar, then the end.
+    void EndDownload();
     void SendUploadStep();
     void UploadReply(const QByteArray& bbyte, int16_t dimensione);
     void CheckDipSwitches(const QByteArray& bbyte, int16_t dimensione);
