@@ -1,7 +1,6 @@
 #include "app/ModuleComparison.h"
 
 #include "editor/EditorHost.h"
-#include "exchange/ModuleExchange.h"
 #include "exchange/ModuleSession.h"
 #include "model/ConfigurationFields.h"
 #include "model/ConfigurationRules.h"
@@ -49,17 +48,11 @@ QStringList shownLines(const ConfigurationComparison& comparison,
 
 } // namespace
 
-ModuleComparison::ModuleComparison(QWidget* window, EditorHost& host, CommControl* control,
-                                   int16_t port, bool fastReplies,
+ModuleComparison::ModuleComparison(QWidget* window, EditorHost& host, ModuleExchange& line,
                                    const ModuleConfiguration& project)
-    : QObject(window), m_window(window), m_host(host),
-      m_exchange(new ModuleExchange(control, this)),
-      m_session(new ModuleSession(*m_exchange, this)), m_project(project)
+    : QObject(window), m_window(window), m_host(host), m_session(new ModuleSession(line, this)),
+      m_project(project)
 {
-    m_exchange->SetPort(port);
-    m_exchange->SetFastReplies(fastReplies);
-    connect(m_exchange, &ModuleExchange::logEntry, this,
-            [this](const QString& text) { m_host.Log(text); });
     connect(m_session, &ModuleSession::ended, this, &ModuleComparison::Ended);
 }
 

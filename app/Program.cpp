@@ -14,7 +14,7 @@ Program::Program(const Options& options)
     m_window = new frmMain(m_texts, m_settings, m_document, m_log, m_serial, m_session);
     if (m_settings.LoadSettings())
         m_window->SetComPort(m_settings.GetComPort());
-    m_exchange.SetFastReplies(m_settings.FastReplies());
+    m_line.Exchange().SetFastReplies(m_settings.FastReplies());
     ToolkitTranslation::Apply(m_texts.LanguageIndex());
     m_window->InitMainWindow();
     m_window->show();

@@ -5,7 +5,7 @@
 #include "program/ProjectDocument.h"
 #include "app/UserSettings.h"
 
-#include "exchange/ModuleExchange.h"
+#include "exchange/ModuleLine.h"
 #include "exchange/ModuleSession.h"
 #include "link/SerialPortControl.h"
 #include "program/ProgramSettings.h"
@@ -18,7 +18,7 @@ class frmMain;
 
 // The program, built and taken down in one place: it owns the texts in the
 // user's language, the settings, the event log, the project document and the
-// line to the module (serial control, exchange, session), and hands them to the
+// line to the module (serial control, line, session), and hands them to the
 // main window it makes. The window and the tests start the program through it.
 class Program {
 public:
@@ -52,11 +52,11 @@ public:
 private:
     ProgramTexts m_texts;
     EventLog m_log;
-    // The line to the module: the serial control, the exchange over it and the
-    // session of download and upload over that.
+    // The line to the module: the serial control, the one line over it and the
+    // window's session of download and upload over that.
     SerialPortControl m_serial{nullptr, ProgramSettings::PortMap()};
-    ModuleExchange m_exchange{&m_serial};
-    ModuleSession m_session{m_exchange};
+    ModuleLine m_line{&m_serial, 0};
+    ModuleSession m_session{m_line.Exchange()};
     UserSettings m_settings{m_texts, m_log};
     ProjectDocument m_document;
     QPointer<frmMain> m_window;

@@ -390,21 +390,11 @@ void frmMain::CompareWithModule()
         return;
     }
     EnableDeviceCommands(false);
-    // Test mode waits too: one job at a time on the line.
-    auto* testOn = editor->findChild<QPushButton*>(QStringLiteral("btnTestON"));
-    auto* testOff = editor->findChild<QPushButton*>(QStringLiteral("btnTestOFF"));
-    const bool testStart = testOn->isEnabled();
-    const bool testStop = testOff->isEnabled();
-    testOn->setEnabled(false);
-    testOff->setEnabled(false);
-    // A channel kept from a failed job would share the control's events.
-    m_exchange->SetPort(m_exchange->Port());
-    auto* comparison = new ModuleComparison(this, m_host, m_comm, m_settings.GetComPort(),
-                                            m_settings.FastReplies(), m_document.Edited());
-    connect(comparison, &ModuleComparison::finished, this,
-            [this, comparison, testOn, testOff, testStart, testStop] {
-        testOn->setEnabled(testStart);
-        testOff->setEnabled(testStop);
+    // The comparison reads over the program's one line: a job already on it (test
+    // mode started meanwhile) makes it end as Busy, with nothing sent.
+    auto* comparison =
+        new ModuleComparison(this, m_host, *m_exchange, m_document.Edited());
+    connect(comparison, &ModuleComparison::finished, this, [this, comparison] {
         EnableDeviceCommands(true);
         comparison->deleteLater();
     });

@@ -49,12 +49,8 @@ QString sha256Of(const QString& path)
 } // namespace
 
 BatchStation::BatchStation(CliContext& context, Batch& batch, const QString& name, bool several)
-    : m_context(context), m_batch(batch), m_name(name), m_several(several),
-      m_probe(new ModuleExchange(&context.Control(), this))
+    : m_context(context), m_batch(batch), m_name(name), m_several(several)
 {
-    m_probe->SetAnswerTimeout(PollAnswerTimeout);
-    m_probe->SetFastReplies(true);
-    m_probe->SetPort(context.Exchange().Port());
 }
 
 BatchStation::~BatchStation() = default;
@@ -122,10 +118,7 @@ ProductionRecord BatchStation::Configure()
     record.station = m_name;
     record.operatorName = m_batch.OperatorName();
     record.project = m_context.Options().projectFile;
-    ModuleExchange& exchange = m_context.Exchange();
     ModuleSession& session = m_context.Session();
-    // The session's exchange and the polls never hold the port at the same time.
-    m_probe->SetPort(exchange.Port());
     int status = m_context.ReadModuleToWrite();
     record.firmware = session.Read().firmware;
     record.dipMask = status == ExitSuccess ? session.Read().dipSwitches : -1;
@@ -166,8 +159,6 @@ ProductionRecord BatchStation::Configure()
 
 bool BatchStation::WaitUntil(bool present)
 {
-    // The session's exchange may keep a failed job's channel: let go of it first.
-    m_context.Exchange().SetPort(m_context.Exchange().Port());
     while (!m_batch.Stopping()) {
         QElapsedTimer poll;
         poll.start();
@@ -180,14 +171,16 @@ bool BatchStation::WaitUntil(bool present)
 
 bool BatchStation::Answers()
 {
+    // The poll is a job of the station's one line, like the configuration's.
+    ModuleExchange& line = m_context.Exchange();
     std::optional<ExchangeOutcome> outcome;
     QEventLoop loop;
     const QMetaObject::Connection ended =
-        connect(m_probe, &ModuleExchange::ended, &loop, [&](const ExchangeOutcome& end) {
+        connect(&line, &ModuleExchange::ended, &loop, [&](const ExchangeOutcome& end) {
             outcome = end;
             loop.quit();
         });
-    m_probe->Probe();
+    line.Probe(PollAnswerTimeout);
     if (!outcome)
         loop.exec();
     disconnect(ended);

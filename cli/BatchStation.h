@@ -7,7 +7,6 @@
 
 class Batch;
 class CliContext;
-class ModuleExchange;
 class QEventLoop;
 
 // One station of a production line, on its own port: waits for a module to
@@ -51,7 +50,6 @@ private:
     Batch& m_batch;
     QString m_name;
     bool m_several;
-    ModuleExchange* m_probe;
     QEventLoop* m_pause = nullptr;
     bool m_projectLost = false;
     int m_done = 0;

@@ -2,7 +2,7 @@
 
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
-#include "exchange/ModuleExchange.h"
+#include "exchange/ModuleLine.h"
 #include "exchange/ModuleSession.h"
 #include "link/PortTable.h"
 #include "link/SerialPortControl.h"
@@ -39,28 +39,33 @@ CliContext::CliContext(const CliOptions& options)
       m_language(options.language.value_or(m_settings.language)),
       m_log(AppPaths::LogFile(), options.verbose),
       m_control(std::make_unique<SerialPortControl>(nullptr, ProgramSettings::PortMap())),
-      m_exchange(std::make_unique<ModuleExchange>(m_control.get())),
-      m_session(std::make_unique<ModuleSession>(*m_exchange))
+      m_line(std::make_unique<ModuleLine>(m_control.get(), options.portNumber)),
+      m_session(std::make_unique<ModuleSession>(m_line->Exchange()))
 {
     if (!m_settings.readable)
         Console::Err(plain(Text(61)));
     if (!options.devicePath.isEmpty())
         PortTable::SetDevice(options.portNumber, options.devicePath);
-    m_exchange->SetPort(options.portNumber);
-    m_exchange->SetFastReplies(m_settings.fastReplies || options.fast);
-    connect(m_exchange.get(), &ModuleExchange::logEntry, this,
+    ModuleExchange* exchange = &m_line->Exchange();
+    exchange->SetFastReplies(m_settings.fastReplies || options.fast);
+    connect(exchange, &ModuleExchange::logEntry, this,
             [this](const QString& text) { Log(text); });
     // The question the window asks before writing a module whose switches keep
     // it from using the configuration: --yes answers it.
-    connect(m_exchange.get(), &ModuleExchange::dipQuestion, this, [this] {
+    connect(exchange, &ModuleExchange::dipQuestion, this, [this, exchange] {
         const bool yes = m_options.yes;
         Console::Err(plain(Text(DipWarningText) + QStringLiteral("\r\n") + Text(DipQuestionText)) +
                      (yes ? QStringLiteral(" -> Yes (--yes)") : QStringLiteral(" -> No")));
-        m_exchange->AnswerDipQuestion(yes);
+        exchange->AnswerDipQuestion(yes);
     });
 }
 
 CliContext::~CliContext() = default;
+
+ModuleExchange& CliContext::Exchange() const
+{
+    return m_line->Exchange();
+}
 
 QString CliContext::Text(int id) const
 {
@@ -77,7 +82,7 @@ int CliContext::ReadModule(bool progress)
 {
     QMetaObject::Connection shown;
     if (progress)
-        shown = connect(m_exchange.get(), &ModuleExchange::progress, this,
+        shown = connect(&Exchange(), &ModuleExchange::progress, this,
                         [this](int percent) { ShowProgress(QStringLiteral("Download"), percent); });
     const ExchangeOutcome outcome = m_session->RunDownload({});
     disconnect(shown);
@@ -141,7 +146,7 @@ int CliContext::Upload(const ModuleConfiguration& configuration, bool progress)
 {
     QMetaObject::Connection shown;
     if (progress)
-        shown = connect(m_exchange.get(), &ModuleExchange::progress, this,
+        shown = connect(&Exchange(), &ModuleExchange::progress, this,
                         [this](int percent) { ShowProgress(QStringLiteral("Upload"), percent); });
     const ExchangeOutcome outcome = m_session->RunUpload(configuration);
     disconnect(shown);
@@ -214,7 +219,8 @@ int CliContext::ExitStatusOf(const ExchangeOutcome& outcome)
     case Kind::Stopped: return ExitSuccess;
     case Kind::NoAnswer:
     case Kind::LineError:
-    case Kind::PortFailed: return ExitNoAnswer;
+    case Kind::PortFailed:
+    case Kind::Busy: return ExitNoAnswer;
     case Kind::Declined: return ExitDeclined;
     case Kind::RejectedReply:
     case Kind::UnknownInputType: return ExitRejectedReply;

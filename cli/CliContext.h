@@ -16,6 +16,7 @@
 
 class CommControl;
 class ModuleExchange;
+class ModuleLine;
 class ModuleSession;
 
 // What the commands of the command line work with, made once from the options:
@@ -33,7 +34,7 @@ public:
     QString Text(int id) const;
     void Log(const QString& text) { m_log.Add(text); }
     CommControl& Control() const { return *m_control; }
-    ModuleExchange& Exchange() const { return *m_exchange; }
+    ModuleExchange& Exchange() const;
     ModuleSession& Session() const { return *m_session; }
 
     // Reads the module's configuration over a new one; its exit status, a
@@ -81,6 +82,7 @@ private:
     int m_language;
     CliLog m_log;
     std::unique_ptr<CommControl> m_control;
-    std::unique_ptr<ModuleExchange> m_exchange;
+    // The one line to the module's port, which every job of the command asks.
+    std::unique_ptr<ModuleLine> m_line;
     std::unique_ptr<ModuleSession> m_session;
 };

@@ -66,6 +66,8 @@ void ctlR570_2::SetSession(ModuleSession* session)
         btnTestOFF->setEnabled(true);
         emit LavoroFinito();
     });
+    // Test mode asked for while another job holds the line: it does not start.
+    connect(exchange, &ModuleExchange::refused, this, &ctlR570_2::SayFailure);
     connect(exchange, &ModuleExchange::testValuesRead, this, &ctlR570_2::ShowTestValues);
     connect(exchange, &ModuleExchange::testStatusRead, this, &ctlR570_2::ShowTestStatus);
     connect(exchange, &ModuleExchange::manualOutputOff, this, &ctlR570_2::ShowManualOutputOff);

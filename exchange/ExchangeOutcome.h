@@ -24,6 +24,8 @@ struct ExchangeOutcome {
         // module's code, the low byte of register 21); the configuration block
         // was reported read before the job ended.
         UnknownInputType,
+        // Another job held the line when this one was asked for: nothing was sent.
+        Busy,
     };
 
     ExchangeOutcome(Job job = Job::None, Kind kind = Kind::Success, int32_t number = 0,

@@ -5,7 +5,6 @@
 #include "link/ModbusFrame.h"
 #include "model/ChoiceTables.h"
 #include "model/RegisterCoding.h"
-#include "utility/Kernel32.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -34,7 +33,11 @@ int16_t signedWord(const QByteArray& bbyte, int high)
 
 ModuleExchange::ModuleExchange(CommControl* control, QObject* parent)
     : QObject(parent), m_control(control),
-      m_master([this](const QString& line) { emit logEntry(line); })
+      m_master([this](const QString& line) {
+          // A probe is a question asked in passing: it leaves no trace.
+          if (m_job != Job::Probe)
+              emit logEntry(line);
+      })
 {
     qRegisterMetaType<ExchangeOutcome>();
     qRegisterMetaType<TestReading>();
@@ -101,8 +104,18 @@ bool ModuleExchange::OpenChannel()
     return m_job == job && m_channel && m_channel->PortIsOpen();
 }
 
+bool ModuleExchange::Refused(Job asked)
+{
+    if (m_job == Job::None)
+        return false;
+    emit refused({asked, Kind::Busy});
+    return true;
+}
+
 bool ModuleExchange::Download()
 {
+    if (Refused(Job::Download))
+        return false;
     m_job = Job::Download;
     emit logEntry(QStringLiteral(" <--- Download"));
     if (!OpenChannel())
@@ -155,10 +168,19 @@ void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
     if (!last)
         return;
     m_downloadStep = 0;
-    // The full progress bar stays in view for a moment; fast replies are chosen
-    // for speed and skip it.
-    if (!m_fastReplies)
-        Kernel32::Default().Sleep(EndOfDownloadPause);
+    // The full progress bar stays in view for a moment, the line still held; fast
+    // replies are chosen for speed and skip it. A timer, not a wait: the program
+    // goes on meanwhile.
+    if (m_fastReplies)
+        EndDownload();
+    else
+        QTimer::singleShot(EndOfDownloadPause, this, &ModuleExchange::EndDownload);
+}
+
+void ModuleExchange::EndDownload()
+{
+    if (m_job != Job::Download)
+        return;
     emit progress(0);
     Complete();
 }
@@ -179,6 +201,8 @@ std::optional<int> ModuleExchange::UnknownInputType(int step, const QByteArray& 
 
 bool ModuleExchange::Upload(const UploadValues& values)
 {
+    if (Refused(Job::Upload))
+        return false;
     m_job = Job::Upload;
     emit logEntry(QStringLiteral(" ---> Upload"));
     // Every value is coded before the first write: a module left with part of a
@@ -272,11 +296,17 @@ void ModuleExchange::UploadReply(const QByteArray& bbyte, int16_t dimensione)
     Complete();
 }
 
-bool ModuleExchange::Probe()
+bool ModuleExchange::Probe(int32_t answerTimeout)
 {
+    if (Refused(Job::Probe))
+        return false;
     m_job = Job::Probe;
     if (!OpenChannel())
         return false;
+    // The probe's own wait, and its answer taken as soon as it is whole; the
+    // channel's settings come back when the job ends.
+    m_channel->setTimeout(answerTimeout);
+    m_channel->setFastReplies(true);
     m_busy = true;
     Read(RegisterMap::Firmware, 1);
     return m_job == Job::Probe;
@@ -286,6 +316,8 @@ bool ModuleExchange::StartTest(ManualOutputValue manualOutput)
 {
     if (m_job == Job::Test)
         return true;
+    if (Refused(Job::Test))
+        return false;
     m_job = Job::Test;
     m_manualOutputValue = std::move(manualOutput);
     if (!OpenChannel())
@@ -460,9 +492,10 @@ void ModuleExchange::Ricezione(const QByteArray& bbyte, int16_t dimensione)
     case Job::Upload: UploadReply(bbyte, dimensione); break;
     case Job::Download: DownloadReply(bbyte, dimensione); break;
     case Job::Probe:
-        if (ModbusFrame::AcceptReply(bbyte, dimensione, false) && dimensione >= replyLength(1))
+        if (ModbusFrame::AcceptReply(bbyte, dimensione, false) && dimensione >= replyLength(1)) {
+            emit firmwareRead(uint16_t(signedWord(bbyte, 3)));
             Complete();
-        else
+        } else
             Fail({Job::Probe, Kind::RejectedReply});
         break;
     case Job::None: break;
@@ -503,6 +536,10 @@ void ModuleExchange::Write(int16_t reg, uint16_t value)
 void ModuleExchange::Reset()
 {
     m_job = Job::None;
+    if (m_channel) {
+        m_channel->setTimeout(m_answerTimeout);
+        m_channel->setFastReplies(m_fastReplies);
+    }
     m_busy = false;
     m_uploadStep = 0;
     m_downloadStep = 0;

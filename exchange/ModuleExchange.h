@@ -59,7 +59,8 @@ public:
     // A request is out and its reply not yet handled.
     bool Busy() const { return m_busy; }
 
-    // Each starts its job; false when it has already ended (ended() raised).
+    // Each starts its job; false when it has already ended (ended() raised), or
+    // when another job holds the line (refused() raised, nothing sent).
     bool Download();
     bool Upload(const UploadValues& values);
     // The answer to dipQuestion(); ignored when the job has meanwhile ended.
@@ -69,8 +70,9 @@ public:
     // a download step's block; nothing for a known type or another block.
     static std::optional<int> UnknownInputType(int step, const QByteArray& reply);
 
-    // Reads register 0 once: whether a module answers. Quiet: no log marks.
-    bool Probe();
+    // Reads register 0 once, waiting answerTimeout for the answer and ending it as
+    // soon as it is complete: whether a module answers. Quiet: nothing is logged.
+    bool Probe(int32_t answerTimeout);
 
     bool StartTest(ManualOutputValue manualOutput);
     // Switches a manual output off, then ends test mode at the next reply.
@@ -112,14 +114,22 @@ signals:
     // Test mode: a manual output switched off by the program (stop sequence).
     void manualOutputOff();
     void ended(const ExchangeOutcome& outcome);
+    // A job asked for while another runs: its Busy outcome. The running job goes on.
+    void refused(const ExchangeOutcome& outcome);
+    // Probe: register 0 of the module that answered, just before ended().
+    void firmwareRead(uint16_t firmware);
 
 private:
+    // True, with refused() raised, when another job than asked holds the line.
+    bool Refused(Job asked);
     bool OpenChannel();
     void MakeChannel();
     void Ricezione(const QByteArray& bbyte, int16_t dimensione);
     void Errore(int32_t TipoErrore, const QString& str);
     void RequestDownloadBlock();
     void DownloadReply(const QByteArray& bbyte, int16_t dimensione);
+    // After the last block and its pause: the empty progress bar, then the end.
+    void EndDownload();
     void SendUploadStep();
     void UploadReply(const QByteArray& bbyte, int16_t dimensione);
     void CheckDipSwitches(const QByteArray& bbyte, int16_t dimensione);

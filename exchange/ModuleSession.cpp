@@ -10,7 +10,8 @@ ModuleSession::ModuleSession(ModuleExchange& exchange, QObject* parent)
 {
     connect(&exchange, &ModuleExchange::blockRead, this,
             [this](int step, const QByteArray& reply) {
-        if (m_exchange.Running() != ExchangeOutcome::Job::Download)
+        // Another session's download over the same line is not this one's.
+        if (!m_asked || m_exchange.Running() != ExchangeOutcome::Job::Download)
             return;
         ConfigurationCodec::TakeBlock(m_read, step, reply);
         ConfigurationCodec::TakeRegisters(m_registers, step, reply);
@@ -18,27 +19,43 @@ ModuleSession::ModuleSession(ModuleExchange& exchange, QObject* parent)
             emit blockTaken(step);
     });
     connect(&exchange, &ModuleExchange::ended, this, [this](const ExchangeOutcome& outcome) {
-        if (outcome.job != ExchangeOutcome::Job::Download &&
-            outcome.job != ExchangeOutcome::Job::Upload)
+        if (!m_asked || (outcome.job != ExchangeOutcome::Job::Download &&
+                         outcome.job != ExchangeOutcome::Job::Upload))
             return;
+        m_asked = false;
         m_outcome = outcome;
         emit ended(outcome);
     });
 }
 
+bool ModuleSession::Refused(ExchangeOutcome::Job asked)
+{
+    m_outcome.reset();
+    if (m_exchange.Running() == ExchangeOutcome::Job::None) {
+        m_asked = true;
+        return false;
+    }
+    // What this session read or wrote last stays as it was.
+    m_outcome = ExchangeOutcome(asked, ExchangeOutcome::Kind::Busy);
+    emit ended(*m_outcome);
+    return true;
+}
+
 bool ModuleSession::Download(const ModuleConfiguration& base)
 {
+    if (Refused(ExchangeOutcome::Job::Download))
+        return false;
     m_read = base;
     m_registers = {};
-    m_outcome.reset();
     return m_exchange.Download();
 }
 
 bool ModuleSession::Upload(const ModuleConfiguration& configuration, const QString& unreadField)
 {
+    if (Refused(ExchangeOutcome::Job::Upload))
+        return false;
     const ConfigurationCodec::Coding coding =
         ConfigurationCodec::Encode(configuration, unreadField);
-    m_outcome.reset();
     // The exchange ends the job at the step that does not code, as it ends any
     // failed job, before anything is sent.
     return m_exchange.Upload([coding](int step) {

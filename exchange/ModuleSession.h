@@ -16,7 +16,9 @@ class ModuleExchange;
 // module into a ModuleConfiguration, an upload writes one, and a check sets what
 // an upload of a configuration would write against what a module holds. The
 // window and the command line both work through it; the texts they show for
-// its outcomes are their own.
+// its outcomes are their own. Several sessions may share one line's exchange:
+// each hears only of the jobs it asked for, and one asked for while the line is
+// busy ends at once as Busy, with nothing sent.
 class ModuleSession : public QObject {
     Q_OBJECT
 public:
@@ -59,10 +61,14 @@ signals:
     void ended(const ExchangeOutcome& outcome);
 
 private:
+    // True, with ended() raised as Busy, when the line holds another job.
+    bool Refused(ExchangeOutcome::Job asked);
     ExchangeOutcome Wait(bool started);
 
     ModuleExchange& m_exchange;
     ModuleConfiguration m_read;
     ConfigurationRegisters m_registers{};
     std::optional<ExchangeOutcome> m_outcome;
+    // A job of this session's runs on the line.
+    bool m_asked = false;
 };

@@ -1,18 +1,15 @@
 #include "exchange/PortProbe.h"
 
-#include "link/ComByte.h"
-#include "link/ModbusFrame.h"
-#include "link/ModbusMaster.h"
+#include "exchange/ModuleLine.h"
 #include "link/NetworkAddress.h"
 #include "link/SerialPortControl.h"
-#include "model/RegisterCoding.h"
-#include "model/RegisterMap.h"
 
 #include <QEventLoop>
 
+// Each port asked is a line of its own, on a control that knows only its device.
 struct PortProbe::Line {
     explicit Line(const QString& device)
-        : control(nullptr, [device](int16_t) { return device; }), master([](const QString&) {})
+        : control(nullptr, [device](int16_t) { return device; }), line(&control, 1)
     {
     }
     // Why the port failed, named as the list names it rather than by the number the
@@ -26,18 +23,13 @@ struct PortProbe::Line {
         return fault;
     }
     SerialPortControl control;
-    ComByte channel;
-    ModbusMaster master;
+    ModuleLine line;
     bool done = false;
 };
 
 PortProbe::PortProbe(QObject* parent) : QObject(parent) {}
 
-PortProbe::~PortProbe()
-{
-    for (const std::unique_ptr<Line>& line : m_lines)
-        line->channel.PortClose();
-}
+PortProbe::~PortProbe() = default;
 
 void PortProbe::Start(const QList<SerialPortEntry>& entries)
 {
@@ -52,41 +44,37 @@ void PortProbe::Start(const QList<SerialPortEntry>& entries)
         emit finished();
         return;
     }
+    using Kind = ExchangeOutcome::Kind;
     for (int index = 0; index < int(m_lines.size()); ++index) {
-        Line& line = *m_lines[size_t(index)];
-        connect(&line.channel, qOverload<const QByteArray&, int16_t>(&ComByte::Ricezione), this,
-                [this, index](const QByteArray& bbyte, int16_t dimensione) {
-            const std::optional<uint16_t> word = RegisterCoding::Word(bbyte, 0);
-            if (!ModbusFrame::AcceptReply(bbyte, dimensione, false) || dimensione < 7 || !word) {
-                Done(index, Result::Answer::BadReply);
-                return;
+        ModuleExchange& exchange = m_lines[size_t(index)]->line.Exchange();
+        connect(&exchange, &ModuleExchange::firmwareRead, this,
+                [this, index](uint16_t firmware) { m_results[index].firmware = firmware; });
+        connect(&exchange, &ModuleExchange::ended, this,
+                [this, index](const ExchangeOutcome& outcome) {
+            const SerialPortEntry& entry = m_results[index].entry;
+            switch (outcome.kind) {
+            case Kind::Success: Done(index, Result::Answer::Module); break;
+            case Kind::RejectedReply: Done(index, Result::Answer::BadReply); break;
+            case Kind::PortFailed: {
+                // A port that does not open says so before anything is sent.
+                LinkFault fault;
+                fault.reason = LinkFault::Reason::PortError;
+                fault.detail = outcome.text;
+                Done(index, Result::Answer::NotOpened, Line::Named(fault, entry));
+                break;
             }
-            m_results[index].firmware = *word;
-            Done(index, Result::Answer::Module);
+            default: {
+                // A port that failed as it opened did not open; a line closed later
+                // is one that did not answer.
+                const LinkFault fault = Line::Named(outcome.fault, entry);
+                Done(index,
+                     fault.IsPortFailure() ? Result::Answer::NotOpened : Result::Answer::NoAnswer,
+                     fault);
+                break;
+            }
+            }
         });
-        connect(&line.channel, &ComByte::Errore, this, [this, index](int32_t, const QString&) {
-            const LinkFault fault =
-                Line::Named(m_lines[size_t(index)]->channel.Fault(), m_results[index].entry);
-            // A port that does not open says so before anything is sent; a line
-            // closed later is one that did not answer.
-            if (fault.IsPortFailure())
-                Done(index, Result::Answer::NotOpened, fault);
-            else
-                Done(index, Result::Answer::NoAnswer, fault);
-        });
-        line.channel.setFastReplies(true);
-        try {
-            line.channel.Init(&line.control, QStringLiteral("9600,N,8,1"), 1, AnswerTimeout);
-        } catch (const CommError& error) {
-            LinkFault fault;
-            fault.reason = LinkFault::Reason::PortError;
-            fault.detail = error.Description();
-            Done(index, Result::Answer::NotOpened, Line::Named(fault, m_results[index].entry));
-            continue;
-        }
-        if (!line.done)
-            line.master.ReadRegisters(&line.channel, ModbusFrame::SlaveAddress,
-                                      RegisterMap::Firmware, 1);
+        exchange.Probe(AnswerTimeout);
     }
 }
 
@@ -98,7 +86,6 @@ void PortProbe::Done(int index, Result::Answer answer, const LinkFault& fault)
     line.done = true;
     m_results[index].answer = answer;
     m_results[index].fault = fault;
-    line.channel.PortOpen(false);
     if (--m_pending == 0)
         emit finished();
 }

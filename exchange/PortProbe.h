@@ -12,11 +12,10 @@
 #include <optional>
 #include <vector>
 
-class ComByte;
-class SerialPortControl;
 
 // Asks several ports at once whether a module answers at address 1 at 9600 8N1:
-// one read of the firmware register on each, with a short wait for the answer.
+// one probe job on each port's own line, a read of the firmware register with a
+// short wait for the answer.
 // Quiet: nothing is logged. A network port is connected to before the asking
 // starts (up to NetworkLine::ConnectTimeout each).
 class PortProbe : public QObject {

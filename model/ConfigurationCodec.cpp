@@ -209,7 +209,7 @@ void TakeBlock(ModuleConfiguration& c, int step, const QByteArray& reply)
         break;
     }
     case ThermistorStep:
-        if (ChoiceTables::UsesThermistorRegisters(c.inputType)) {
+        if (ConfigurationFields::ThermistorField().usedWith(c.inputType)) {
             if (const auto r25 = reg(ThermistorR25))
                 c.r25 = int16_t(*r25);
             if (const auto b = reg(ThermistorB))

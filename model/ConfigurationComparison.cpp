@@ -27,10 +27,11 @@ uint16_t maskOf(int reg, int inputType)
 {
     if (reg == OptionBits)
         return optionMask(inputType);
-    if ((reg == ThermistorR25 || reg == ThermistorB) &&
-        !ChoiceTables::UsesThermistorRegisters(inputType))
-        return 0;
-    return 0xFFFF;
+    // A register none of whose fields the input type uses is not read at all.
+    for (const ConfigurationFields::Field& field : ConfigurationFields::All())
+        if (field.reg == reg && field.usedWith(inputType))
+            return 0xFFFF;
+    return 0;
 }
 
 } // namespace

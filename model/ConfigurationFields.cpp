@@ -116,7 +116,9 @@ Field delay(const char* key, const char* name, int caption, int64_t Configuratio
 }
 
 // R25 and B: a plain number, or "n/a" where the input type has none. A text that
-// is no number is "n/a", as the module is sent 0 for it.
+// is no number is "n/a", as the module is sent 0 for it. The module reads them for
+// the KTY sensors too, which the editor shows without them: a configuration keeps
+// the module's values there, so that writing it back gives the module what it held.
 Field thermistor(const char* key, const char* name, int caption, Unit unit, int16_t reg,
                  std::optional<double> Configuration::*member)
 {
@@ -137,7 +139,11 @@ Field thermistor(const char* key, const char* name, int caption, Unit unit, int1
                     return !NumberFormat::BeyondRange(text);
                 },
                 {},
-                ChoiceTables::UsesThermistorRegisters};
+                ChoiceTables::UsesThermistorRegisters,
+                [](int inputType) {
+                    const ChoiceTables::InputType* type = ChoiceTables::InputTypeAt(inputType);
+                    return type && type->thermistor;
+                }};
     return shownAsInTheFile(field);
 }
 
@@ -260,6 +266,11 @@ const Field* Find(const QString& key)
         if (field.key == key)
             return &field;
     return nullptr;
+}
+
+const Field& ThermistorField()
+{
+    return *Find(QStringLiteral("R25"));
 }
 
 QString InputPattern(const ModuleConfiguration& configuration)

@@ -36,8 +36,18 @@ struct Field {
     std::function<bool(ModuleConfiguration&, const QString&)> read;
     // As the editor shows it: a list by its entry, anything else as the file holds it.
     std::function<QString(const ModuleConfiguration&, const ChoiceTables::TextLookup&)> shown;
-    // Whether the module uses the field with the input type.
+    // Whether the module uses the field with the input type: a download reads it,
+    // the configuration keeps it and an upload writes it back.
     std::function<bool(int inputType)> usedWith;
+    // Whether the editor shows it with the input type, where that is not wherever
+    // the module uses it (R25 and B, kept for the KTY sensors but shown for the
+    // NTC alone); none: wherever it is used.
+    std::function<bool(int inputType)> shownWith = {};
+
+    bool ShownWith(int inputType) const
+    {
+        return shownWith ? shownWith(inputType) : usedWith(inputType);
+    }
 
     bool InProjectFile() const { return !section.isEmpty(); }
 };
@@ -46,6 +56,8 @@ struct Field {
 const QList<Field>& All();
 // The field of a key; nullptr for none.
 const Field* Find(const QString& key);
+// R25, whose input types are B's as well.
+const Field& ThermistorField();
 
 // The number notation of the configuration's input values.
 QString InputPattern(const ModuleConfiguration& configuration);

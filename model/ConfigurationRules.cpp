@@ -40,15 +40,16 @@ bool narrowerThan(double upper, double lower, double span)
 void ApplyInputRules(ModuleConfiguration& c, bool editedUpper)
 {
     const ChoiceTables::InputType& type = typeOrFirst(c.inputType);
-    const bool known = ChoiceTables::InputTypeAt(c.inputType) != nullptr;
     const QString pattern = ConfigurationFields::InputPattern(c);
     const int divisor = type.divisor;
 
-    const bool thermistor = known && type.thermistor;
+    // Where the module uses R25 and B without the editor showing them, they keep
+    // what they hold; where it shows them, they hold a value.
+    const ConfigurationFields::Field& thermistor = ConfigurationFields::ThermistorField();
     for (std::optional<double>* value : {&c.r25, &c.b}) {
-        if (!thermistor)
+        if (!thermistor.usedWith(c.inputType))
             value->reset();
-        else if (!*value)
+        else if (!*value && thermistor.ShownWith(c.inputType))
             *value = ThermistorDefault;
     }
 
@@ -150,7 +151,7 @@ Presentation PresentationOf(const ModuleConfiguration& c)
     shown.lowestInput = NumberFormat::Rounded(double(type.storedMin) / type.divisor, pattern);
     shown.highestInput = NumberFormat::Rounded(double(type.storedMax) / type.divisor, pattern);
     shown.wiresEnabled = known && type.wires;
-    shown.thermistorEnabled = known && type.thermistor;
+    shown.thermistorEnabled = ConfigurationFields::ThermistorField().ShownWith(c.inputType);
     shown.squareRootEnabled = known && type.root;
     shown.rejectionEnabled = c.rejectionOn == 1;
     shown.narrowScale = narrowerThan(c.outputScaleEnd, c.outputScaleStart, mode.minSpan);

@@ -14,6 +14,7 @@ constexpr int LineHintText = 94;
 constexpr int PartlyWrittenText = 4350;
 constexpr int NotHeldText = 4353;
 constexpr int OutsideLimitsText = 4355;
+constexpr int BusyText = 4360;
 
 QString lines(const QString& first, const QString& second)
 {
@@ -93,6 +94,11 @@ OutcomeMessage OutcomeMessage::Failure(const ExchangeOutcome& outcome, const Tex
         } else if (outcome.started) {
             said.log << QStringLiteral("Test: ") + text(TestPortLostText);
         }
+        break;
+    case Kind::Busy:
+        // The line is sound: it is only taken by another job.
+        said.message = text(BusyText);
+        said.log << said.message;
         break;
     case Kind::UnknownInputType:
         // The module's value is at fault, not the line: no advice on the wiring.

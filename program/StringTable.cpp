@@ -574,6 +574,15 @@ const Row rows[] = {
     {4355,
      {"fuori dai limiti dell'editor", "outside the editor's limits",
       "außerhalb der Grenzen des Editors", "hors des limites de l'éditeur"}},
+    // A job asked for while another holds the line to the module.
+    {4360,
+     {"Un altro lavoro sta usando la linea verso il modulo: attendere che finisca, poi "
+      "riprovare.",
+      "Another job is using the line to the module: wait for it to end, then retry.",
+      "Ein anderer Auftrag verwendet die Leitung zum Modul: warten, bis er endet, dann "
+      "erneut versuchen.",
+      "Un autre travail utilise la ligne vers le module\u00a0: attendre qu'il se termine, "
+      "puis réessayer."}},
 };
 
 } // namespace

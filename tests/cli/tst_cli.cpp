@@ -1,6 +1,9 @@
 // tarnix2-cli run as a technician runs it, in a folder of its own (its settings
 // and log beside it), against the virtual module on a fresh pty.
 
+#include "model/ChoiceTables.h"
+#include "model/ConfigurationFields.h"
+#include "model/RegisterCoding.h"
 #include "program/AppPaths.h"
 #include "program/StringTable.h"
 #include "support/CliRunner.h"
@@ -117,6 +120,8 @@ private slots:
     void lineFailureInTheLanguage();
     void downloadToAFolderThatDoesNotExist();
     void uploadThenDownloadRoundTrips();
+    void downloadThenUploadGivesTheModuleBack_data();
+    void downloadThenUploadGivesTheModuleBack();
     void uploadOfAValueThatCannotBeSent();
     void uploadKeepsWhatProjectsDoNotHold();
     void valuesTheEditorCannotHold();
@@ -622,6 +627,43 @@ void tst_Cli::uploadThenDownloadRoundTrips()
     QFile::remove(path("project.tnx"));
     QCOMPARE(run({"download", "--port", fresh.path(), "--out", path("project.tnx")}).status, 0);
     QCOMPARE(readFile("project.tnx"), downloaded);
+}
+
+void tst_Cli::downloadThenUploadGivesTheModuleBack_data()
+{
+    QTest::addColumn<int>("inputType");
+    for (int type = 0; type < ChoiceTables::InputTypeCount; ++type)
+        QTest::addRow("%d %s", type, ChoiceTables::InputTypes()[size_t(type)].text) << type;
+}
+
+// A module's R25 and B, which it reads for the KTY sensors although the editor
+// shows them for the NTC alone: a project downloaded from it verifies at once,
+// and uploaded gives it back what it held (0 where the type has none).
+void tst_Cli::downloadThenUploadGivesTheModuleBack()
+{
+    QFETCH(int, inputType);
+    if (m_mbpoll.isEmpty())
+        QSKIP("mbpoll is not installed (tools/deps.sh installs it)");
+    const uint16_t typeWord = RegisterCoding::EncodeTypeAndFilter(0, inputType).value();
+    // An input scale of 0 ... 10 counts, within every type's limits, and alarm
+    // values at its start, which code alike on every scale.
+    VirtualModule module({"--register", "14=10", "--register", "15=0", "--register", "23=0",
+                          "--register", "24=0", "--register",
+                          "21=" + QString::number(typeWord), "--register", "26=1234",
+                          "--register", "27=3000"});
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    const Run download = run({"download", "--port", module.path(), "--out", path("project.tnx")});
+    QCOMPARE(download.status, 0);
+    const Run verify = run({"verify", path("project.tnx"), "--port", module.path()});
+    QVERIFY2(verify.status == 0, qPrintable(verify.out + verify.err));
+
+    const Run upload = run({"upload", path("project.tnx"), "--port", module.path()});
+    QCOMPARE(upload.status, 0);
+    const bool used = ConfigurationFields::ThermistorField().usedWith(inputType);
+    const QMap<int, int> registers = readRegisters(module, 21, 7);
+    QCOMPARE(registers.value(21), int(typeWord));
+    QCOMPARE(registers.value(26), used ? 1234 : 0);
+    QCOMPARE(registers.value(27), used ? 3000 : 0);
 }
 
 void tst_Cli::uploadOfAValueThatCannotBeSent()

@@ -130,6 +130,8 @@ private slots:
     void sessionOverTheExchange();
     void portThatCannotBeSetUp();
     void testMode();
+    void oneJobAtATime();
+    void probeIsQuiet();
     void stopBeforeClosing_data();
     void stopBeforeClosing();
 };
@@ -364,6 +366,71 @@ void tst_ModuleExchange::testMode()
     QCOMPARE(sent.filter(QRegularExpression("^01 06 00 0A 12 20 ")).size(), 1);
     QVERIFY(!bench.line.PortOpen());
     QVERIFY(bench.exchange.Channel());
+}
+
+void tst_ModuleExchange::oneJobAtATime()
+{
+    // Test mode holds the line; a comparison's session and the window's, and a
+    // probe, ask for jobs of their own over the same exchange.
+    Bench bench;
+    ModuleSession window(bench.exchange);
+    ModuleSession comparison(bench.exchange);
+    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
+    QSignalSpy refused(&bench.exchange, &ModuleExchange::refused);
+    QSignalSpy readings(&bench.exchange, &ModuleExchange::testReading);
+    QSignalSpy windowEnded(&window, &ModuleSession::ended);
+    QVERIFY(bench.exchange.StartTest([] { return std::optional<int16_t>(0); }));
+    QVERIFY(readings.wait(2000));
+
+    const QStringList logBefore = bench.log;
+    const qsizetype sentBefore = bench.sent().size();
+    ExchangeOutcome outcome = comparison.RunDownload({});
+    QCOMPARE(outcome.kind, ExchangeOutcome::Kind::Busy);
+    QCOMPARE(outcome.job, ExchangeOutcome::Job::Download);
+    QVERIFY(!outcome.succeeded());
+    outcome = comparison.RunUpload(ModuleConfiguration());
+    QCOMPARE(outcome.kind, ExchangeOutcome::Kind::Busy);
+    QCOMPARE(outcome.job, ExchangeOutcome::Job::Upload);
+    QVERIFY(windowEnded.isEmpty());
+    QVERIFY(!bench.exchange.Probe(300));
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.first().at(0).value<ExchangeOutcome>().job, ExchangeOutcome::Job::Probe);
+    // Nothing was sent for them, nothing logged, and test mode went on.
+    QCOMPARE(bench.sent().size(), sentBefore);
+    QCOMPARE(bench.log, logBefore);
+    QCOMPARE(bench.exchange.Running(), ExchangeOutcome::Job::Test);
+    QVERIFY(ended.isEmpty());
+    const qsizetype readingsBefore = readings.size();
+    QTRY_VERIFY(readings.size() > readingsBefore);
+    for (const QString& frame : bench.sent())
+        QVERIFY2(frame.startsWith(QStringLiteral("01 03 00 09 00 02")) ||
+                     frame.startsWith(QStringLiteral("01 03 00 01 00 01")),
+                 qPrintable(frame));
+
+    bench.exchange.StopTest();
+    QCOMPARE(bench.waitForEnd(ended).kind, ExchangeOutcome::Kind::Stopped);
+    // Once the line is free, the comparison's session reads the module; the
+    // window's session hears nothing of it.
+    QCOMPARE(comparison.RunDownload({}).kind, ExchangeOutcome::Kind::Success);
+    QCOMPARE(comparison.Read().firmware, QStringLiteral("18.00"));
+    QVERIFY(windowEnded.isEmpty());
+}
+
+void tst_ModuleExchange::probeIsQuiet()
+{
+    Bench bench;
+    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
+    QSignalSpy firmware(&bench.exchange, &ModuleExchange::firmwareRead);
+    QVERIFY(bench.exchange.Probe(300));
+    QCOMPARE(bench.waitForEnd(ended).kind, ExchangeOutcome::Kind::Success);
+    QCOMPARE(firmware.size(), 1);
+    QCOMPARE(firmware.first().at(0).toUInt(), 0x0312u);
+    QCOMPARE(bench.sent(), QStringList{QString::fromLatin1(DownloadRequests[0])});
+    QVERIFY(bench.log.isEmpty());
+    // The next job logs its frames as ever.
+    QVERIFY(bench.exchange.Download());
+    QCOMPARE(bench.waitForEnd(ended).kind, ExchangeOutcome::Kind::Success);
+    QCOMPARE(bench.log.first(), QStringLiteral(" <--- Download"));
 }
 
 void tst_ModuleExchange::stopBeforeClosing_data()

@@ -56,8 +56,15 @@ void tst_ConfigurationRules::inputRules_data()
     QTest::newRow("NTC keeps its values")
         << QStringList{"TipoIngresso=18", "R25=2200", "ParB=3977"} << false
         << QStringList{"R25=2200", "ParB=3977"};
-    QTest::newRow("other types have none")
+    // The module reads them for the KTY sensors too: kept, though not shown.
+    QTest::newRow("KTY keeps the module's values")
         << QStringList{"TipoIngresso=16", "R25=2200", "ParB=3977"} << false
+        << QStringList{"R25=2200", "ParB=3977"};
+    QTest::newRow("KTY takes none up")
+        << QStringList{"TipoIngresso=17", "R25=n/a", "ParB=n/a"} << false
+        << QStringList{"R25=n/a", "ParB=n/a"};
+    QTest::newRow("other types have none")
+        << QStringList{"TipoIngresso=5", "R25=2200", "ParB=3977"} << false
         << QStringList{"R25=n/a", "ParB=n/a"};
 }
 
