@@ -565,11 +565,13 @@ void tst_ConfigurationEditor::singleLineText()
     Editing e;
     e.editor.Type("Descrizione", "Forno\n3\t");
     QCOMPARE(e.texts({"Descrizione"}), QStringList{"Forno 3 "});
-    QCOMPARE(e.document.Edited().description, QStringLiteral("Forno 3 "));
+    // The value holds what a project file gives back: no blank at the end.
+    QCOMPARE(e.document.Edited().description, QStringLiteral("Forno 3"));
     ModuleConfiguration opened;
     opened.description = QStringLiteral("Riga\runo\x07");
     e.editor.Open(opened);
-    QCOMPARE(e.document.Edited().description, QStringLiteral("Riga uno "));
+    QCOMPARE(e.texts({"Descrizione"}), QStringList{"Riga uno "});
+    QCOMPARE(e.document.Edited().description, QStringLiteral("Riga uno"));
 }
 
 QTEST_GUILESS_MAIN(tst_ConfigurationEditor)
