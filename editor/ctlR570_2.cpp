@@ -8,7 +8,6 @@
 #include "editor/ctlDIP_Integer.h"
 #include "model/ChoiceTables.h"
 #include "model/ModuleConfiguration.h"
-#include "model/ProjectFile.h"
 #include "model/RegisterMap.h"
 #include "utility/IniProfile.h"
 #include "utility/TwipsScale.h"
@@ -237,14 +236,9 @@ void ctlR570_2::BuildOuterFrame()
         p.caption(gbR570UNI2, "lblDescrizione", QStringLiteral("1114"), 180, 660, 2340, 300);
     txtDescrizione = p.box(gbR570UNI2, "txtDescrizione", QString(), 2640, 660, 7755, 300);
     txtDescrizione->setAlignment(Qt::AlignLeft);
-    // The box takes what a project file gives back: no more characters than it
-    // keeps, and once left, no blanks at either end or enclosing quotation marks.
+    // The box takes no more characters than a project file keeps (once left, it
+    // shows what the file gives back: ConnectFields).
     txtDescrizione->setMaxLength(IniProfile::MaxReadLength);
-    connect(txtDescrizione, &QLineEdit::editingFinished, this, [this] {
-        const QString kept = ProjectFile::ReadsBack(txtDescrizione->text());
-        if (kept != txtDescrizione->text())
-            txtDescrizione->setText(kept);
-    });
 }
 
 void ctlR570_2::BuildInputFrame()

@@ -82,8 +82,13 @@ void ctlR570_2::ConnectFields()
                 m_model.Type(key, text);
                 Render();
             });
-            if (key == QLatin1String("Descrizione"))
+            if (key == QLatin1String("Descrizione")) {
+                FocusRules::Install(box, {}, {}, [this, key] {
+                    m_model.Leave(key);
+                    Render();
+                });
                 continue;
+            }
             // R25 and B take "n/a" and are checked without the box's selection.
             const bool thermistor = key == QLatin1String("R25") || key == QLatin1String("ParB");
             FocusRules::Install(

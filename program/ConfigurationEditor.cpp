@@ -243,7 +243,10 @@ void ConfigurationEditor::Leave(const QString& key)
     } else if (numberMember(key) && ConfigurationFields::Find(key)->unit ==
                                         ConfigurationFields::Unit::Output) {
         RefreshOutput(upper);
-    } else if (key != Description) {
+    } else if (key == Description) {
+        // Left, the box shows what a project file gives back.
+        SetText(key, ProjectFile::ReadsBack(m_view.texts.value(key)));
+    } else {
         RefreshInput(upper);
     }
     Publish();

@@ -7,7 +7,8 @@
 # or sanitizer report. TARNIX2_SANITIZED=0 stops after the ordinary suite, for a
 # quicker run while working.
 #
-# The suites spend most of their time waiting on serial lines and timers, so the
+# The suites spend most of their time waiting on serial lines and timers (a
+# tenth of a core for the ordinary one), so they run four tests at a time, the
 # sanitized build runs beside the ordinary suite, and clang-tidy beside the
 # sanitized one, at a lower priority than the tests: the tests wait for what
 # other processes write with deadlines, and pass on a busy machine.
@@ -31,7 +32,7 @@ fi
 
 stage "ordinary suite"
 status=0
-ctest --preset default -j2 || status=1
+ctest --preset default -j4 || status=1
 if [ "$sanitized" != 1 ]; then
   exit $status
 fi
@@ -47,7 +48,7 @@ stage "sanitized suite, clang-tidy beside it"
 nice -n 10 python3 tools/tidy.py build-fuzz >build-fuzz/tidy.log 2>&1 &
 tidy=$!
 find build-fuzz/sanitizer-reports -type f -delete
-ctest --preset fuzz -j2 || status=1
+ctest --preset fuzz -j4 || status=1
 if [ -n "$(find build-fuzz/sanitizer-reports -type f)" ]; then
   echo "Sanitizer reports of the test run:"
   find build-fuzz/sanitizer-reports -type f -exec cat {} +
