@@ -316,7 +316,7 @@ QString frmDialog::PortShown(int16_t port) const
 {
     // A port beyond the fixed table stands for the device or address it was
     // given as, which the user typed; its number was never the user's.
-    const QString device = PortTable::Device(port, ProgramSettings::PortMap());
+    QString device = PortTable::Device(port, ProgramSettings::PortMap());
     if (NetworkAddress::IsNetwork(device) || (port > PortTable::LastFixedPort && !device.isEmpty()))
         return device;
     return portName(port);
