@@ -4,7 +4,6 @@
 #include "support/CliFolder.h"
 #include "support/VirtualModule.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
