@@ -77,8 +77,11 @@ Encoding detect(QByteArrayView content)
 
 QString decode(QByteArrayView bytes, Encoding encoding)
 {
+    // The file's own mark is taken off before; a value that starts with U+FEFF
+    // keeps it, which QString::fromUtf8 would drop.
     if (encoding == Encoding::Utf8)
-        return QString::fromUtf8(bytes);
+        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+            .decode(bytes);
     QStringDecoder decoder(CodePage);
     return decoder.decode(bytes);
 }

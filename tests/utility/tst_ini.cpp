@@ -367,6 +367,12 @@ private slots:
                  QByteArray("[SETTINGS]\r\nk0=1\r\nk1=2\r\nk2=pi\xF9 Gr\xF6\xDF"
                             "e\r\nk3=\r\n"
                             "k4=  \r\nk5=C:\\Tarnix\r\n[OTHER]\r\nk0=other\r\n"));
+
+        // A value that starts with a zero-width no-break space, the byte-order
+        // mark's character, keeps it in the file made UTF-8 for it.
+        const QString markFirst = QString(QChar(0xFEFF)) + QLatin1Char('x');
+        QVERIFY(ini.ScriviChiave("mark", markFirst) != 0);
+        QCOMPARE(ini.LeggiChiave("mark", "d"), markFirst);
     }
 
     // What would not read back as written is refused and leaves the file alone.
