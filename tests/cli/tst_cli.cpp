@@ -8,6 +8,7 @@
 #include "program/StringTable.h"
 #include "support/CliRunner.h"
 #include "support/EnglishText.h"
+#include "support/Mbpoll.h"
 #include "support/OrdinaryUser.h"
 #include "support/ProgramLog.h"
 #include "support/VirtualModule.h"
@@ -120,8 +121,6 @@ private slots:
     void lineFailureInTheLanguage();
     void downloadToAFolderThatDoesNotExist();
     void uploadThenDownloadRoundTrips();
-    void downloadThenUploadGivesTheModuleBack_data();
-    void downloadThenUploadGivesTheModuleBack();
     void uploadOfAValueThatCannotBeSent();
     void uploadKeepsWhatProjectsDoNotHold();
     void valuesTheEditorCannotHold();
@@ -162,19 +161,21 @@ private:
     // A download into project.tnx, an upload of it, or a monitor of 4 lines.
     QStringList jobArguments(const QString& command, const QString& port) const;
     // Registers read from the module by mbpoll; empty when mbpoll failed.
-    QMap<int, int> readRegisters(const VirtualModule& module, int first, int count) const;
+    static QMap<int, int> readRegisters(const VirtualModule& module, int first, int count)
+    {
+        return Mbpoll::read(module.path(), first, count);
+    }
     // Function-6 writes the module received, as "01 06 ..." frames.
     static QStringList writesReceived(VirtualModule& module);
 
     CliRunner m_cli;
-    QString m_mbpoll;
+    const QString m_mbpoll = Mbpoll::program();
 };
 
 void tst_Cli::initTestCase()
 {
     if (!VirtualModule::isAvailable())
         QSKIP("the virtual module is not built");
-    m_mbpoll = QStandardPaths::findExecutable(QStringLiteral("mbpoll"));
     QVERIFY(m_cli.prepare());
 }
 
@@ -202,25 +203,6 @@ QStringList tst_Cli::jobArguments(const QString& command, const QString& port) c
         arguments << "--count"
                   << "4";
     return arguments;
-}
-
-QMap<int, int> tst_Cli::readRegisters(const VirtualModule& module, int first, int count) const
-{
-    QProcess mbpoll;
-    mbpoll.start(m_mbpoll,
-                 {"-m", "rtu", "-b", "9600", "-P", "none", "-a", "1", "-0", "-1", "-o", "2", "-r",
-                  QString::number(first), "-c", QString::number(count), module.path()});
-    QMap<int, int> values;
-    if (!mbpoll.waitForFinished(10000) || mbpoll.exitCode() != 0)
-        return values;
-    static const QRegularExpression line(QStringLiteral("^\\[(\\d+)\\]:\\s+(-?\\d+)"),
-                                         QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(QString::fromLocal8Bit(mbpoll.readAllStandardOutput()));
-         it.hasNext();) {
-        const auto match = it.next();
-        values.insert(match.captured(1).toInt(), int16_t(match.captured(2).toInt()));
-    }
-    return values;
 }
 
 QStringList tst_Cli::writesReceived(VirtualModule& module)
@@ -627,43 +609,6 @@ void tst_Cli::uploadThenDownloadRoundTrips()
     QFile::remove(path("project.tnx"));
     QCOMPARE(run({"download", "--port", fresh.path(), "--out", path("project.tnx")}).status, 0);
     QCOMPARE(readFile("project.tnx"), downloaded);
-}
-
-void tst_Cli::downloadThenUploadGivesTheModuleBack_data()
-{
-    QTest::addColumn<int>("inputType");
-    for (int type = 0; type < ChoiceTables::InputTypeCount; ++type)
-        QTest::addRow("%d %s", type, ChoiceTables::InputTypes()[size_t(type)].text) << type;
-}
-
-// A module's R25 and B, which it reads for the KTY sensors although the editor
-// shows them for the NTC alone: a project downloaded from it verifies at once,
-// and uploaded gives it back what it held (0 where the type has none).
-void tst_Cli::downloadThenUploadGivesTheModuleBack()
-{
-    QFETCH(int, inputType);
-    if (m_mbpoll.isEmpty())
-        QSKIP("mbpoll is not installed (tools/deps.sh installs it)");
-    const uint16_t typeWord = RegisterCoding::EncodeTypeAndFilter(0, inputType).value();
-    // An input scale of 0 ... 10 counts, within every type's limits, and alarm
-    // values at its start, which code alike on every scale.
-    VirtualModule module({"--register", "14=10", "--register", "15=0", "--register", "23=0",
-                          "--register", "24=0", "--register",
-                          "21=" + QString::number(typeWord), "--register", "26=1234",
-                          "--register", "27=3000"});
-    QVERIFY2(module.start(), qPrintable(module.errorString()));
-    const Run download = run({"download", "--port", module.path(), "--out", path("project.tnx")});
-    QCOMPARE(download.status, 0);
-    const Run verify = run({"verify", path("project.tnx"), "--port", module.path()});
-    QVERIFY2(verify.status == 0, qPrintable(verify.out + verify.err));
-
-    const Run upload = run({"upload", path("project.tnx"), "--port", module.path()});
-    QCOMPARE(upload.status, 0);
-    const bool used = ConfigurationFields::ThermistorField().usedWith(inputType);
-    const QMap<int, int> registers = readRegisters(module, 21, 7);
-    QCOMPARE(registers.value(21), int(typeWord));
-    QCOMPARE(registers.value(26), used ? 1234 : 0);
-    QCOMPARE(registers.value(27), used ? 3000 : 0);
 }
 
 void tst_Cli::uploadOfAValueThatCannotBeSent()

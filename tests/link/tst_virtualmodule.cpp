@@ -1,11 +1,9 @@
+#include "support/Mbpoll.h"
 #include "support/VirtualModule.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,9 +33,6 @@ private:
     // Reads count registers from first; the values mbpoll printed by register.
     QMap<int, int> read(const VirtualModule& module, int first, int count);
     bool write(const VirtualModule& module, int reg, int value);
-    // Runs mbpoll once on the module's pty: its output and exit code (-1: it failed).
-    QString run(const VirtualModule& module, const QStringList& options, const QStringList& values,
-                int* exitCode);
 
     // A module playing the script, its clock started between m_since's start and
     // m_started; none when it did not start.
@@ -55,7 +50,6 @@ private:
     // Waits until the module's clock has surely passed `milliseconds`.
     void waitForModuleTime(qint64 milliseconds);
 
-    QString m_mbpoll;
     QTemporaryDir m_folder;
     QElapsedTimer m_since;
     qint64 m_started = 0;
@@ -65,49 +59,18 @@ void tst_VirtualModule::initTestCase()
 {
     if (!VirtualModule::isAvailable())
         QSKIP("the virtual module is not built");
-    m_mbpoll = QStandardPaths::findExecutable(QStringLiteral("mbpoll"));
-    if (m_mbpoll.isEmpty())
+    if (Mbpoll::program().isEmpty())
         QSKIP("mbpoll is not installed (tools/deps.sh installs it)");
-}
-
-QString tst_VirtualModule::run(const VirtualModule& module, const QStringList& options,
-                               const QStringList& values, int* exitCode)
-{
-    QProcess mbpoll;
-    mbpoll.start(m_mbpoll, QStringList{"-m", "rtu", "-b", "9600", "-P", "none", "-a", "1", "-0",
-                                       "-1", "-o", "2"} +
-                               options + QStringList{module.path()} + values);
-    if (!mbpoll.waitForFinished(10000)) {
-        mbpoll.kill();
-        mbpoll.waitForFinished();
-    }
-    *exitCode = mbpoll.exitStatus() == QProcess::NormalExit ? mbpoll.exitCode() : -1;
-    return QString::fromLocal8Bit(mbpoll.readAllStandardOutput());
 }
 
 QMap<int, int> tst_VirtualModule::read(const VirtualModule& module, int first, int count)
 {
-    int exitCode = 0;
-    const QString output =
-        run(module, {"-r", QString::number(first), "-c", QString::number(count)}, {}, &exitCode);
-    QMap<int, int> values;
-    if (exitCode != 0)
-        return values;
-    static const QRegularExpression line(QStringLiteral("^\\[(\\d+)\\]:\\s+(-?\\d+)"),
-                                         QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(output); it.hasNext();) {
-        const auto match = it.next();
-        values.insert(match.captured(1).toInt(), match.captured(2).toInt());
-    }
-    return values;
+    return Mbpoll::read(module.path(), first, count);
 }
 
 bool tst_VirtualModule::write(const VirtualModule& module, int reg, int value)
 {
-    int exitCode = 0;
-    const QString output =
-        run(module, {"-r", QString::number(reg)}, {QString::number(value)}, &exitCode);
-    return exitCode == 0 && output.contains(QStringLiteral("Written 1 references"));
+    return Mbpoll::write(module.path(), reg, value);
 }
 
 void tst_VirtualModule::readsEveryRegisterBlock_data()
@@ -217,7 +180,7 @@ void tst_VirtualModule::behavesByItsConfiguration_data()
     QTest::newRow("120.0 °C: overflow, output at its upper limit")
         << QStringList{"--measured", "120.0"} << 0x100 << 1200 << 8400;
     QTest::newRow("-20.0 °C: underflow, output at its lower limit 800")
-        << (reg(19, 800) + QStringList{"--measured", "-20.0"}) << 0x220 << 0xFF38 << 800;
+        << (reg(19, 800) + QStringList{"--measured", "-20.0"}) << 0x220 << -200 << 800;
     QTest::newRow("output scale from 1600: 25.0 °C")
         << (reg(17, 1600) + QStringList{"--measured", "25.0"}) << 0x20 << 250 << 3200;
     QTest::newRow("square root of a quarter")
