@@ -85,9 +85,7 @@ frmMain::frmMain(ProgramTexts& texts, UserSettings& settings, ProjectDocument& d
     m_trendRun = new TrendRun(
         *m_exchange, [this] { return m_editor->TestModeScale(); }, this);
     m_editor->move(0, 0);
-    m_editor->resize(TwipsScale::ToPixels(0, 0, 10635, 9135, this).size());
     m_editor->hide();
-    central->setMinimumSize(m_editor->size());
     setCentralWidget(central);
     connect(m_moduleList, &QComboBox::currentIndexChanged, this, &frmMain::ModuleListChanged);
     connect(&m_document, &ProjectDocument::modifiedChanged, this, &frmMain::ShowModifiedMark);
@@ -96,6 +94,18 @@ frmMain::frmMain(ProgramTexts& texts, UserSettings& settings, ProjectDocument& d
     connect(m_editor, &ctlR570_2::JobNotice, this,
             [this](const QString& text) { statusBar()->showMessage(text, NoticeTime); });
 
+    connect(m_editor, &ctlR570_2::panelToggled, this, &frmMain::FitEditor);
+    FitEditor();
+}
+
+void frmMain::FitEditor()
+{
+    // The design's area, and the transfer curve's panel beside it.
+    m_editor->resize(TwipsScale::ToPixels(0, 0, 10635, 9135, this).size() +
+                     QSize(m_editor->PanelWidth(), 0));
+    centralWidget()->setMinimumSize(m_editor->size());
+    // The layout holds the window to its last minimum size until it is run again.
+    layout()->activate();
     // The window's size counts its frame and caption as well: it grows where the
     // menus, toolbar and status bar of this platform need more room than that, so
     // the whole editor is always in view.

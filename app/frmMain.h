@@ -105,6 +105,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The editor and the window sized to the editor's area and its curve panel.
+    void FitEditor();
     // The question before a modified project is replaced or closed: true to go on.
     bool AskBeforeReplacing();
     // What is saved is what the screen shows once the edit under way is done; a

@@ -29,7 +29,7 @@ constexpr CommandName Commands[] = {
     {"monitor", CliOptions::Command::Monitor},   {"report", CliOptions::Command::Report},
     {"show", CliOptions::Command::Show},         {"printers", CliOptions::Command::Printers},
     {"verify", CliOptions::Command::Verify},     {"batch", CliOptions::Command::Batch},
-    {"ports", CliOptions::Command::Ports},
+    {"ports", CliOptions::Command::Ports},       {"transfer", CliOptions::Command::Transfer},
 };
 
 constexpr const char* Languages[] = {"it", "en", "de", "fr"};
@@ -92,7 +92,8 @@ QString missingValue(const QStringList& arguments, const QList<QCommandLineOptio
 // value, not the command.
 constexpr const char* ValueOptions[] = {"port",          "out",      "description", "count",
                                         "manual-output", "csv",      "record",      "pdf",
-                                        "printer",       "language", "operator"};
+                                        "printer",       "language", "operator",
+                                        "at"};
 
 // Options may come before the command too ("--port 5 download"): the command,
 // the first argument that names one and is no option's value, is put first.
@@ -143,6 +144,7 @@ QString CliOptions::Usage()
                "  tarnix2-cli batch FILE.tnx --port PORT [--port PORT...] --record RECORD\n"
                "                    [--operator NAME] [--serial-prompt] [--yes] [--json] [--fast]\n"
                "  tarnix2-cli ports [--probe] [--json]\n"
+               "  tarnix2-cli transfer FILE.tnx [--at VALUE]... [--json]\n"
                "--json prints one JSON object a line on standard output, and nothing else there.\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
                "Options may come before or after the command.\n"
@@ -187,7 +189,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     const bool readsProject =
         options.command == Command::Upload || options.command == Command::Report ||
         options.command == Command::Show || options.command == Command::Verify ||
-        options.command == Command::Batch;
+        options.command == Command::Batch || options.command == Command::Transfer;
     const bool printsJson = options.command != Command::Download &&
                             options.command != Command::Upload &&
                             options.command != Command::Report;
@@ -266,6 +268,12 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
                        "on the default queue."),
         QStringLiteral("NAME"));
 
+    const QCommandLineOption at(
+        QStringLiteral("at"),
+        QStringLiteral("The output for this input, in the input type's unit with a decimal point "
+                       "(repeatable; default: the scale start, the scale end and points between)."),
+        QStringLiteral("VALUE"));
+
     QList<QCommandLineOption> accepted{help, language, verbose};
     if (usesPort)
         accepted << port << fast;
@@ -279,6 +287,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     case Command::Verify: break;
     case Command::Batch: accepted << record << yes << operatorName << serialPrompt; break;
     case Command::Ports: accepted << probe; break;
+    case Command::Transfer: accepted << at; break;
     }
     if (printsJson)
         accepted << json;
@@ -438,6 +447,15 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         options.pdfFile = QFileInfo(parser.value(pdf)).absoluteFilePath();
         break;
     case Command::Ports: options.probe = parser.isSet(probe); break;
+    case Command::Transfer:
+        for (const QString& value : parser.values(at)) {
+            bool ok = false;
+            const double input = QLocale::c().toDouble(value, &ok);
+            if (!ok || !std::isfinite(input))
+                return error(QStringLiteral("--at needs a number, not '%1'").arg(value));
+            options.inputs << input;
+        }
+        break;
     case Command::Show:
     case Command::Printers:
     case Command::Verify: break;

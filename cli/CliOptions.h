@@ -10,7 +10,18 @@
 
 // The command line of tarnix2-cli: one command and its options.
 struct CliOptions {
-    enum class Command { Download, Upload, Monitor, Report, Show, Printers, Verify, Batch, Ports };
+    enum class Command {
+        Download,
+        Upload,
+        Monitor,
+        Report,
+        Show,
+        Printers,
+        Verify,
+        Batch,
+        Ports,
+        Transfer
+    };
 
     Command command = Command::Show;
     // The serial port: a port number of the settings, or a device path or network
@@ -53,6 +64,9 @@ struct CliOptions {
     bool fast = false;
     // Ports: ask each port whether a module answers.
     bool probe = false;
+    // Transfer: the inputs to give the output of, in the input unit; none: the
+    // scale start, the scale end and points between them.
+    QList<double> inputs;
     // One JSON object a line on standard output instead of the text lines, and
     // nothing else there.
     bool json = false;

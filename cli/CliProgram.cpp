@@ -11,7 +11,9 @@
 #include "cli/ReportLibrary.h"
 #include "exchange/ModuleSession.h"
 #include "model/ConfigurationRules.h"
+#include "model/NumberFormat.h"
 #include "model/ProjectFile.h"
+#include "model/TransferCurve.h"
 #include "utility/IniProfile.h"
 #include "program/AppPaths.h"
 #include "program/ProgramSettings.h"
@@ -57,6 +59,7 @@ int CliProgram::Run()
         return project ? ReportLibrary(context).Run(&*project) : int(ExitFileError);
     }
     case CliOptions::Command::Show: return Show(context);
+    case CliOptions::Command::Transfer: return Transfer(context);
     case CliOptions::Command::Printers: return ReportLibrary(context).Run(nullptr);
     case CliOptions::Command::Ports:
         return PortList::Run(ProgramSettings::PortMap(), m_options.probe, m_options.json,
@@ -212,5 +215,38 @@ int CliProgram::Show(CliContext& context)
     }
     for (const ProjectFile::Entry& entry : ProjectFile::Entries(*project, text))
         Console::Out(entry.key + QLatin1Char('=') + entry.shown);
+    return ExitSuccess;
+}
+
+int CliProgram::Transfer(CliContext& context)
+{
+    const std::optional<ModuleConfiguration> project = context.OpenProject({});
+    if (!project)
+        return ExitFileError;
+    // The curve of the project as the editor holds it once its rules have run.
+    const TransferCurve curve(*project);
+    // Ten steps over the scale unless inputs are given.
+    constexpr int PointsBetween = 9;
+    const QList<double> inputs =
+        m_options.inputs.isEmpty() ? curve.ScaleInputs(PointsBetween) : m_options.inputs;
+    for (const double input : inputs) {
+        const TransferCurve::Point point = curve.At(input);
+        const QString region = TransferCurve::RegionName(point.region);
+        if (m_options.json) {
+            JsonLine::Out({{QStringLiteral("input"), point.input},
+                           {QStringLiteral("input_unit"), curve.InputUnit()},
+                           {QStringLiteral("output"), point.output},
+                           {QStringLiteral("output_unit"), curve.OutputUnit()},
+                           {QStringLiteral("region"), region}});
+            continue;
+        }
+        // Numbers with a decimal point whatever the language, as scripts read them.
+        Console::Out(QStringLiteral("%1 %2\t%3 %4\t%5")
+                         .arg(NumberFormat::Format(point.input, curve.InputPattern(), QLocale::c()),
+                              curve.InputUnit(),
+                              NumberFormat::Format(point.output, ChoiceTables::OutputFormat,
+                                                   QLocale::c()),
+                              curve.OutputUnit(), region));
+    }
     return ExitSuccess;
 }

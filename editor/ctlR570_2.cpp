@@ -5,6 +5,7 @@
 #include "editor/EditorColours.h"
 #include "editor/EditorFont.h"
 #include "editor/IndicatorDot.h"
+#include "editor/TransferChart.h"
 #include "editor/ctlDIP_Integer.h"
 #include "model/ChoiceTables.h"
 #include "model/ModuleConfiguration.h"
@@ -25,6 +26,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -210,6 +212,7 @@ ctlR570_2::ctlR570_2(EditorHost& host, QWidget* parent)
     BuildAlarmFrame();
     BuildTestFrame();
     BuildDipFrame();
+    BuildTransferPanel();
     // Over the lower part of the output frame, so made after it.
     const Placer p;
     chkLinearizzazione =
@@ -408,6 +411,51 @@ void ctlR570_2::BuildDipFrame()
     lblMessConfig->hide();
 }
 
+namespace {
+
+// The transfer curve's panel, in twips: its fold button beside the design's
+// area (as wide as the main window shows it), then the chart.
+constexpr int DesignWidth = 10635;
+constexpr int PanelButtonWidth = 300;
+constexpr int ChartLeft = DesignWidth + PanelButtonWidth + 30;
+constexpr int ChartWidth = 7800;
+constexpr int PanelHeight = 9135;
+constexpr int CurveText = 3103;
+
+} // namespace
+
+void ctlR570_2::BuildTransferPanel()
+{
+    const Placer p;
+    btnTransferPanel =
+        p.add<QToolButton>(this, "btnTransferPanel", DesignWidth, 60, PanelButtonWidth, 9075);
+    btnTransferPanel->setCheckable(true);
+    btnTransferPanel->setAutoRaise(true);
+    connect(btnTransferPanel, &QToolButton::toggled, this, &ctlR570_2::ShowTransferPanel);
+    transferChart = new TransferChart([this](int id) { return m_host.Text(id); }, this);
+    transferChart->setObjectName(QStringLiteral("transferChart"));
+    transferChart->setGeometry(TwipsScale::ToPixels(ChartLeft, 0, ChartWidth, PanelHeight, this));
+    // Unfolded from the start: the curve is beside the boxes as they are typed.
+    btnTransferPanel->setChecked(true);
+    ShowTransferPanel(true);
+}
+
+void ctlR570_2::ShowTransferPanel(bool shown)
+{
+    btnTransferPanel->setArrowType(shown ? Qt::LeftArrow : Qt::RightArrow);
+    transferChart->setVisible(shown);
+    resize(TwipsScale::ToPixels(0, 0, 10605, 9540, this).size() + QSize(PanelWidth(), 0));
+    emit panelToggled();
+}
+
+int ctlR570_2::PanelWidth() const
+{
+    const int right = transferChart->isVisibleTo(this) ? ChartLeft + ChartWidth
+                                                        : DesignWidth + PanelButtonWidth;
+    return TwipsScale::ToPixels(0, 0, right, 0, this).width() -
+           TwipsScale::ToPixels(0, 0, DesignWidth, 0, this).width();
+}
+
 void ctlR570_2::Init()
 {
     gbR570UNI2->setTitle(m_host.ModelName());
@@ -425,6 +473,8 @@ void ctlR570_2::Init()
         combo->setCurrentIndex(-1);
     }
     m_model.Start();
+    transferChart->Relabel();
+    btnTransferPanel->setToolTip(m_host.Text(CurveText));
     Render();
 }
 
@@ -444,6 +494,8 @@ QList<std::pair<QComboBox*, QStringList>> ctlR570_2::ListEntries() const
 void ctlR570_2::Relabel()
 {
     m_host.Localize(this);
+    transferChart->Relabel();
+    btnTransferPanel->setToolTip(m_host.Text(CurveText));
     // Each entry renamed in place: the choices and the project stay as they are.
     for (const auto& [combo, entries] : ListEntries()) {
         const QSignalBlocker quiet(combo);

@@ -30,6 +30,8 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class QToolButton;
+class TransferChart;
 
 // The module editor of the R570UNI2: a view of the project document's
 // configuration. Each thing the user does to a control goes to the editing model
@@ -105,6 +107,9 @@ public:
     // False when it did not end so; the failure has then been logged and shown.
     bool EndTestBeforeClosing();
     static constexpr int ClosingWait = 2000;
+    // The width in pixels that the transfer curve's panel adds on the right of
+    // the design's area: its fold button, and the chart while it is unfolded.
+    int PanelWidth() const;
 
 signals:
     // true when the test mode has just ended, false when it has just begun.
@@ -116,6 +121,8 @@ signals:
     void LavoroFinito();
     // A short note on a job that succeeded, for the status bar.
     void JobNotice(const QString& text);
+    // The transfer curve's panel was folded or unfolded: PanelWidth() changed.
+    void panelToggled();
 
 private:
     // The controls, found by their object names from outside.
@@ -240,12 +247,19 @@ private:
     QLabel* lblSW2;
     QLabel* lblMessConfig;
 
+    // Transfer curve panel.
+    QToolButton* btnTransferPanel;
+    TransferChart* transferChart;
+
     void BuildOuterFrame();
     void BuildInputFrame();
     void BuildOutputFrame();
     void BuildAlarmFrame();
     void BuildTestFrame();
     void BuildDipFrame();
+    // The transfer curve, right of the design's area, in a panel that folds.
+    void BuildTransferPanel();
+    void ShowTransferPanel(bool shown);
     // A field's control with its caption and unit label, by the field's
     // project-file key: the one place fields meet controls.
     struct Binding {

@@ -8,6 +8,7 @@
 #include "editor/EditorHost.h"
 #include "editor/FocusRules.h"
 #include "editor/IndicatorDot.h"
+#include "editor/TransferChart.h"
 #include "editor/ctlDIP_Integer.h"
 #include "exchange/ModuleExchange.h"
 #include "model/ConfigurationFields.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -190,6 +193,17 @@ void ctlR570_2::Render()
     setTextQuietly(lblOffset, value.offset ? QString::number(*value.offset) : QString());
     if (DipSwitches->Stato() != value.dipSwitches)
         DipSwitches->setStato(value.dipSwitches);
+
+    // A box the curve draws from that holds a draft: its field keeps its last
+    // value, which the box no longer shows.
+    static const QStringList curveFields{
+        QStringLiteral("MinimoIN"),   QStringLiteral("MassimoIN"),     QStringLiteral("IS_OUT"),
+        QStringLiteral("FS_OUT"),     QStringLiteral("MinimoOUT"),     QStringLiteral("MassimoOUT"),
+        QStringLiteral("ValoreFAULT"), QStringLiteral("SogliaAllarme"),
+        QStringLiteral("IsteresiAllarme")};
+    const bool draft = std::any_of(curveFields.begin(), curveFields.end(),
+                                   [this](const QString& key) { return !m_model.HoldsNumber(key); });
+    transferChart->Draw(value, draft);
 }
 
 void ctlR570_2::Show(const ModuleConfiguration& configuration)

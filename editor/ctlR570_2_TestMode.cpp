@@ -6,6 +6,7 @@
 
 #include "editor/EditorColours.h"
 #include "editor/IndicatorDot.h"
+#include "editor/TransferChart.h"
 #include "exchange/ModuleExchange.h"
 #include "exchange/TestReading.h"
 #include "model/NumberFormat.h"
@@ -58,6 +59,8 @@ void ctlR570_2::SetTestMode(bool on)
     else
         tmrTestMode->stop();
     EditorColours::SetCaption(gbTest, Black);
+    if (!on)
+        transferChart->ClearReading();
     emit TestModeChanged(!on);
 }
 
@@ -102,8 +105,13 @@ void ctlR570_2::ShowTestValues(int16_t measured, int16_t output)
 {
     const TestScale scale = TestModeScale();
     lblValoreMis->setText(scale.MeasuredText(measured));
-    if (m_exchange->ManualOutputState() == ModuleExchange::ManualOutput::Off)
+    const ModuleExchange::ManualOutput manual = m_exchange->ManualOutputState();
+    if (manual == ModuleExchange::ManualOutput::Off)
         txtOUT->setText(scale.OutputText(output));
+    // Under manual control the module's output is the value forced: the point
+    // leaves the curve, which shows what the module would output.
+    transferChart->ShowReading(scale.MeasuredValue(measured), scale.OutputValue(output),
+                               manual == ModuleExchange::ManualOutput::On);
 }
 
 void ctlR570_2::ShowManualOutputOff()

@@ -326,6 +326,22 @@ const Row rows[] = {
      {"Premere %1 per tracciare le letture del modulo.", "Press %1 to draw the module's readings.",
       "%1 drücken, um die Messwerte des Moduls aufzuzeichnen.",
       "Appuyer sur %1 pour tracer les mesures du module."}},
+    // Not among the module's original texts: the transfer curve beside the editor.
+    {3101, {"Ingresso", "Input", "Eingang", "Entrée"}},
+    {3102, {"Uscita", "Output", "Ausgang", "Sortie"}},
+    {3103,
+     {"Curva di trasferimento", "Transfer curve", "Übertragungskennlinie", "Courbe de transfert"}},
+    {3104, {"Scala d'ingresso", "Input scale", "Eingangsskala", "Échelle d'entrée"}},
+    {3105, {"Limiti di taglio", "Clip limits", "Begrenzungen", "Limites d'écrêtage"}},
+    {3106, {"Allarme attivo", "Alarm on", "Alarm aktiv", "Alarme active"}},
+    {3107, {"Isteresi", "Hysteresis", "Hysterese", "Hystérésis"}},
+    {3108,
+     {"Un campo non contiene un numero: la curva torna quando lo contiene.",
+      "A box does not hold a number: the curve returns once it does.",
+      "Ein Feld enthält keine Zahl: die Kennlinie erscheint wieder, sobald es eine enthält.",
+      "Un champ ne contient pas de nombre\u00a0: la courbe revient dès qu'il en contient un."}},
+    {3109, {"Lettura del test", "Test reading", "Testmesswert", "Mesure du test"}},
+    {3110, {"Uscita forzata", "Forced output", "Erzwungener Ausgang", "Sortie forcée"}},
     // Not among the module's original texts: a failed line in the user's words
     // (the port, then what happened to it; %1 the port with its device, %2 the
     // system's own words).

@@ -323,6 +323,12 @@ for _ in $(seq "$runs"); do
   rsss+=("$rss")
 done
 row "start to a shown main window" "$(median "${starts[@]}") ms" "" "" "goal < 300 ms ($platform)"
+# The transfer curve redrawn after each of 200 changes typed into a box.
+measure 0 "$work/tarnix2-bench" curve 200
+curve_median=$(sed -n 's/.*median_ms=\([0-9.]*\).*/\1/p' "$work/last.out")
+curve_max=$(sed -n 's/.*max_ms=\([0-9.]*\).*/\1/p' "$work/last.out")
+curve_cpu=$(sed -n 's/.*cpu_ms=\([0-9.]*\).*/\1/p' "$work/last.out")
+row "transfer curve redraw, a change" "$curve_median ms" "" "" "goal < 5 ms; CPU $curve_cpu ms, slowest $curve_max ms"
 row "peak memory, main window" "$(calc "$(median "${rsss[@]}") / 1024") MB" "" "" "goal < 60 MB"
 row "peak memory, tarnix2-cli download" "$(calc "$cli_rss / 1024") MB" "" "" "goal < 60 MB"
 

@@ -9,18 +9,27 @@
 //   tarnix2-bench log N   fills the program's log list to its limit, then adds N
 //                         entries; prints total_ms and the first and last
 //                         thousand's times (first_ms, last_ms)
+//   tarnix2-bench curve N types N values into the input scale's end, each as a
+//                         technician's key would (the editing model, its render
+//                         and the transfer curve's redraw, painted at once);
+//                         prints the median and the slowest change and the
+//                         median CPU time of one (median_ms, max_ms, cpu_ms)
 
 #include "app/EventLog.h"
 #include "app/Program.h"
 #include "app/frmMain.h"
+#include "editor/TransferChart.h"
+#include "editor/ctlR570_2.h"
 #include "program/AppPaths.h"
 #include "utility/KsLog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -118,6 +127,41 @@ int logEntries(Program& program, int count)
     return 0;
 }
 
+int curveRedraws(frmMain* window, int count)
+{
+    ctlR570_2* editor = window->CurrentEditor();
+    auto* box = editor->findChild<QLineEdit*>(QStringLiteral("txtMaxINModulo"));
+    auto* chart = editor->findChild<TransferChart*>(QStringLiteral("transferChart"));
+    window->show();
+    QCoreApplication::processEvents();
+    // Wall time, and the thread's CPU time, which a busy machine does not stretch.
+    const auto cpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    QList<double> times;
+    QList<double> cpuTimes;
+    times.reserve(count);
+    cpuTimes.reserve(count);
+    QElapsedTimer change;
+    for (int k = 0; k < count; ++k) {
+        change.start();
+        const double cpuStart = cpuMs();
+        box->setText(QString::number(5 + k % 15));
+        // The chart's scene lays out and schedules its paint on the event loop.
+        QCoreApplication::processEvents();
+        chart->viewport()->repaint();
+        times << double(change.nsecsElapsed()) / 1e6;
+        cpuTimes << cpuMs() - cpuStart;
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    std::printf("median_ms=%.2f max_ms=%.2f cpu_ms=%.2f\n", times.at(times.size() / 2),
+                times.last(), cpuTimes.at(cpuTimes.size() / 2));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -126,15 +170,18 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     const QString mode = arguments.value(1);
+    const bool counted = mode == QLatin1String("log") || mode == QLatin1String("curve");
     bool ok = mode == QLatin1String("window");
-    const int count = mode == QLatin1String("log") ? arguments.value(2).toInt(&ok) : 0;
-    if (!ok || (mode == QLatin1String("log") && count < 1)) {
-        std::fprintf(stderr, "Usage: tarnix2-bench window | log N\n");
+    const int count = counted ? arguments.value(2).toInt(&ok) : 0;
+    if (!ok || (counted && count < 1)) {
+        std::fprintf(stderr, "Usage: tarnix2-bench window | log N | curve N\n");
         return 2;
     }
     AppPaths::Override(AppPaths::ProgramFolder(), QStringLiteral("Tarnix2"));
     // Taken down rather than closed: closing would save the settings.
     Program program;
+    if (mode == QLatin1String("curve"))
+        return curveRedraws(program.Window(), count);
     return mode == QLatin1String("window") ? windowStart(program.Window())
                                            : logEntries(program, count);
 }

@@ -1,13 +1,14 @@
 // Takes the manual's pictures of the real window, offscreen, in every language:
 //     tarnix2-manual-screens OUTPUT_FOLDER
-// writes OUTPUT_FOLDER/<it|en|de|fr>/{main,settings,testmode,trend}.png. It runs the
-// whole program with the virtual module behind its port, as the tests do, one
-// process per language at the same time: the trend takes its readings at the
-// module's own pace.
+// writes OUTPUT_FOLDER/<it|en|de|fr>/{main,settings,testmode,trend,curve-root,curve-alarm}.png.
+// It runs the whole program with the virtual module behind its port, as the tests
+// do, one process per language at the same time: the trend takes its readings at
+// the module's own pace.
 #include "app/frmDialog.h"
 #include "app/frmMain.h"
 #include "link/SerialPortControl.h"
 #include "program/ProgramSettings.h"
+#include "support/ConfigurationEdits.h"
 #include "support/ModuleBench.h"
 #include "trend/TrendWindow.h"
 
@@ -40,6 +41,8 @@ bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
 
 bool save(QWidget* widget, const QString& path)
 {
+    // A chart lays out its changed titles on the next pass of the event loop.
+    QCoreApplication::processEvents();
     if (widget->grab().save(path))
         return true;
     QTextStream(stderr) << "cannot write " << path << '\n';
@@ -61,6 +64,23 @@ bool takeLanguage(int language, const QDir& folder)
     window->resize(window->sizeHint().expandedTo(window->size()));
     if (!save(window, folder.filePath(QStringLiteral("main.png"))))
         return false;
+
+    // The transfer curve, as the manual reads it: a 4 ... 20 mA loop with
+    // square-root extraction and clip limits just outside the scale, then a Pt100
+    // with a low alarm.
+    bench.editor->Show(Edited(ModuleConfiguration(),
+                              {"TipoIngresso=2", "MinimoIN=4", "MassimoIN=20", "ModoUscita=1",
+                               "IS_OUT=4", "FS_OUT=20", "MinimoOUT=3.8", "MassimoOUT=20.5",
+                               "ValoreFAULT=21", "Linearizzazione=1", "TipoAllarme1=1",
+                               "SogliaAllarme=16", "IsteresiAllarme=15"}));
+    if (!save(window, folder.filePath(QStringLiteral("curve-root.png"))))
+        return false;
+    bench.editor->Show(Edited(ModuleConfiguration(),
+                              {"TipoIngresso=4", "MinimoIN=0", "MassimoIN=200", "FS_OUT=10",
+                               "MassimoOUT=10", "SogliaAllarme=20", "IsteresiAllarme=30"}));
+    if (!save(window, folder.filePath(QStringLiteral("curve-alarm.png"))))
+        return false;
+    bench.editor->Nuovo();
 
     {
         frmDialog dialog(window, new SerialPortControl(nullptr, ProgramSettings::PortMap()),

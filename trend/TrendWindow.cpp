@@ -2,6 +2,7 @@
 
 #include "trend/TrendHost.h"
 #include "trend/TrendRun.h"
+#include "model/AxisStep.h"
 #include "utility/DialogSeam.h"
 #include "utility/FileSave.h"
 
@@ -90,18 +91,14 @@ void fit(QValueAxis* axis, const TrendWindow::Extent& extent)
         low -= pad;
         high += pad;
     }
-    const double rough = (high - low) / 5;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    const double fraction = rough / power;
-    const double step = (fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10) * power;
-    low = std::floor(low / step) * step;
-    high = std::ceil(high / step) * step;
+    const AxisStep ticks = AxisStep::Of(high - low);
+    low = std::floor(low / ticks.step) * ticks.step;
+    high = std::ceil(high / ticks.step) * ticks.step;
     axis->setRange(low, high);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0);
-    axis->setTickInterval(step);
-    const int decimals = std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
-    axis->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QLatin1Char('f'));
+    axis->setTickInterval(ticks.step);
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(ticks.decimals) + QLatin1Char('f'));
 }
 
 QLineSeries* addLine(QChart* chart, const char* name, const QPen& pen)

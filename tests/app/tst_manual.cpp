@@ -275,8 +275,9 @@ void tst_Manual::helpFileHoldsEveryPage()
     while (matches.hasNext())
         inArchive << matches.next().captured(1);
 
-    const QStringList pictures{"/img/main.png", "/img/settings.png", "/img/testmode.png",
-                               "/img/trend.png"};
+    const QStringList pictures{"/img/main.png",       "/img/settings.png",
+                               "/img/testmode.png",   "/img/trend.png",
+                               "/img/curve-root.png", "/img/curve-alarm.png"};
     for (const QString& page : pages) {
         QVERIFY2(QFile::exists(sourcePage(code, page)),
                  qPrintable(code + "/" + page + " is missing"));

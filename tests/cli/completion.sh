@@ -31,7 +31,7 @@ expect() {
 }
 lines() { printf '%s\n' "$@"; }
 
-expect "$(lines --help --version batch download monitor ports printers report show upload verify)" ''
+expect "$(lines --help --version batch download monitor ports printers report show transfer upload verify)" ''
 expect "$(lines upload)" up
 expect "$(lines --help --version)" --
 expect "$(lines --description --fast --help --language --out --port --verbose)" download --
@@ -44,6 +44,8 @@ expect "$(lines --json)" show plant.tnx --j
 expect "$(lines --json)" verify plant.tnx --port 5 --j
 expect "$(lines --json)" monitor --port 5 --j
 expect "$(lines --json)" batch plant.tnx --port 5 --j
+expect "$(lines --at --help --json --language --verbose)" transfer plant.tnx --
+expect '' transfer plant.tnx --at ''
 expect '' download --port 5 --j
 expect '' report plant.tnx --j
 expect "$(lines --record)" batch plant.tnx --port 5 --rec
@@ -61,6 +63,7 @@ cd "$tmp/work"
 expect "$(lines boiler.tnx 'line 7' plant.tnx)" upload ''
 expect "$(lines boiler.tnx 'line 7' plant.tnx)" verify ''
 expect "$(lines plant.tnx)" show pl
+expect "$(lines boiler.tnx 'line 7' plant.tnx)" transfer ''
 expect "$(lines boiler.tnx 'line 7' plant.tnx)" download --port 5 --out ''
 expect "$(lines 'line 7' results.csv)" batch plant.tnx --port 5 --record ''
 expect "$(lines sqlite:)" batch plant.tnx --port 5 --record sq
