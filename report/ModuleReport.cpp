@@ -4,6 +4,7 @@
 #include "model/ConfigurationFields.h"
 #include "model/ConfigurationRules.h"
 #include "model/NumberFormat.h"
+#include "report/ReportCurve.h"
 #include "report/ReportCursor.h"
 #include "report/ReportHost.h"
 #include "report/ReportPage.h"
@@ -12,6 +13,8 @@
 
 #include <QImage>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,14 @@ constexpr int SectionIndent = 10;
 constexpr double ValueRight = 155;
 constexpr double FitWidth = 95;
 constexpr double FitSize = 8;
+
+// The transfer curve, in the room the switches leave on their right, from
+// below the last row of values to above the frame's bottom line.
+constexpr double CurveLeft = 122;
+constexpr double CurveTop = 222;
+constexpr double CurveBottom = 268;
+constexpr double CurveWidth = 72;
+constexpr int CurveDotsPerInch = 300;
 
 // Writes the rows of the body one under the other, from the report position.
 class BodyRows {
@@ -173,6 +184,10 @@ bool Compose(ReportPage& page, ReportCursor& cursor, const ReportHost& host,
     page.Text(32, 236, QStringLiteral("SW1:"));
     for (int i = 0; i < 4; ++i)
         page.Picture(85 + 5 * i, 235, isOn(8 + i) ? on : off);
+    const double curveTop = std::max(CurveTop, double(cursor.line));
+    page.Picture(CurveLeft, curveTop,
+                 ReportCurve::Draw(c, text, QSizeF(CurveWidth, CurveBottom - curveTop),
+                                   CurveDotsPerInch));
     return true;
 }
 

@@ -64,6 +64,16 @@ public:
     }
 
     QList<Line> lines() const { return PdfText::Lines(pdf(), margins()); }
+    // The printed page as a grey picture at 10 dots a millimetre; null when it
+    // could not be drawn.
+    QImage pageImage() const
+    {
+        const QString prefix = QDir(program.home()).filePath(QStringLiteral("page"));
+        PdfText::Run(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                      QStringLiteral("-singlefile"), pdf(), prefix});
+        return QImage(prefix + QStringLiteral(".pgm"));
+    }
 
     ProgramFixture program;
     frmMain* window = nullptr;
@@ -186,6 +196,8 @@ private slots:
     void longValuesFitted_data();
     void longValuesFitted();
     void templateAndSwitchesInPlace();
+    void curveBesideTheSwitches_data();
+    void curveBesideTheSwitches();
     void failures_data();
     void failures();
     void replacingAFileAsks_data();
@@ -357,6 +369,41 @@ void tst_Report::longValuesFitted()
     QVERIFY(std::abs(height / captionHeight - expectedSize / 10) < 0.02);
 }
 
+void tst_Report::curveBesideTheSwitches_data()
+{
+    QTest::addColumn<double>("outputStart");
+    QTest::addColumn<double>("outputEnd");
+    QTest::newRow("rising output") << 0.0 << 10.0;
+    QTest::newRow("falling output") << 10.0 << 0.0;
+}
+
+// The transfer curve of the editor's configuration in the room right of the
+// switches: over the input's lowest values, a rising output runs low on the
+// plot and a falling one high; nothing reaches the switches' side.
+void tst_Report::curveBesideTheSwitches()
+{
+    QFETCH(double, outputStart);
+    QFETCH(double, outputEnd);
+    ReportProgram report;
+    ModuleConfiguration c = report.editor->Configuration();
+    c.outputScaleStart = outputStart;
+    c.outputScaleEnd = outputEnd;
+    report.editor->Show(c);
+    ScriptedDialogs dialogs;
+    report.print(dialogs);
+
+    const double dotsPerMm = 10;
+    const QImage page = report.pageImage();
+    QVERIFY(!page.isNull());
+    const QMarginsF m = report.margins();
+    // Inputs of about -16 to -12 of the scale -20 ... 20.
+    const double low = darkness(page, m, dotsPerMm, QRectF(133, 253, 7, 6));
+    const double high = darkness(page, m, dotsPerMm, QRectF(133, 228, 7, 6));
+    QVERIFY2((outputStart < outputEnd ? low : high) > 0.02, qPrintable(QString::number(low)));
+    QVERIFY2((outputStart < outputEnd ? high : low) < 0.005, qPrintable(QString::number(high)));
+    QVERIFY(darkness(page, m, dotsPerMm, QRectF(116, 225, 5, 40)) < 0.005);
+}
+
 void tst_Report::templateAndSwitchesInPlace()
 {
     ReportProgram report;
@@ -366,12 +413,8 @@ void tst_Report::templateAndSwitchesInPlace()
     ScriptedDialogs dialogs;
     report.print(dialogs);
 
-    const QString prefix = QDir(report.program.home()).filePath(QStringLiteral("page"));
     const double dotsPerMm = 10;
-    PdfText::Run(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
-                  QStringLiteral("-singlefile"), report.pdf(), prefix});
-    const QImage page(prefix + QStringLiteral(".pgm"));
+    const QImage page = report.pageImage();
     QVERIFY(!page.isNull());
     const QMarginsF m = report.margins();
 
