@@ -17,8 +17,8 @@ const QString ExitStatusText = QStringLiteral(
     "Exit status: 0 success; 2 usage error; 3 the module did not answer or the line failed;\n"
     "4 a rejected reply; 5 the DIP switch question declined; 6 a project file that cannot\n"
     "be read or written, a printer that refuses the report, or a batch record that cannot be\n"
-    "used; 7 the module differs from the project (verify, upload --verify) or a batch in\n"
-    "which a module did not pass.\n");
+    "used; 7 the module differs from the project (verify, upload --verify), the two projects\n"
+    "differ (diff), or a batch in which a module did not pass.\n");
 
 struct CommandName {
     const char* name;
@@ -29,7 +29,7 @@ constexpr CommandName Commands[] = {
     {"monitor", CliOptions::Command::Monitor},   {"report", CliOptions::Command::Report},
     {"show", CliOptions::Command::Show},         {"printers", CliOptions::Command::Printers},
     {"verify", CliOptions::Command::Verify},     {"batch", CliOptions::Command::Batch},
-    {"ports", CliOptions::Command::Ports},
+    {"ports", CliOptions::Command::Ports},       {"diff", CliOptions::Command::Diff},
 };
 
 constexpr const char* Languages[] = {"it", "en", "de", "fr"};
@@ -143,6 +143,8 @@ QString CliOptions::Usage()
                "  tarnix2-cli batch FILE.tnx --port PORT [--port PORT...] --record RECORD\n"
                "                    [--operator NAME] [--serial-prompt] [--yes] [--json] [--fast]\n"
                "  tarnix2-cli ports [--probe] [--json]\n"
+               "  tarnix2-cli diff A.tnx B.tnx [--json]\n"
+
                "--json prints one JSON object a line on standard output, and nothing else there.\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
                "Options may come before or after the command.\n"
@@ -188,6 +190,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         options.command == Command::Upload || options.command == Command::Report ||
         options.command == Command::Show || options.command == Command::Verify ||
         options.command == Command::Batch;
+    const bool readsTwoProjects = options.command == Command::Diff;
     const bool printsJson = options.command != Command::Download &&
                             options.command != Command::Upload &&
                             options.command != Command::Report;
@@ -276,7 +279,8 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     case Command::Report: accepted << pdf << printer; break;
     case Command::Show:
     case Command::Printers:
-    case Command::Verify: break;
+    case Command::Verify:
+    case Command::Diff: break;
     case Command::Batch: accepted << record << yes << operatorName << serialPrompt; break;
     case Command::Ports: accepted << probe; break;
     }
@@ -286,6 +290,11 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     parser.addPositionalArgument(name, QString(), name);
     if (readsProject)
         parser.addPositionalArgument(QStringLiteral("FILE.tnx"), QStringLiteral("Project file."));
+    if (readsTwoProjects) {
+        parser.addPositionalArgument(QStringLiteral("A.tnx"), QStringLiteral("Project file."));
+        parser.addPositionalArgument(QStringLiteral("B.tnx"),
+                                     QStringLiteral("Project file set against A."));
+    }
 
     // "--printer" without a name asks for the default queue.
     QStringList given = arguments;
@@ -324,6 +333,13 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
             return error(QStringLiteral("%1 needs a project file name").arg(name));
         // Named as the window names it, in the report's file-name row too.
         options.projectFile = QFileInfo(positional.first()).absoluteFilePath();
+    } else if (readsTwoProjects) {
+        if (positional.size() != 2)
+            return error(QStringLiteral("%1 takes two project files").arg(name));
+        if (positional.contains(QString()))
+            return error(QStringLiteral("%1 needs project file names").arg(name));
+        options.projectFile = QFileInfo(positional.first()).absoluteFilePath();
+        options.otherProjectFile = QFileInfo(positional.last()).absoluteFilePath();
     } else if (!positional.isEmpty()) {
         return error(QStringLiteral("unexpected argument '%1'").arg(positional.first()));
     }
@@ -440,7 +456,8 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     case Command::Ports: options.probe = parser.isSet(probe); break;
     case Command::Show:
     case Command::Printers:
-    case Command::Verify: break;
+    case Command::Verify:
+    case Command::Diff: break;
     }
     return {Parsed::Outcome::Run, options, QString()};
 }

@@ -10,7 +10,18 @@
 
 // The command line of tarnix2-cli: one command and its options.
 struct CliOptions {
-    enum class Command { Download, Upload, Monitor, Report, Show, Printers, Verify, Batch, Ports };
+    enum class Command {
+        Download,
+        Upload,
+        Monitor,
+        Report,
+        Show,
+        Printers,
+        Verify,
+        Batch,
+        Ports,
+        Diff
+    };
 
     Command command = Command::Show;
     // The serial port: a port number of the settings, or a device path or network
@@ -19,6 +30,8 @@ struct CliOptions {
     QString devicePath;
     // The project file read (upload, report, show) or written (download).
     QString projectFile;
+    // Diff: the project set against projectFile.
+    QString otherProjectFile;
     std::optional<QString> description;
     bool yes = false;
     // Upload: the configuration read back and compared after the apply command.

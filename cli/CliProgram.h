@@ -24,6 +24,7 @@ private:
     int Verify(CliContext& context);
     int Watch(CliContext& context);
     int Show(CliContext& context);
+    int Diff(CliContext& context);
     // What verify prints with --json. read: the module's configuration was read.
     QJsonObject VerifyObject(const CliContext& context, const QString& outcome, bool read,
                              const std::optional<ConfigurationComparison>& comparison) const;

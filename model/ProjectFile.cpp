@@ -35,6 +35,20 @@ QList<Entry> Entries(const ModuleConfiguration& configuration,
     return entries;
 }
 
+QList<ConfigurationComparison::Difference> Differences(const ModuleConfiguration& first,
+                                                       const ModuleConfiguration& second,
+                                                       const ChoiceTables::TextLookup& text)
+{
+    const QList<Entry> ours = Entries(first, text);
+    const QList<Entry> theirs = Entries(second, text);
+    QList<ConfigurationComparison::Difference> differences;
+    for (qsizetype i = 0; i < ours.size(); ++i)
+        // A list's entry can read alike for two values; the saved text tells them apart.
+        if (ours[i].value != theirs[i].value || ours[i].shown != theirs[i].shown)
+            differences.append({ours[i].key, ours[i].shown, theirs[i].shown});
+    return differences;
+}
+
 QString ReadsBack(const QString& value)
 {
     // The file's own rules, applied by writing the value and reading it back.

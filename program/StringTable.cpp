@@ -190,6 +190,10 @@ const Row rows[] = {
       "&Configuration de l'imprimante..."}},
     {106, {"S&tampa", "&Print", "D&rucken", "&Imprimer..."}},
     {107, {"&Esci", "&Exit", "&Beenden", "&Quitter"}},
+    // Not among the module's original texts: File > Compare with project.
+    {108,
+     {"Confronta con &progetto...", "Co&mpare with project...", "Mit Projekt &vergleichen...",
+      "Co&mparer avec un projet..."}},
     // Not among the module's original texts: what Tools > Compare with module
     // finds, and one line a difference (key, project's value, module's value).
     {120,
@@ -203,6 +207,17 @@ const Row rows[] = {
     {122,
      {"%1: progetto %2, modulo %3", "%1: project %2, module %3", "%1: Projekt %2, Modul %3",
       "%1\u00a0: projet %2, module %3"}},
+    // File > Compare with project: the project in the editor set against a file
+    // (%1), and one line a difference (caption, this project's value, the file's).
+    {123,
+     {"Il progetto è uguale a %1.", "The project is the same as %1.",
+      "Das Projekt stimmt mit %1 überein.", "Le projet est identique à %1."}},
+    {124,
+     {"Il progetto è diverso da %1:", "The project differs from %1:",
+      "Das Projekt weicht von %1 ab:", "Le projet diffère de %1\u00a0:"}},
+    {125,
+     {"%1: questo progetto %2, file %3", "%1: this project %2, file %3",
+      "%1: dieses Projekt %2, Datei %3", "%1\u00a0: ce projet %2, fichier %3"}},
     {200, {"&Opzioni", "&Options", "&Optionen", "&Options"}},
     {201, {"&Impostazioni...", "&Settings...", "&Einstellungen...", "&Réglages..."}},
     {202, {"Visualizza Logger", "Show Logger", "Protokoll anzeigen", "Afficher le journal"}},

@@ -31,7 +31,7 @@ expect() {
 }
 lines() { printf '%s\n' "$@"; }
 
-expect "$(lines --help --version batch download monitor ports printers report show upload verify)" ''
+expect "$(lines --help --version batch diff download monitor ports printers report show upload verify)" ''
 expect "$(lines upload)" up
 expect "$(lines --help --version)" --
 expect "$(lines --description --fast --help --language --out --port --verbose)" download --
@@ -48,6 +48,7 @@ expect '' download --port 5 --j
 expect '' report plant.tnx --j
 expect "$(lines --record)" batch plant.tnx --port 5 --rec
 expect "$(lines --serial-prompt)" batch plant.tnx --port 5 --se
+expect "$(lines --help --json --language --verbose)" diff a.tnx b.tnx --
 expect '' batch plant.tnx --operator ''
 expect "$(lines de)" show plant.tnx --language d
 expect '' download --description ''
