@@ -42,9 +42,10 @@ QList<ConfigurationComparison::Difference> Differences(const ModuleConfiguration
     const QList<Entry> ours = Entries(first, text);
     const QList<Entry> theirs = Entries(second, text);
     QList<ConfigurationComparison::Difference> differences;
+    // Set against each other as the editor shows them: a box the input type
+    // leaves unused may save another code behind the same text.
     for (qsizetype i = 0; i < ours.size(); ++i)
-        // A list's entry can read alike for two values; the saved text tells them apart.
-        if (ours[i].value != theirs[i].value || ours[i].shown != theirs[i].shown)
+        if (ours[i].shown != theirs[i].shown)
             differences.append({ours[i].key, ours[i].shown, theirs[i].shown});
     return differences;
 }

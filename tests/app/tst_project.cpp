@@ -723,7 +723,7 @@ void tst_Project::compareWithProject_data()
                                  {"RientroAllarme=0", "RientroAllarme=2"}}
         << QMessageBox::Warning << 124
         << QStringList{"Max Input: this project 20.000 V, file 15.000 V",
-                       "Alarm return delay: this project 0 s, file 2 s"};
+                       "Delay OFF: this project 0 sec, file 2 sec"};
     // Each side's value with its own unit: the input type sets it.
     QTest::newRow("another input type")
         << QList<QByteArrayList>{{"TipoIngresso=0", "TipoIngresso=4"},
@@ -731,8 +731,10 @@ void tst_Project::compareWithProject_data()
                                  {"MassimoIN=20.000", "MassimoIN=100.0"}}
         << QMessageBox::Warning << 124
         << QStringList{"Input type: this project Volt, file Pt100",
-                       "Min Value: this project -20.000 V, file 0.0 \u00b0C",
-                       "Max Input: this project 20.000 V, file 100.0 \u00b0C"};
+                       "Min Input: this project -20.000 V, file 0.0 \u00b0C",
+                       "Max Input: this project 20.000 V, file 100.0 \u00b0C",
+                       "Alarm ON value: this project 0.000 V, file 0.0 \u00b0C",
+                       "Alarm OFF value: this project 0.000 V, file 0.0 \u00b0C"};
     QTest::newRow("a file that does not open")
         << QList<QByteArrayList>{{"TipoIngresso=0", "TipoIngresso=volt"}} << QMessageBox::Warning
         << 53 << QStringList{};
