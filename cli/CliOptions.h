@@ -20,7 +20,8 @@ struct CliOptions {
         Verify,
         Batch,
         Ports,
-        Diff
+        Diff,
+        LoopCheck
     };
 
     Command command = Command::Show;
@@ -66,6 +67,13 @@ struct CliOptions {
     bool fast = false;
     // Ports: ask each port whether a module answers.
     bool probe = false;
+    // Loop check: the points as given (LoopPoints), the hold of each in
+    // milliseconds or the operator's answer asked, the tolerance, the relay step.
+    QString points;
+    int holdMs = 2000;
+    bool confirm = false;
+    std::optional<double> tolerance;
+    bool relay = false;
     // One JSON object a line on standard output instead of the text lines, and
     // nothing else there.
     bool json = false;

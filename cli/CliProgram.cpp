@@ -6,6 +6,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/InterruptNotifier.h"
 #include "cli/JsonLine.h"
+#include "cli/LoopCheckCommand.h"
 #include "cli/Monitor.h"
 #include "cli/PortList.h"
 #include "cli/ReportLibrary.h"
@@ -58,6 +59,7 @@ int CliProgram::Run()
     }
     case CliOptions::Command::Show: return Show(context);
     case CliOptions::Command::Diff: return Diff(context);
+    case CliOptions::Command::LoopCheck: return LoopCheckCommand(context).Run();
     case CliOptions::Command::Printers: return ReportLibrary(context).Run(nullptr);
     case CliOptions::Command::Ports:
         return PortList::Run(ProgramSettings::PortMap(), m_options.probe, m_options.json,

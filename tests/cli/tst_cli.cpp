@@ -291,6 +291,18 @@ void tst_Cli::badArguments_data()
     QTest::newRow("empty project name")
         << QStringList{"show", ""} << "show needs a project file name";
     QTest::newRow("empty port") << QStringList{"monitor", "--port", ""} << "--port needs a value";
+    QTest::newRow("diff of one project") << QStringList{"diff", "a.tnx"}
+                                         << "diff takes two project files";
+    QTest::newRow("loop check without a port") << QStringList{"loopcheck"}
+                                               << "loopcheck needs --port";
+    QTest::newRow("loop check point not a number")
+        << QStringList{"loopcheck", "--port", "5", "--points", "0,half"} << "--points: 'half'";
+    QTest::newRow("loop check held and confirmed")
+        << QStringList{"loopcheck", "--port", "5", "--hold", "1", "--confirm"}
+        << "either --hold or --confirm";
+    QTest::newRow("loop check negative tolerance")
+        << QStringList{"loopcheck", "--port", "5", "--tolerance", "-0.1"}
+        << "--tolerance needs a number from 0";
     QTest::newRow("--fast belongs to the device commands")
         << QStringList{"show", "a.tnx", "--fast"} << "Unknown option 'fast'";
     QTest::newRow("report without --pdf") << QStringList{"report", "a.tnx"} << "report needs --pdf";
