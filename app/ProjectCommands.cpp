@@ -1,6 +1,7 @@
 // The project commands of the main window: New, Open, Save and Save As, and the
 // two procedures that move a project between the editor and a file.
 
+#include "app/DifferenceMessage.h"
 #include "app/EventLog.h"
 #include "app/ProgramTexts.h"
 #include "program/ProjectDocument.h"
@@ -68,12 +69,44 @@ bool frmMain::OpenFile(const QString& path)
     QString refused;
     if (OpenProject(path, &refused))
         return true;
+    DialogSeam::message(this, QMessageBox::Warning, productTitle(), OpenFailedText(path, refused));
+    return false;
+}
+
+QString frmMain::OpenFailedText(const QString& path, const QString& refused) const
+{
     // The key and the value that were refused, for the technician to mend.
     QString text = m_texts.LocalText(53) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path);
     if (!refused.isEmpty())
         text += QStringLiteral("\r\n") + refused;
-    DialogSeam::message(this, QMessageBox::Warning, productTitle(), text);
-    return false;
+    return text;
+}
+
+void frmMain::CompareWithProject()
+{
+    if (!m_current || !EditFinished())
+        return;
+    const QString path =
+        DialogSeam::openFileName(this, QString(), m_settings.WorkDir(), FileFilter);
+    if (path.isEmpty())
+        return;
+    // Read over the editor's project, as Open reads it, into a value of its own.
+    const ModuleConfiguration& edited = m_document.Edited();
+    const ProjectFile::Reading reading = ProjectFile::Read(path, edited);
+    if (!reading.configuration) {
+        m_log.LogText(m_texts.LocalText(53));
+        DialogSeam::message(
+            this, QMessageBox::Warning, productTitle(),
+            OpenFailedText(path, reading.key.isEmpty()
+                                     ? QString()
+                                     : reading.key + QLatin1Char('=') + reading.value));
+        return;
+    }
+    const auto text = [this](int id) { return m_texts.LocalText(id); };
+    const QString name = QDir::toNativeSeparators(path);
+    DifferenceMessage::Show(this, ProjectFile::Differences(edited, *reading.configuration, text),
+                            edited, *reading.configuration,
+                            {text(123).arg(name), text(124).arg(name), text(125)}, text);
 }
 
 void frmMain::OpenRecent(const QString& path)

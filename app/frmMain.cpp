@@ -122,7 +122,8 @@ void frmMain::BuildMenus()
 {
     static const MenuEntry file[] = {
         {"mnuFileNuovo", "101"},     {"mnuFileApri", "102"}, {"mnuFileSalva", "103"},
-        {"mnuFileSalvaNome", "104"}, {"mnuFileSep1", "-"},   {"mnuFileStampaProprieta", "105"},
+        {"mnuFileSalvaNome", "104"}, {"mnuFileConfronta", "108"}, {"mnuFileSep1", "-"},
+        {"mnuFileStampaProprieta", "105"},
         {"mnuFileStampa", "106"},    {"mnuFileSep2", "-"},   {"mnuFileEsci", "107"}};
     static const MenuEntry config[] = {
         {"mnuImpostazioni", "201"}, {"mnuConfigSep1", "-"}, {"chkLogger", "202"}};
@@ -176,6 +177,7 @@ void frmMain::BuildMenus()
     connect(MenuItem("mnuFileApri"), &QAction::triggered, this, &frmMain::Open);
     connect(MenuItem("mnuFileSalva"), &QAction::triggered, this, [this] { Save(); });
     connect(MenuItem("mnuFileSalvaNome"), &QAction::triggered, this, [this] { SaveAs(); });
+    connect(MenuItem("mnuFileConfronta"), &QAction::triggered, this, &frmMain::CompareWithProject);
     connect(MenuItem("mnuFileEsci"), &QAction::triggered, this, &frmMain::Exit);
     connect(MenuItem("chkLogger"), &QAction::triggered, this, &frmMain::ShowLogger);
     connect(MenuItem("mnuManuale"), &QAction::triggered, this, &frmMain::Manual);

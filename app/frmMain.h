@@ -85,6 +85,9 @@ public:
     void OpenRecent(const QString& path);
     SaveOutcome Save();
     SaveOutcome SaveAs();
+    // File > Compare with project: a project file chosen, opened as Open opens
+    // it (the editor left as it is), and set against the editor's project.
+    void CompareWithProject();
     // Outcomes go to the log; true when the project was opened or saved.
     // A file refused for a key that no field takes names it in `refused`, as
     // "key=value", when given.
@@ -109,6 +112,8 @@ private:
     void FitEditor();
     // The question before a modified project is replaced or closed: true to go on.
     bool AskBeforeReplacing();
+    // Text 53 for a file that does not open, with the file and the key refused.
+    QString OpenFailedText(const QString& path, const QString& refused) const;
     // What is saved is what the screen shows once the edit under way is done; a
     // box that refuses its text stops the command.
     bool EditFinished() const;

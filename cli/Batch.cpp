@@ -1,5 +1,6 @@
 #include "cli/Batch.h"
 
+#include "cli/WorkFacts.h"
 #include "cli/BatchStation.h"
 #include "cli/CliContext.h"
 #include "cli/Console.h"
@@ -29,18 +30,6 @@ constexpr int UnreachableText = 4204;
 constexpr int RowNotSavedText = 4205;
 constexpr int NoAnswerText = 4206;
 
-// Whom the system knows this process's user as.
-QString loginName()
-{
-    // The reentrant form: stations run on threads of their own.
-    passwd entry{};
-    passwd* user = nullptr;
-    std::array<char, 4096> buffer{};
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &user) == 0 && user)
-        return QString::fromLocal8Bit(user->pw_name);
-    return qEnvironmentVariable("USER");
-}
-
 } // namespace
 
 Batch::Batch(CliContext& context)
@@ -48,7 +37,7 @@ Batch::Batch(CliContext& context)
       m_record(std::make_unique<DeadlineRecord>(
           RecordSink::For(m_target), RecordDeadline,
           context.Text(NoAnswerText).arg(RecordDeadline.count()))),
-      m_operator(m_options.operatorName.isEmpty() ? loginName() : m_options.operatorName)
+      m_operator(m_options.operatorName.isEmpty() ? WorkFacts::LoginName() : m_options.operatorName)
 {
     for (const CliOptions::Station& given : m_options.stations)
         m_station.append(Station{given.port, given.number});

@@ -1,5 +1,6 @@
 #include "cli/BatchStation.h"
 
+#include "cli/WorkFacts.h"
 #include "cli/Batch.h"
 #include "cli/CliContext.h"
 #include "cli/Console.h"
@@ -34,16 +35,6 @@ QString outcomeOf(int status)
     case ExitRejectedReply: return QStringLiteral("rejected-reply");
     default: return QStringLiteral("failed");
     }
-}
-
-// The SHA-256 of the file's bytes as they are now; empty when it cannot be read.
-QString sha256Of(const QString& path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
 }
 
 } // namespace
@@ -129,7 +120,7 @@ ProductionRecord BatchStation::Configure()
     // The project reopened over this module's configuration, as upload does, so
     // what it is to hold includes its own relay action on FAULT, which project
     // files do not keep. Either failing means the file changed during the run.
-    record.projectSha256 = sha256Of(record.project);
+    record.projectSha256 = WorkFacts::Sha256Of(record.project);
     const std::optional<ModuleConfiguration> project = m_context.OpenProject(session.Read());
     const std::optional<ConfigurationComparison> asFound =
         project ? m_context.Compare(*project, session.ReadRegisters()) : std::nullopt;

@@ -117,12 +117,18 @@ ModuleConfiguration CliContext::HeldRead()
 
 std::optional<ModuleConfiguration> CliContext::OpenProject(const ModuleConfiguration& base)
 {
-    const ProjectFile::Reading reading = ProjectFile::Read(m_options.projectFile, base);
+    return OpenProject(base, m_options.projectFile);
+}
+
+std::optional<ModuleConfiguration> CliContext::OpenProject(const ModuleConfiguration& base,
+                                                           const QString& path)
+{
+    const ProjectFile::Reading reading = ProjectFile::Read(path, base);
     if (!reading.configuration) {
         Log(Text(OpenFailedText));
-        Console::ErrFile(m_options.projectFile, Text(OpenFailedText));
+        Console::ErrFile(path, Text(OpenFailedText));
         // Which key of a file holds what no field takes, for the technician to mend.
-        if (QFileInfo(m_options.projectFile).isFile())
+        if (QFileInfo(path).isFile())
             Console::Err(reading.key + QLatin1Char('=') + reading.value);
         return std::nullopt;
     }

@@ -51,6 +51,9 @@ public:
     // The project file opened over base, as the window's Open opens it; none
     // when it is refused (said on standard error and in the log).
     std::optional<ModuleConfiguration> OpenProject(const ModuleConfiguration& base);
+    // Another project file, opened the same way.
+    std::optional<ModuleConfiguration> OpenProject(const ModuleConfiguration& base,
+                                                   const QString& path);
     // Writes the configuration; its exit status, a failure said (a value that
     // cannot be sent by its caption, and its project key last).
     int Upload(const ModuleConfiguration& configuration, bool progress);

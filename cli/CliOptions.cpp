@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "link/PortTable.h"
+#include "model/LoopPoints.h"
 #include "program/ProgramVersion.h"
 
 #include <QCommandLineParser>
@@ -17,8 +18,9 @@ const QString ExitStatusText = QStringLiteral(
     "Exit status: 0 success; 2 usage error; 3 the module did not answer or the line failed;\n"
     "4 a rejected reply; 5 the DIP switch question declined; 6 a project file that cannot\n"
     "be read or written, a printer that refuses the report, or a batch record that cannot be\n"
-    "used; 7 the module differs from the project (verify, upload --verify) or a batch in\n"
-    "which a module did not pass.\n");
+    "used; 7 the module differs from the project (verify, upload --verify), the two projects\n"
+    "differ (diff), a batch in which a module did not pass, or a loop check with a point\n"
+    "that failed or that did not run to its end.\n");
 
 struct CommandName {
     const char* name;
@@ -30,6 +32,7 @@ constexpr CommandName Commands[] = {
     {"show", CliOptions::Command::Show},         {"printers", CliOptions::Command::Printers},
     {"verify", CliOptions::Command::Verify},     {"batch", CliOptions::Command::Batch},
     {"ports", CliOptions::Command::Ports},       {"transfer", CliOptions::Command::Transfer},
+    {"diff", CliOptions::Command::Diff},         {"loopcheck", CliOptions::Command::LoopCheck},
 };
 
 constexpr const char* Languages[] = {"it", "en", "de", "fr"};
@@ -93,7 +96,8 @@ QString missingValue(const QStringList& arguments, const QList<QCommandLineOptio
 constexpr const char* ValueOptions[] = {"port",          "out",      "description", "count",
                                         "manual-output", "csv",      "record",      "pdf",
                                         "printer",       "language", "operator",
-                                        "at"};
+                                        "at",            "points",   "hold",        "tolerance",
+                                        "project"};
 
 // Options may come before the command too ("--port 5 download"): the command,
 // the first argument that names one and is no option's value, is put first.
@@ -145,6 +149,10 @@ QString CliOptions::Usage()
                "                    [--operator NAME] [--serial-prompt] [--yes] [--json] [--fast]\n"
                "  tarnix2-cli ports [--probe] [--json]\n"
                "  tarnix2-cli transfer FILE.tnx [--at VALUE]... [--json]\n"
+               "  tarnix2-cli diff A.tnx B.tnx [--json]\n"
+               "  tarnix2-cli loopcheck --port PORT [--points LIST] [--hold SECONDS | --confirm]\n"
+               "                    [--tolerance VALUE] [--relay] [--project FILE.tnx]\n"
+               "                    [--operator NAME] [--json] [--yes] [--fast]\n"
                "--json prints one JSON object a line on standard output, and nothing else there.\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
                "Options may come before or after the command.\n"
@@ -185,11 +193,13 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     const bool usesPort = options.command == Command::Download ||
                           options.command == Command::Upload ||
                           options.command == Command::Monitor ||
-                          options.command == Command::Verify || options.command == Command::Batch;
+                          options.command == Command::Verify || options.command == Command::Batch ||
+                          options.command == Command::LoopCheck;
     const bool readsProject =
         options.command == Command::Upload || options.command == Command::Report ||
         options.command == Command::Show || options.command == Command::Verify ||
         options.command == Command::Batch || options.command == Command::Transfer;
+    const bool readsTwoProjects = options.command == Command::Diff;
     const bool printsJson = options.command != Command::Download &&
                             options.command != Command::Upload &&
                             options.command != Command::Report;
@@ -273,6 +283,34 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         QStringLiteral("The output for this input, in the input type's unit with a decimal point "
                        "(repeatable; default: the scale start, the scale end and points between)."),
         QStringLiteral("VALUE"));
+    const QCommandLineOption points(
+        QStringLiteral("points"),
+        QStringLiteral("The output's points, comma-separated: values in V or mA (decimal point) "
+                       "or percentages of the output scale (25%); default 0%,25%,50%,75%,100%."),
+        QStringLiteral("LIST"));
+    const QCommandLineOption hold(
+        QStringLiteral("hold"),
+        QStringLiteral("Hold each point SECONDS (default 2) and judge it by what the module "
+                       "reads back."),
+        QStringLiteral("SECONDS"));
+    const QCommandLineOption confirm(
+        QStringLiteral("confirm"),
+        QStringLiteral("Ask at each point, on standard error, what the receiving instrument "
+                       "shows; the answer (ok, the reading, fail) is read from standard input."));
+    const QCommandLineOption tolerance(
+        QStringLiteral("tolerance"),
+        QStringLiteral("The widest a reading may be from the point's value and pass, in V or "
+                       "mA."),
+        QStringLiteral("VALUE"));
+    const QCommandLineOption relay(QStringLiteral("relay"),
+                                   QStringLiteral("Switch the relay on and off after the points."));
+    const QCommandLineOption project(QStringLiteral("project"),
+                                     QStringLiteral("The project the module was configured with "
+                                                    "(its name and SHA-256 in the summary)."),
+                                     QStringLiteral("FILE.tnx"));
+    const QCommandLineOption forceYes(
+        QStringLiteral("yes"),
+        QStringLiteral("Force the output without asking first."));
 
     QList<QCommandLineOption> accepted{help, language, verbose};
     if (usesPort)
@@ -284,7 +322,12 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     case Command::Report: accepted << pdf << printer; break;
     case Command::Show:
     case Command::Printers:
-    case Command::Verify: break;
+    case Command::Verify:
+    case Command::Diff: break;
+    case Command::LoopCheck:
+        accepted << points << hold << confirm << tolerance << relay << project << operatorName
+                 << forceYes;
+        break;
     case Command::Batch: accepted << record << yes << operatorName << serialPrompt; break;
     case Command::Ports: accepted << probe; break;
     case Command::Transfer: accepted << at; break;
@@ -295,6 +338,11 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     parser.addPositionalArgument(name, QString(), name);
     if (readsProject)
         parser.addPositionalArgument(QStringLiteral("FILE.tnx"), QStringLiteral("Project file."));
+    if (readsTwoProjects) {
+        parser.addPositionalArgument(QStringLiteral("A.tnx"), QStringLiteral("Project file."));
+        parser.addPositionalArgument(QStringLiteral("B.tnx"),
+                                     QStringLiteral("Project file set against A."));
+    }
 
     // "--printer" without a name asks for the default queue.
     QStringList given = arguments;
@@ -333,6 +381,13 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
             return error(QStringLiteral("%1 needs a project file name").arg(name));
         // Named as the window names it, in the report's file-name row too.
         options.projectFile = QFileInfo(positional.first()).absoluteFilePath();
+    } else if (readsTwoProjects) {
+        if (positional.size() != 2)
+            return error(QStringLiteral("%1 takes two project files").arg(name));
+        if (positional.contains(QString()))
+            return error(QStringLiteral("%1 needs project file names").arg(name));
+        options.projectFile = QFileInfo(positional.first()).absoluteFilePath();
+        options.otherProjectFile = QFileInfo(positional.last()).absoluteFilePath();
     } else if (!positional.isEmpty()) {
         return error(QStringLiteral("unexpected argument '%1'").arg(positional.first()));
     }
@@ -456,9 +511,41 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
             options.inputs << input;
         }
         break;
+    case Command::LoopCheck: {
+        options.points = parser.isSet(points) ? parser.value(points) : LoopPoints::DefaultList;
+        // The list's own notation is checked before the line is used; the values
+        // take the module's output scale once it has been read.
+        const LoopPoints::Parsed checked = LoopPoints::Of(options.points, {});
+        if (!checked.error.isEmpty())
+            return error(QStringLiteral("--points: ") + checked.error);
+        if (parser.isSet(hold) && parser.isSet(confirm))
+            return error(QStringLiteral("loopcheck takes either --hold or --confirm"));
+        options.confirm = parser.isSet(confirm);
+        if (parser.isSet(hold)) {
+            bool ok = false;
+            const double seconds = QLocale::c().toDouble(parser.value(hold), &ok);
+            if (!ok || !(seconds >= 0 && seconds <= 3600))
+                return error(QStringLiteral("--hold needs a number of seconds from 0 to 3600"));
+            options.holdMs = int(std::lround(seconds * 1000));
+        }
+        if (parser.isSet(tolerance)) {
+            bool ok = false;
+            const double value = QLocale::c().toDouble(parser.value(tolerance), &ok);
+            if (!ok || !(value >= 0) || !std::isfinite(value))
+                return error(QStringLiteral("--tolerance needs a number from 0"));
+            options.tolerance = value;
+        }
+        options.relay = parser.isSet(relay);
+        if (parser.isSet(project))
+            options.projectFile = QFileInfo(parser.value(project)).absoluteFilePath();
+        options.operatorName = parser.value(operatorName);
+        options.yes = parser.isSet(forceYes);
+        break;
+    }
     case Command::Show:
     case Command::Printers:
-    case Command::Verify: break;
+    case Command::Verify:
+    case Command::Diff: break;
     }
     return {Parsed::Outcome::Run, options, QString()};
 }

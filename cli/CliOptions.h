@@ -20,7 +20,9 @@ struct CliOptions {
         Verify,
         Batch,
         Ports,
-        Transfer
+        Transfer,
+        Diff,
+        LoopCheck
     };
 
     Command command = Command::Show;
@@ -30,6 +32,8 @@ struct CliOptions {
     QString devicePath;
     // The project file read (upload, report, show) or written (download).
     QString projectFile;
+    // Diff: the project set against projectFile.
+    QString otherProjectFile;
     std::optional<QString> description;
     bool yes = false;
     // Upload: the configuration read back and compared after the apply command.
@@ -67,6 +71,13 @@ struct CliOptions {
     // Transfer: the inputs to give the output of, in the input unit; none: the
     // scale start, the scale end and points between them.
     QList<double> inputs;
+    // Loop check: the points as given (LoopPoints), the hold of each in
+    // milliseconds or the operator's answer asked, the tolerance, the relay step.
+    QString points;
+    int holdMs = 2000;
+    bool confirm = false;
+    std::optional<double> tolerance;
+    bool relay = false;
     // One JSON object a line on standard output instead of the text lines, and
     // nothing else there.
     bool json = false;

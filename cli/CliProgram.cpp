@@ -6,6 +6,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/InterruptNotifier.h"
 #include "cli/JsonLine.h"
+#include "cli/LoopCheckCommand.h"
 #include "cli/Monitor.h"
 #include "cli/PortList.h"
 #include "cli/ReportLibrary.h"
@@ -60,6 +61,8 @@ int CliProgram::Run()
     }
     case CliOptions::Command::Show: return Show(context);
     case CliOptions::Command::Transfer: return Transfer(context);
+    case CliOptions::Command::Diff: return Diff(context);
+    case CliOptions::Command::LoopCheck: return LoopCheckCommand(context).Run();
     case CliOptions::Command::Printers: return ReportLibrary(context).Run(nullptr);
     case CliOptions::Command::Ports:
         return PortList::Run(ProgramSettings::PortMap(), m_options.probe, m_options.json,
@@ -249,4 +252,36 @@ int CliProgram::Transfer(CliContext& context)
                               curve.OutputUnit(), region));
     }
     return ExitSuccess;
+}
+
+int CliProgram::Diff(CliContext& context)
+{
+    // Both are opened before anything is printed: a diff against a file that
+    // does not open says so alone.
+    const std::optional<ModuleConfiguration> first = context.OpenProject({});
+    const std::optional<ModuleConfiguration> second =
+        first ? context.OpenProject({}, m_options.otherProjectFile) : std::nullopt;
+    const auto text = [&context](int id) { return context.Text(id); };
+    QList<ConfigurationComparison::Difference> differences;
+    if (second)
+        differences = ProjectFile::Differences(*first, *second, text);
+    const int status =
+        !second ? int(ExitFileError) : differences.isEmpty() ? ExitSuccess : ExitDiffers;
+    if (m_options.json) {
+        const QString outcome = !second               ? QStringLiteral("project-unreadable")
+                                : differences.isEmpty() ? QStringLiteral("equal")
+                                                        : QStringLiteral("differ");
+        JsonLine::Out({{QStringLiteral("a"), m_options.projectFile},
+                       {QStringLiteral("b"), m_options.otherProjectFile},
+                       {QStringLiteral("outcome"), outcome},
+                       {QStringLiteral("differences"),
+                        JsonLine::Differences(differences, QStringLiteral("a"),
+                                              QStringLiteral("b"))}});
+        return status;
+    }
+    ConfigurationComparison comparison;
+    comparison.differences = differences;
+    for (const QString& line : comparison.Lines(QStringLiteral("%1: A %2, B %3")))
+        Console::Out(line);
+    return status;
 }

@@ -25,6 +25,7 @@ private:
     int Watch(CliContext& context);
     int Show(CliContext& context);
     int Transfer(CliContext& context);
+    int Diff(CliContext& context);
     // What verify prints with --json. read: the module's configuration was read.
     QJsonObject VerifyObject(const CliContext& context, const QString& outcome, bool read,
                              const std::optional<ConfigurationComparison>& comparison) const;

@@ -46,14 +46,15 @@ QJsonObject Configuration(const ModuleConfiguration& configuration,
     return object;
 }
 
-QJsonArray Differences(const QList<ConfigurationComparison::Difference>& differences)
+QJsonArray Differences(const QList<ConfigurationComparison::Difference>& differences,
+                       const QString& project, const QString& module)
 {
     QJsonArray array;
     for (const ConfigurationComparison::Difference& difference : differences) {
         const ConfigurationFields::Field* field = ConfigurationFields::Find(difference.key);
         array.append(QJsonObject{{QStringLiteral("key"), field ? field->name : difference.key},
-                                 {QStringLiteral("project"), difference.project},
-                                 {QStringLiteral("module"), difference.module}});
+                                 {project, difference.project},
+                                 {module, difference.module}});
     }
     return array;
 }

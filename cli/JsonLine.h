@@ -33,8 +33,11 @@ QJsonObject Configuration(const ModuleConfiguration& configuration,
                           const ChoiceTables::TextLookup& text, bool withModuleOwn);
 
 // Each difference as {key, project, module}: the field's English name and the
-// two values as the editor shows them.
-QJsonArray Differences(const QList<ConfigurationComparison::Difference>& differences);
+// two values as the editor shows them; with other names for the two values
+// where they are not a project's and a module's.
+QJsonArray Differences(const QList<ConfigurationComparison::Difference>& differences,
+                       const QString& project = QStringLiteral("project"),
+                       const QString& module = QStringLiteral("module"));
 
 // A firmware version ("12.00") as its number; null before one is read.
 QJsonValue Firmware(const QString& firmware);

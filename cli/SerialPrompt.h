@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/InputBuffer.h"
+
 #include <QMutex>
 #include <QString>
 
@@ -18,11 +20,7 @@ public:
     std::optional<QString> Ask(const QString& question);
 
 private:
-    // A whole line out of what has been read, if there is one.
-    std::optional<QString> TakeLine();
-
     const std::atomic<bool>& m_stop;
     QMutex m_turn;
-    QByteArray m_read;
-    bool m_ended = false;
+    InputBuffer m_input;
 };

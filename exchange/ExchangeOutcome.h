@@ -10,7 +10,7 @@
 // How a download, an upload or a test-mode run ended. Texts that the program
 // shows for an outcome are the caller's: the outcome carries only what happened.
 struct ExchangeOutcome {
-    enum class Job { None, Download, Upload, Test, Probe };
+    enum class Job { None, Download, Upload, Test, Probe, LoopCheck };
     enum class Kind {
         Success,       // the whole job was done (download, upload)
         Stopped,       // test mode ended by its stop sequence
@@ -48,8 +48,8 @@ struct ExchangeOutcome {
     // Upload: a configuration register had been sent when the job failed, so the
     // module may hold part of the new configuration.
     bool partlyWritten = false;
-    // Test mode: the module may still drive its output with the manual value (manual
-    // control was written and its release was not answered).
+    // Test mode, loop check: the module may still drive its output with the manual
+    // value (manual control was written and its release was not answered).
     bool outputForced = false;
     // NoAnswer, LineError: why the channel failed, for the message (a network
     // port's failure among them).

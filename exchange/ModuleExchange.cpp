@@ -312,6 +312,95 @@ bool ModuleExchange::Probe(int32_t answerTimeout)
     return m_job == Job::Probe;
 }
 
+bool ModuleExchange::Run(LineJob& job)
+{
+    if (Refused(job.Kind()))
+        return false;
+    m_job = job.Kind();
+    // A port that does not open ends the job before it has sent anything.
+    if (!OpenChannel())
+        return false;
+    m_lineJob = &job;
+    ++m_run;
+    emit logEntry(QStringLiteral("Loop check ---> START"));
+    Send(job.Start());
+    return m_job == job.Kind();
+}
+
+void ModuleExchange::Send(const LineRequest& request)
+{
+    m_request = request;
+    switch (request.kind) {
+    case LineRequest::Kind::Read:
+        m_busy = true;
+        Read(request.reg, request.count);
+        return;
+    case LineRequest::Kind::Write:
+        m_busy = true;
+        Write(request.reg, request.value);
+        return;
+    case LineRequest::Kind::End: break;
+    }
+    const ExchangeOutcome outcome = m_lineJob->Outcome();
+    Reset();
+    emit logEntry(QStringLiteral("Loop check ---> STOP"));
+    if (m_channel)
+        m_channel->PortOpen(false);
+    emit ended(outcome);
+}
+
+void ModuleExchange::JobReply(const QByteArray& bbyte, int16_t dimensione)
+{
+    // Each reply is checked against its request: the function, the CRC, and a
+    // read's length, so that no value comes from bytes of an earlier answer.
+    const bool write = m_request.kind == LineRequest::Kind::Write;
+    if (!ModbusFrame::AcceptReply(bbyte, dimensione, write) ||
+        dimensione < (write ? 8 : replyLength(m_request.count))) {
+        ExchangeOutcome failure{m_job, Kind::RejectedReply, m_replyException};
+        m_replyException = 0;
+        JobFailed(failure);
+        return;
+    }
+    QList<uint16_t> values;
+    if (write)
+        values << uint16_t(signedWord(bbyte, 4));
+    else
+        for (int i = 0; i < m_request.count; ++i)
+            values << uint16_t(signedWord(bbyte, 3 + 2 * i));
+    Send(m_lineJob->Reply(values));
+}
+
+void ModuleExchange::JobFailed(const ExchangeOutcome& failure)
+{
+    m_busy = false;
+    QTimer::singleShot(0, this, [this, failure, run = m_run] {
+        // A failure reported twice (the port, then the send) is the job's once.
+        if (!m_lineJob || run != m_run)
+            return;
+        LineRequest next = m_lineJob->Failed(failure);
+        if (next.kind != LineRequest::Kind::End && !Reopened()) {
+            ExchangeOutcome lost{m_job, Kind::PortFailed};
+            lost.started = true;
+            next = m_lineJob->Failed(lost);
+        }
+        Send(next);
+    });
+}
+
+bool ModuleExchange::Reopened()
+{
+    // The port a failure closed is opened again for what the job still asks.
+    try {
+        if (!m_channel)
+            MakeChannel();
+        else if (!m_channel->PortIsOpen())
+            m_channel->PortOpen(true);
+    } catch (...) {
+        return false;
+    }
+    return m_channel && m_channel->PortIsOpen();
+}
+
 bool ModuleExchange::StartTest(ManualOutputValue manualOutput)
 {
     if (m_job == Job::Test)
@@ -498,6 +587,7 @@ void ModuleExchange::Ricezione(const QByteArray& bbyte, int16_t dimensione)
         } else
             Fail({Job::Probe, Kind::RejectedReply});
         break;
+    case Job::LoopCheck: JobReply(bbyte, dimensione); break;
     case Job::None: break;
     }
 }
@@ -509,6 +599,10 @@ void ModuleExchange::Errore(int32_t TipoErrore, const QString& str)
                             TipoErrore, str);
     if (m_channel)
         outcome.fault = m_channel->Fault();
+    if (m_lineJob) {
+        JobFailed(outcome);
+        return;
+    }
     Fail(outcome);
 }
 
@@ -536,6 +630,7 @@ void ModuleExchange::Write(int16_t reg, uint16_t value)
 void ModuleExchange::Reset()
 {
     m_job = Job::None;
+    m_lineJob = nullptr;
     if (m_channel) {
         m_channel->setTimeout(m_answerTimeout);
         m_channel->setFastReplies(m_fastReplies);

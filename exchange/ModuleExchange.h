@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/ExchangeOutcome.h"
+#include "exchange/LineJob.h"
 #include "exchange/TestReading.h"
 #include "link/ModbusMaster.h"
 #include "model/RegisterMap.h"
@@ -16,6 +17,7 @@
 
 class ComByte;
 class CommControl;
+class LineJob;
 
 // Download, upload and test mode of one module: chains of single Modbus requests
 // over a serial channel, each accepted reply sending the next request. It knows
@@ -73,6 +75,12 @@ public:
     // Reads register 0 once, waiting answerTimeout for the answer and ending it as
     // soon as it is complete: whether a module answers. Quiet: nothing is logged.
     bool Probe(int32_t answerTimeout);
+
+    // Runs a job of its own steps (the loop check): each request it asks for is
+    // sent, each reply checked against it and handed to the job as register
+    // values, each failure handed to it too; ended() carries its outcome. The job
+    // must outlive its run. False when it has already ended or was refused.
+    bool Run(LineJob& job);
 
     bool StartTest(ManualOutputValue manualOutput);
     // Switches a manual output off, then ends test mode at the next reply.
@@ -135,6 +143,13 @@ private:
     void CheckDipSwitches(const QByteArray& bbyte, int16_t dimensione);
     void PollTestValues();
     void TestReply(const QByteArray& bbyte, int16_t dimensione);
+    // A job's request sent, or the job ended at its request.
+    void Send(const LineRequest& request);
+    void JobReply(const QByteArray& bbyte, int16_t dimensione);
+    // A job's request failed: the job says what follows, after the failing
+    // event has returned, so the job is never asked from inside its own send.
+    void JobFailed(const ExchangeOutcome& failure);
+    bool Reopened();
     void WriteCommand(uint16_t word);
     void Read(int16_t first, int16_t count);
     void Write(int16_t reg, uint16_t value);
@@ -152,6 +167,11 @@ private:
     bool m_fastReplies = false;
     Job m_job = Job::None;
     bool m_busy = false;
+    // The job of Run() and its request in flight.
+    LineJob* m_lineJob = nullptr;
+    LineRequest m_request;
+    // Counts the jobs run, so that a failure queued for one never reaches the next.
+    int m_run = 0;
 
     int m_downloadStep = 0;
     int m_uploadStep = 0;

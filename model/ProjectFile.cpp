@@ -35,6 +35,21 @@ QList<Entry> Entries(const ModuleConfiguration& configuration,
     return entries;
 }
 
+QList<ConfigurationComparison::Difference> Differences(const ModuleConfiguration& first,
+                                                       const ModuleConfiguration& second,
+                                                       const ChoiceTables::TextLookup& text)
+{
+    const QList<Entry> ours = Entries(first, text);
+    const QList<Entry> theirs = Entries(second, text);
+    QList<ConfigurationComparison::Difference> differences;
+    // Set against each other as the editor shows them: a box the input type
+    // leaves unused may save another code behind the same text.
+    for (qsizetype i = 0; i < ours.size(); ++i)
+        if (ours[i].shown != theirs[i].shown)
+            differences.append({ours[i].key, ours[i].shown, theirs[i].shown});
+    return differences;
+}
+
 QString ReadsBack(const QString& value)
 {
     // The file's own rules, applied by writing the value and reading it back.

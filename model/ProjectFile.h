@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ChoiceTables.h"
+#include "model/ConfigurationComparison.h"
 #include "model/ModuleConfiguration.h"
 
 #include <QList>
@@ -23,6 +24,13 @@ struct Entry {
 // Every key in the file's order.
 QList<Entry> Entries(const ModuleConfiguration& configuration,
                      const ChoiceTables::TextLookup& text);
+
+// Two projects key by key, in the file's order: each key whose value differs,
+// both values as the editor shows them (the first project's in `project`, the
+// second's in `module`). Compare them as opened: Read() has run the editor's rules.
+QList<ConfigurationComparison::Difference> Differences(const ModuleConfiguration& first,
+                                                       const ModuleConfiguration& second,
+                                                       const ChoiceTables::TextLookup& text);
 
 // The text a project file gives back for a value saved in it: on one line,
 // without blanks at either end or a pair of enclosing quotation marks, and cut

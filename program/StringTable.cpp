@@ -190,6 +190,10 @@ const Row rows[] = {
       "&Configuration de l'imprimante..."}},
     {106, {"S&tampa", "&Print", "D&rucken", "&Imprimer..."}},
     {107, {"&Esci", "&Exit", "&Beenden", "&Quitter"}},
+    // Not among the module's original texts: File > Compare with project.
+    {108,
+     {"Confronta con &progetto...", "Co&mpare with project...", "Mit Projekt &vergleichen...",
+      "Co&mparer avec un projet..."}},
     // Not among the module's original texts: what Tools > Compare with module
     // finds, and one line a difference (key, project's value, module's value).
     {120,
@@ -203,6 +207,17 @@ const Row rows[] = {
     {122,
      {"%1: progetto %2, modulo %3", "%1: project %2, module %3", "%1: Projekt %2, Modul %3",
       "%1\u00a0: projet %2, module %3"}},
+    // File > Compare with project: the project in the editor set against a file
+    // (%1), and one line a difference (caption, this project's value, the file's).
+    {123,
+     {"Il progetto è uguale a %1.", "The project is the same as %1.",
+      "Das Projekt stimmt mit %1 überein.", "Le projet est identique à %1."}},
+    {124,
+     {"Il progetto è diverso da %1:", "The project differs from %1:",
+      "Das Projekt weicht von %1 ab:", "Le projet diffère de %1\u00a0:"}},
+    {125,
+     {"%1: questo progetto %2, file %3", "%1: this project %2, file %3",
+      "%1: dieses Projekt %2, Datei %3", "%1\u00a0: ce projet %2, fichier %3"}},
     {200, {"&Opzioni", "&Options", "&Optionen", "&Options"}},
     {201, {"&Impostazioni...", "&Settings...", "&Einstellungen...", "&Réglages..."}},
     {202, {"Visualizza Logger", "Show Logger", "Protokoll anzeigen", "Afficher le journal"}},
@@ -599,6 +614,40 @@ const Row rows[] = {
       "erneut versuchen.",
       "Un autre travail utilise la ligne vers le module\u00a0: attendre qu'il se termine, "
       "puis réessayer."}},
+    // The loop check: the question before the output is forced, each step's
+    // question (%1 the step, %2 the steps, %3 the value forced or the relay's
+    // state), the relay's states, a point limited (%1 as given, %2 the value
+    // forced).
+    {4400,
+     {"La verifica del loop forza l'uscita del modulo su ogni punto e, se richiesto, commuta il "
+      "relè: ciò che il loop comanda li seguirà. Continuare?",
+      "The loop check forces the module's output to each point and, if asked, switches its "
+      "relay: whatever the loop drives will follow. Go on?",
+      "Die Schleifenprüfung zwingt den Ausgang des Moduls auf jeden Punkt und schaltet auf "
+      "Wunsch das Relais: was die Schleife steuert, folgt. Fortfahren?",
+      "Le contrôle de boucle force la sortie du module à chaque point et, si demandé, commute "
+      "le relais\u00a0: ce que la boucle commande suivra. Continuer\u00a0?"}},
+    {4401,
+     {"Passo %1 di %2: uscita %3. Che cosa indica lo strumento ricevente? (ok, la lettura, "
+      "fail)",
+      "Step %1 of %2: output %3. What does the receiving instrument show? (ok, the reading, "
+      "fail)",
+      "Schritt %1 von %2: Ausgang %3. Was zeigt das empfangende Gerät? (ok, der Messwert, "
+      "fail)",
+      "Étape %1 sur %2\u00a0: sortie %3. Qu'indique l'instrument récepteur\u00a0? (ok, la "
+      "lecture, fail)"}},
+    {4402,
+     {"Passo %1 di %2: relè %3. Il lato ricevente lo vede? (ok, fail)",
+      "Step %1 of %2: relay %3. Does the receiving side see it? (ok, fail)",
+      "Schritt %1 von %2: Relais %3. Sieht die Empfangsseite es? (ok, fail)",
+      "Étape %1 sur %2\u00a0: relais %3. Le côté récepteur le voit-il\u00a0? (ok, fail)"}},
+    {4403, {"attivo", "on", "ein", "activé"}},
+    {4404, {"disattivo", "off", "aus", "désactivé"}},
+    {4405,
+     {"%1 limitato a %2, il campo dell'uscita manuale.",
+      "%1 limited to %2, the manual output's range.",
+      "%1 auf %2 begrenzt, den Bereich des manuellen Ausgangs.",
+      "%1 limité à %2, la plage de la sortie manuelle."}},
 };
 
 } // namespace

@@ -61,6 +61,8 @@ private slots:
     void saveFinishesTheEditFirst();
     void fileFromAnotherLocale_data();
     void fileFromAnotherLocale();
+    void compareWithProject_data();
+    void compareWithProject();
 };
 
 void tst_Project::newProjectFile()
@@ -706,3 +708,66 @@ void tst_Project::fileFromAnotherLocale()
 
 QTEST_MAIN(tst_Project)
 #include "tst_project.moc"
+
+void tst_Project::compareWithProject_data()
+{
+    QTest::addColumn<QList<QByteArrayList>>("changes"); // of the new project, for the file
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<int>("first");              // the message's first line
+    QTest::addColumn<QStringList>("differences"); // the lines after it, in order
+
+    QTest::newRow("the same") << QList<QByteArrayList>{} << QMessageBox::Information << 123
+                              << QStringList{};
+    QTest::newRow("two fields")
+        << QList<QByteArrayList>{{"MassimoIN=20.000", "MassimoIN=15.000"},
+                                 {"RientroAllarme=0", "RientroAllarme=2"}}
+        << QMessageBox::Warning << 124
+        << QStringList{"Max Input: this project 20.000 V, file 15.000 V",
+                       "Delay OFF: this project 0 sec, file 2 sec"};
+    // Each side's value with its own unit: the input type sets it.
+    QTest::newRow("another input type")
+        << QList<QByteArrayList>{{"TipoIngresso=0", "TipoIngresso=4"},
+                                 {"MinimoIN=-20.000", "MinimoIN=0.0"},
+                                 {"MassimoIN=20.000", "MassimoIN=100.0"}}
+        << QMessageBox::Warning << 124
+        << QStringList{"Input type: this project Volt, file Pt100",
+                       "Min Input: this project -20.000 V, file 0.0 \u00b0C",
+                       "Max Input: this project 20.000 V, file 100.0 \u00b0C",
+                       "Alarm ON value: this project 0.000 V, file 0.0 \u00b0C",
+                       "Alarm OFF value: this project 0.000 V, file 0.0 \u00b0C"};
+    QTest::newRow("a file that does not open")
+        << QList<QByteArrayList>{{"TipoIngresso=0", "TipoIngresso=volt"}} << QMessageBox::Warning
+        << 53 << QStringList{};
+}
+
+// File > Compare with project: the chosen file opened as Open opens it and set
+// against the editor's project, which stays as it was.
+void tst_Project::compareWithProject()
+{
+    QFETCH(QList<QByteArrayList>, changes);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(int, first);
+    QFETCH(QStringList, differences);
+    ProgramFixture program;
+    frmMain* window = program.start();
+    const QString path = QDir(program.home()).filePath("other.tnx");
+    QByteArray content = NewProjectFile;
+    for (const QByteArrayList& change : changes)
+        content.replace(change[0], change[1]);
+    QVERIFY(FileBytes::Write(path, content));
+    const ModuleConfiguration before = program.document().Edited();
+
+    ScriptedDialogs dialogs;
+    dialogs.answerPath(path);
+    window->MenuItem(QStringLiteral("mnuFileConfronta"))->trigger();
+    QCOMPARE(dialogs.requests().size(), 2);
+    QCOMPARE(dialogs.requests().last().icon, icon);
+    const QStringList lines = dialogs.messages().last().split(QStringLiteral("\r\n"));
+    const QString name = QDir::toNativeSeparators(path);
+    if (first == 53)
+        QCOMPARE(lines, (QStringList{program.texts().LocalText(53), name, "TipoIngresso=volt"}));
+    else
+        QCOMPARE(lines, QStringList{program.texts().LocalText(first).arg(name)} + differences);
+    QVERIFY(program.document().Edited() == before);
+    QVERIFY(!program.document().IsProjectModified());
+}

@@ -31,7 +31,7 @@ expect() {
 }
 lines() { printf '%s\n' "$@"; }
 
-expect "$(lines --help --version batch download monitor ports printers report show transfer upload verify)" ''
+expect "$(lines --help --version batch diff download loopcheck monitor ports printers report show transfer upload verify)" ''
 expect "$(lines upload)" up
 expect "$(lines --help --version)" --
 expect "$(lines --description --fast --help --language --out --port --verbose)" download --
@@ -50,6 +50,9 @@ expect '' download --port 5 --j
 expect '' report plant.tnx --j
 expect "$(lines --record)" batch plant.tnx --port 5 --rec
 expect "$(lines --serial-prompt)" batch plant.tnx --port 5 --se
+expect "$(lines --help --json --language --verbose)" diff a.tnx b.tnx --
+expect "$(lines --points --port --project)" loopcheck --p
+expect "$(lines --relay)" loopcheck --port 5 --re
 expect '' batch plant.tnx --operator ''
 expect "$(lines de)" show plant.tnx --language d
 expect '' download --description ''
@@ -70,6 +73,7 @@ expect "$(lines sqlite:)" batch plant.tnx --port 5 --record sq
 expect "$(lines postgresql://)" batch plant.tnx --port 5 --record post
 expect "$(lines 'line 7' results.csv)" monitor --port 5 --csv ''
 expect "$(lines 'line 7' sheet.pdf)" report plant.tnx --pdf ''
+expect "$(lines boiler.tnx 'line 7' plant.tnx)" loopcheck --port 5 --project ''
 
 # After --port: the serial devices there are now, and no files.
 devices=$(ls -d /dev/ttyS[0-9]* /dev/ttyUSB[0-9]* /dev/ttyACM[0-9]* /dev/serial/by-id/* \

@@ -133,6 +133,8 @@ private slots:
     void showAppliesTheEditorsRules();
     void showInTheLanguage_data();
     void showInTheLanguage();
+    void diffOfTwoProjects_data();
+    void diffOfTwoProjects();
     void monitorLines_data();
     void monitorLines();
     void monitorManualOutput_data();
@@ -271,6 +273,18 @@ void tst_Cli::badArguments_data()
     QTest::newRow("empty project name")
         << QStringList{"show", ""} << "show needs a project file name";
     QTest::newRow("empty port") << QStringList{"monitor", "--port", ""} << "--port needs a value";
+    QTest::newRow("diff of one project") << QStringList{"diff", "a.tnx"}
+                                         << "diff takes two project files";
+    QTest::newRow("loop check without a port") << QStringList{"loopcheck"}
+                                               << "loopcheck needs --port";
+    QTest::newRow("loop check point not a number")
+        << QStringList{"loopcheck", "--port", "5", "--points", "0,half"} << "--points: 'half'";
+    QTest::newRow("loop check held and confirmed")
+        << QStringList{"loopcheck", "--port", "5", "--hold", "1", "--confirm"}
+        << "either --hold or --confirm";
+    QTest::newRow("loop check negative tolerance")
+        << QStringList{"loopcheck", "--port", "5", "--tolerance", "-0.1"}
+        << "--tolerance needs a number from 0";
     QTest::newRow("--fast belongs to the device commands")
         << QStringList{"show", "a.tnx", "--fast"} << "Unknown option 'fast'";
     QTest::newRow("report without --pdf") << QStringList{"report", "a.tnx"} << "report needs --pdf";
@@ -927,6 +941,65 @@ void tst_Cli::showInTheLanguage()
     QVERIFY(lines.contains("TipoAllarme2=" + text(1143, language)));
     // The settings are read, never written.
     QCOMPARE(readFile("Tarnix2.ini"), settings);
+}
+
+void tst_Cli::diffOfTwoProjects_data()
+{
+    QTest::addColumn<QList<QByteArrayList>>("changes"); // of the first project, for the second
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("out"); // the lines, or the JSON object's text
+
+    QTest::newRow("equal") << QList<QByteArrayList>{} << false << 0 << QStringList{};
+    // A list's entry as the editor shows it; a number as the editor writes it.
+    QTest::newRow("three fields")
+        << QList<QByteArrayList>{{"linea 1", "linea 2"},
+                                 {"MassimoIN=250.0", "MassimoIN=300"},
+                                 {"TipoAllarme1=0", "TipoAllarme1=1"}}
+        << false << 7
+        << QStringList{"Descrizione: A linea 1, B linea 2", "MassimoIN: A 250.0, B 300.0",
+                       "TipoAllarme1: A " + EnglishText(1141) + ", B " + EnglishText(1140)};
+    QTest::newRow("does not open") << QList<QByteArrayList>{{"TipoIngresso=4", "TipoIngresso=x"}}
+                                   << false << 6 << QStringList{};
+    QTest::newRow("equal, json")
+        << QList<QByteArrayList>{} << true << 0
+        << QStringList{R"({"a":"A","b":"B","differences":[],"outcome":"equal"})"};
+    QTest::newRow("differ, json")
+        << QList<QByteArrayList>{{"MassimoIN=250.0", "MassimoIN=300"}} << true << 7
+        << QStringList{R"({"a":"A","b":"B","differences":[{"a":"250.0","b":"300.0",)"
+                       R"("key":"input_scale_end"}],"outcome":"differ"})"};
+    QTest::newRow("does not open, json")
+        << QList<QByteArrayList>{{"TipoIngresso=4", "TipoIngresso=x"}} << true << 6
+        << QStringList{R"({"a":"A","b":"B","differences":[],"outcome":"project-unreadable"})"};
+}
+
+// Two projects opened as File > Open opens them, set side by side key by key.
+void tst_Cli::diffOfTwoProjects()
+{
+    QFETCH(QList<QByteArrayList>, changes);
+    QFETCH(bool, json);
+    QFETCH(int, status);
+    QFETCH(QStringList, out);
+    const QByteArray first = configuredProject("linea 1");
+    QByteArray second = first;
+    for (const QByteArrayList& change : changes)
+        second.replace(change[0], change[1]);
+    writeFile("a.tnx", first);
+    writeFile("b.tnx", second);
+
+    const Run result =
+        run(QStringList{"diff", path("a.tnx"), path("b.tnx")} + (json ? QStringList{"--json"}
+                                                                       : QStringList{}));
+    QCOMPARE(result.status, status);
+    QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.replaceInStrings(path("a.tnx"), "A").replaceInStrings(path("b.tnx"), "B");
+    QCOMPARE(lines, out);
+    if (status == 6)
+        QVERIFY2(result.err.startsWith(path("b.tnx") + ": " + EnglishText(53) +
+                                       "\nTipoIngresso=x"),
+                 qPrintable(result.err));
+    else
+        QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
 }
 
 void tst_Cli::monitorLines_data()

@@ -6,7 +6,6 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTimer>
 
 bool CliRunner::prepare()
@@ -84,10 +83,5 @@ void CliRunner::writeFile(const QString& name, const QByteArray& bytes) const
 
 QStringList CliRunner::writesReceived(VirtualModule& module)
 {
-    QStringList writes;
-    static const QRegularExpression write(QStringLiteral("^<- (01 06 .*)$"),
-                                          QRegularExpression::MultilineOption);
-    for (auto it = write.globalMatch(module.standardError()); it.hasNext();)
-        writes << it.next().captured(1);
-    return writes;
+    return module.writesReceived();
 }

@@ -5,6 +5,7 @@
 #include "utility/Ini.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 
 namespace {
 QString program()
@@ -94,4 +95,14 @@ PortTable::PortMap VirtualModule::PortMapOf(const QString& settingsFile)
         settings.setSezione(QStringLiteral("PORTS"));
         return settings.LeggiChiave(QStringLiteral("COM%1").arg(port));
     };
+}
+
+QStringList VirtualModule::writesReceived()
+{
+    QStringList writes;
+    static const QRegularExpression write(QStringLiteral("^<- (01 06 .*)$"),
+                                          QRegularExpression::MultilineOption);
+    for (auto it = write.globalMatch(standardError()); it.hasNext();)
+        writes << it.next().captured(1);
+    return writes;
 }

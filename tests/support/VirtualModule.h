@@ -45,6 +45,9 @@ public:
     // the call: every request the module answered is there (wait with QTRY_* for
     // a line the module writes later).
     QString standardError();
+    // The writes (function 6) the module has received so far, as its trace
+    // shows them ("01 06 00 01 00 00 ...").
+    QStringList writesReceived();
 
     // Maps the port number to this module in the [PORTS] section of the settings
     // file, as a technician would.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/ConfigurationComparison.h"
+#include "model/ModuleConfiguration.h"
+#include "program/OutcomeMessage.h"
+
+#include <QString>
+
+class QWidget;
+
+// What a comparison found, in a message: a line saying that the two sides are
+// the same, or one saying that they differ and then each difference as the
+// editor shows the field, by its caption, each value with the unit beside its
+// box. A value the editor cannot hold is marked.
+namespace DifferenceMessage {
+
+struct Texts {
+    QString same;
+    QString different;
+    // %1 the caption, %2 the first side's value, %3 the second's.
+    QString line;
+};
+
+// first and second: the configurations whose input type and output mode give
+// each side's units.
+void Show(QWidget* window, const QList<ConfigurationComparison::Difference>& differences,
+          const ModuleConfiguration& first, const ModuleConfiguration& second,
+          const Texts& texts, const OutcomeMessage::TextLookup& text);
+
+} // namespace DifferenceMessage
