@@ -39,10 +39,7 @@ bool frmMain::AskBeforeReplacing()
     if (answer != QMessageBox::Yes)
         return false;
     // The project is replaced only once it is safely saved.
-    const SaveOutcome outcome = Save();
-    if (outcome == SaveOutcome::Failed)
-        DialogSeam::message(this, QMessageBox::Warning, productTitle(), m_texts.LocalText(60));
-    return outcome == SaveOutcome::Saved;
+    return Save() == SaveOutcome::Saved;
 }
 
 void frmMain::New()
@@ -131,7 +128,7 @@ frmMain::SaveOutcome frmMain::Save()
     const QString current = m_document.GetCurrentProjectPath();
     if (current.compare(m_settings.UntitledPath(), Qt::CaseInsensitive) == 0)
         return SaveWithDialog(current);
-    return SaveProject(current) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return SaveShown(current);
 }
 
 frmMain::SaveOutcome frmMain::SaveAs()
@@ -157,7 +154,22 @@ frmMain::SaveOutcome frmMain::SaveWithDialog(const QString& presetName)
         DialogSeam::message(this, QMessageBox::NoIcon, productTitle(), m_texts.LocalText(81),
                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return SaveOutcome::Cancelled;
-    return SaveProject(path) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return SaveShown(path);
+}
+
+frmMain::SaveOutcome frmMain::SaveShown(const QString& path)
+{
+    const ProjectFile::Saving saving = SaveProject(path);
+    if (saving)
+        return SaveOutcome::Saved;
+    // Whoever pressed Save must not believe the work is saved: the title keeps
+    // its mark and the message says where and why.
+    QStringList lines{m_texts.LocalText(60), QDir::toNativeSeparators(path)};
+    if (!saving.reason.isEmpty())
+        lines.append(saving.reason);
+    DialogSeam::message(this, QMessageBox::Warning, productTitle(),
+                        lines.join(QStringLiteral("\r\n")));
+    return SaveOutcome::Failed;
 }
 
 bool frmMain::OpenProject(const QString& path, QString* refused)
@@ -188,18 +200,21 @@ bool frmMain::OpenProject(const QString& path, QString* refused)
     return true;
 }
 
-bool frmMain::SaveProject(const QString& path)
+ProjectFile::Saving frmMain::SaveProject(const QString& path)
 {
-    if (!m_current || !ProjectFile::Write(m_document.Edited(), path)) {
-        m_log.LogText(m_texts.LocalText(60));
-        return false;
+    ProjectFile::Saving saving =
+        m_current ? ProjectFile::Write(m_document.Edited(), path) : ProjectFile::Saving{};
+    if (!saving) {
+        m_log.LogText(m_texts.LocalText(60) + QLatin1Char(' ') + QDir::toNativeSeparators(path) +
+                      QStringLiteral(": ") + saving.reason);
+        return saving;
     }
     m_log.LogText(m_texts.LocalText(52));
     SetCurrentProjectPath(path);
     m_document.MarkSaved();
     m_settings.Recent().Add(path);
     ShowRecentProjects();
-    return true;
+    return saving;
 }
 
 bool frmMain::EditFinished() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ProgramHost.h"
+#include "model/ProjectFile.h"
 
 #include <QHash>
 #include <QIcon>
@@ -90,9 +91,9 @@ public:
     void CompareWithProject();
     // Outcomes go to the log; true when the project was opened or saved.
     // A file refused for a key that no field takes names it in `refused`, as
-    // "key=value", when given.
+    // "key=value", when given. A save that fails says the system's reason.
     bool OpenProject(const QString& path, QString* refused = nullptr);
-    bool SaveProject(const QString& path);
+    ProjectFile::Saving SaveProject(const QString& path);
     static bool ProjectFileExists(const QString& path);
 
 public slots:
@@ -118,6 +119,8 @@ private:
     // box that refuses its text stops the command.
     bool EditFinished() const;
     SaveOutcome SaveWithDialog(const QString& presetName);
+    // A save of a command: a failure is shown, with the path and the reason.
+    SaveOutcome SaveShown(const QString& path);
     void BuildMenus();
     void BuildRecentMenu();
     void ShowRecentProjects();

@@ -90,9 +90,11 @@ int CliProgram::Download(CliContext& context)
                              .arg(IniProfile::MaxReadLength));
     }
     // Saved only now that the whole configuration has been read.
-    if (!ProjectFile::Write(read, m_options.projectFile)) {
+    if (const ProjectFile::Saving saving = ProjectFile::Write(read, m_options.projectFile);
+        !saving) {
         context.Log(context.Text(SaveFailedText));
-        Console::ErrFile(m_options.projectFile, context.Text(SaveFailedText));
+        Console::ErrFile(m_options.projectFile,
+                         context.Text(SaveFailedText) + QLatin1Char(' ') + saving.reason);
         return ExitFileError;
     }
     context.Log(context.Text(SavedText));

@@ -507,10 +507,15 @@ void ctlR570_2::Relabel()
 void ctlR570_2::Nuovo()
 {
     m_model.New();
-    txtOUT->setText(QStringLiteral("0"));
-    lblValoreMis->clear();
+    ClearTestValues();
     lblMessConfig->hide();
     Render();
+}
+
+void ctlR570_2::ClearTestValues()
+{
+    txtOUT->setText(QStringLiteral("0"));
+    lblValoreMis->clear();
 }
 
 void ctlR570_2::ShowDipSwitches(int mask)

@@ -293,6 +293,11 @@ private:
     void ConnectTestMode();
     void SetTestMode(bool on);
     void SetManualOutput(bool on);
+    // S or Enter in the manual output box: a number is sent at the next reply,
+    // any other text gets the number message and nothing is sent.
+    void SendManualOutput();
+    // No test runs and no job holds the line: START TEST alone is enabled.
+    void ShowTestIdle();
     void ShowTestValues(int16_t measured, int16_t output);
     void ShowTestStatus(uint16_t status);
     // The manual output lamp grey.
@@ -301,6 +306,9 @@ private:
     // takes it; nothing when it cannot be coded.
     std::optional<int16_t> ManualOutputRaw();
     void ClearTestIndicators();
+    // The last measured and output values, which another configuration would
+    // read in other units, gone.
+    void ClearTestValues();
     void BlinkTestCaption();
 
     EditorHost& m_host;

@@ -54,16 +54,16 @@ void ctlR570_2::SetSession(ModuleSession* session)
     connect(exchange, &ModuleExchange::progress, pb, &QProgressBar::setValue);
     connect(exchange, &ModuleExchange::dipSwitchesRead, this, &ctlR570_2::ShowDipSwitches);
     connect(exchange, &ModuleExchange::dipQuestion, this, [this] {
+        // No is the default: one Enter pressed by habit writes nothing.
         const QMessageBox::StandardButton answer =
             DialogSeam::message(this, QMessageBox::NoIcon, Title,
                                 m_host.Text(78) + QStringLiteral("\r\n") + m_host.Text(82),
-                                QMessageBox::Yes | QMessageBox::No);
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         m_exchange->AnswerDipQuestion(answer == QMessageBox::Yes);
     });
     connect(exchange, &ModuleExchange::applySent, this, [this] {
         // The toolbar comes back as soon as the apply command is on its way.
-        btnTestON->setEnabled(true);
-        btnTestOFF->setEnabled(true);
+        ShowTestIdle();
         emit LavoroFinito();
     });
     // Test mode asked for while another job holds the line: it does not start.
@@ -107,8 +107,7 @@ void ctlR570_2::Download()
 void ctlR570_2::ApplyConfigurationBlockEnd()
 {
     // The last block is on its way: test mode may start once it has come.
-    btnTestON->setEnabled(true);
-    btnTestOFF->setEnabled(true);
+    ShowTestIdle();
     lblMessConfig->setVisible((m_model.Value().dipSwitches & RegisterMap::ConfigurationSwitches) !=
                               0);
 }
@@ -142,8 +141,10 @@ void ctlR570_2::JobEnded(const ExchangeOutcome& outcome)
 {
     using Kind = ExchangeOutcome::Kind;
     if (outcome.kind == Kind::Success) {
-        if (outcome.job == ExchangeOutcome::Job::Download)
+        if (outcome.job == ExchangeOutcome::Job::Download) {
+            ClearTestValues();
             SayValuesNotHeld();
+        }
         emit JobNotice(m_host.Text(outcome.job == ExchangeOutcome::Job::Download ? DownloadDoneText
                                                                                  : UploadDoneText));
         emit LavoroFinito();
@@ -221,13 +222,13 @@ void ctlR570_2::AbortJob()
     pb->setValue(0);
     if (IsInTestMode()) {
         ClearTestIndicators();
-        ShowManualOutputOff();
-        btnSetFault->hide();
+        // The exchange has released a forced output where the line allowed; a
+        // forced output left behind is released by the next test's first reply.
+        SetManualOutput(false);
         SetTestMode(false);
     } else {
         SetTestMode(false);
-        btnTestOFF->setEnabled(true);
-        btnTestON->setEnabled(true);
+        ShowTestIdle();
     }
     emit LavoroFinito();
 }

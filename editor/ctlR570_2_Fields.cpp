@@ -125,7 +125,7 @@ void ctlR570_2::ConnectFields()
         if (!IsInTestMode() || m_exchange->ManualOutputState() != ModuleExchange::ManualOutput::On)
             return false;
         if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
-            m_exchange->RequestOutputValue();
+            SendManualOutput();
             return true;
         }
         return FocusRules::DropsRealNumberKey(event);

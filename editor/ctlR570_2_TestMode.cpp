@@ -11,6 +11,7 @@
 #include "exchange/TestReading.h"
 #include "model/NumberFormat.h"
 #include "model/TestScale.h"
+#include "utility/VerificaTesto.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -36,7 +37,7 @@ void ctlR570_2::ConnectTestMode()
     connect(btnTestON, &QPushButton::clicked, this, &ctlR570_2::StartTest);
     connect(btnTestOFF, &QPushButton::clicked, this, &ctlR570_2::StopTest);
     connect(btnManOut, &QPushButton::clicked, this, [this] { SetManualOutput(!m_manualOutput); });
-    connect(btnSetOut, &QPushButton::clicked, this, [this] { m_exchange->RequestOutputValue(); });
+    connect(btnSetOut, &QPushButton::clicked, this, &ctlR570_2::SendManualOutput);
     connect(btnSetFault, &QPushButton::clicked, this, [this] {
         if (IsInTestMode())
             m_exchange->RequestAlarmToggle();
@@ -94,6 +95,18 @@ void ctlR570_2::SetManualOutput(bool on)
     setBackground(lblManOut, on ? Green : Grey);
     btnSetFault->setVisible(on);
     btnSetOut->setVisible(on);
+}
+
+void ctlR570_2::SendManualOutput()
+{
+    if (!VerificaTesto::Default().TextBoxIsDouble(txtOUT))
+        m_exchange->RequestOutputValue();
+}
+
+void ctlR570_2::ShowTestIdle()
+{
+    btnTestON->setEnabled(true);
+    btnTestOFF->setEnabled(false);
 }
 
 TestScale ctlR570_2::TestModeScale() const

@@ -576,6 +576,12 @@ void ModuleExchange::Ricezione(const QByteArray& bbyte, int16_t dimensione)
     }
     m_busy = false;
     m_master.LogReply(m_channel.get(), bbyte, dimensione);
+    if (m_failureAfterRelease) {
+        if (ModbusFrame::AcceptReply(bbyte, dimensione, true))
+            m_outputForced = false;
+        Fail({});
+        return;
+    }
     switch (m_job) {
     case Job::Test: TestReply(bbyte, dimensione); break;
     case Job::Upload: UploadReply(bbyte, dimensione); break;
@@ -648,13 +654,32 @@ void ModuleExchange::Reset()
     m_command = Command::None;
     m_pollStatusNext = false;
     m_releaseWriteOut = false;
+    m_failureAfterRelease.reset();
 }
 
 void ModuleExchange::Fail(ExchangeOutcome outcome)
 {
-    // An exception reply says why it was rejected (a gateway that cannot reach the module).
-    if (outcome.kind == Kind::RejectedReply)
-        outcome.number = m_replyException;
+    if (m_failureAfterRelease) {
+        // The release was answered or failed in turn: the first failure is the one told.
+        outcome = *m_failureAfterRelease;
+    } else {
+        // An exception reply says why it was rejected (a gateway that cannot reach
+        // the module).
+        if (outcome.kind == Kind::RejectedReply)
+            outcome.number = m_replyException;
+        // A value that did not code or a reply that failed its check leaves a line
+        // that works: the module is given back its output before the job ends.
+        const bool lineWorks =
+            outcome.kind == Kind::RejectedReply || outcome.kind == Kind::FieldNotCoded;
+        if (outcome.job == Job::Test && m_outputForced && lineWorks && m_channel &&
+            m_channel->PortIsOpen()) {
+            m_failureAfterRelease = outcome;
+            m_replyException = 0;
+            m_busy = true;
+            WriteCommand(RegisterMap::NormalOperation);
+            return;
+        }
+    }
     m_replyException = 0;
     if (outcome.job == Job::Test)
         outcome.outputForced = m_outputForced;

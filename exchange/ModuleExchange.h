@@ -153,7 +153,8 @@ private:
     void WriteCommand(uint16_t word);
     void Read(int16_t first, int16_t count);
     void Write(int16_t reg, uint16_t value);
-    // Ends a failed job: the port closed, the channel kept.
+    // Ends a failed job: the port closed, the channel kept. Test mode first
+    // releases a forced output when the line still carries frames.
     void Fail(ExchangeOutcome outcome);
     // Ends a complete job: the channel released once its event has returned.
     void Complete();
@@ -193,6 +194,9 @@ private:
     bool m_outputWriteOut = false;
     bool m_outputForced = false;
     bool m_releaseWriteOut = false;
+    // A test mode that failed with the output forced, over a line that still
+    // answers: its outcome, reported once the release has been answered.
+    std::optional<ExchangeOutcome> m_failureAfterRelease;
     // The exception code of the last reply when it was an exception reply.
     int32_t m_replyException = 0;
 };

@@ -3,6 +3,7 @@
 #include "model/ChoiceTables.h"
 #include "model/ConfigurationFields.h"
 #include "model/NumberFormat.h"
+#include "model/RegisterCoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,9 +72,23 @@ void ApplyInputRules(ModuleConfiguration& c, bool editedUpper)
     c.inputScaleStart = NumberFormat::Rounded(c.inputScaleStart, pattern);
     c.inputScaleEnd = NumberFormat::Rounded(c.inputScaleEnd, pattern);
 
+    // Trip and release also stay within what registers 23 and 24 hold: on the
+    // input scale types that is ±AlarmRawLimit counts of the scale, and a scale
+    // whose ends are equal holds only what 0 stands for.
     const double alarmLimit = AlarmValueLimit / divisor;
+    const auto held = [&c](double raw) {
+        return RegisterCoding::DecodeAlarm(int16_t(raw), c.inputType, c.inputScaleStart,
+                                           c.inputScaleEnd);
+    };
+    double lowestAlarm = std::max(-alarmLimit, std::min(held(-RegisterCoding::AlarmRawLimit),
+                                                        held(RegisterCoding::AlarmRawLimit)));
+    double highestAlarm = std::min(alarmLimit, std::max(held(-RegisterCoding::AlarmRawLimit),
+                                                        held(RegisterCoding::AlarmRawLimit)));
+    if (c.inputScaleStart == c.inputScaleEnd)
+        lowestAlarm = highestAlarm = held(0);
     for (double* value : {&c.alarmRelease, &c.alarmTrip})
-        *value = NumberFormat::Rounded(std::clamp(*value, -alarmLimit, alarmLimit), pattern);
+        *value = NumberFormat::Rounded(std::min(std::max(*value, lowestAlarm), highestAlarm),
+                                       pattern);
     c.releaseDelay = std::clamp<int64_t>(c.releaseDelay, 0, MaxDelay);
     c.tripDelay = std::clamp<int64_t>(c.tripDelay, 0, MaxDelay);
 }

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace ProjectFile {
 
 namespace {
@@ -60,18 +62,26 @@ QString ReadsBack(const QString& value)
     return IniProfile::readValue(file, section, key).value_or(QString());
 }
 
-bool Write(const ModuleConfiguration& configuration, const QString& path)
+Saving Write(const ModuleConfiguration& configuration, const QString& path)
 {
     const QFileInfo target(path);
-    if (target.isDir() || !target.dir().exists() || isReadOnly(path))
-        return false;
+    if (target.isDir())
+        return {false, qt_error_string(EISDIR)};
+    if (!target.dir().exists())
+        return {false, qt_error_string(ENOENT)};
+    if (isReadOnly(path))
+        return {false, qt_error_string(EACCES)};
     QList<Ini::Key> keys;
     for (const ConfigurationFields::Field& field : ConfigurationFields::All())
         if (field.InProjectFile())
             keys.append({field.section, field.key, field.text(configuration)});
     Ini ini;
     ini.setFile(path);
-    return ini.WriteKeys(keys) != 0;
+    // The file's replacement leaves errno saying why it failed.
+    errno = 0;
+    if (ini.WriteKeys(keys) == 0)
+        return {false, qt_error_string(errno != 0 ? errno : EIO)};
+    return {true, QString()};
 }
 
 Reading Read(const QString& path, const ModuleConfiguration& base)

@@ -38,10 +38,18 @@ QList<ConfigurationComparison::Difference> Differences(const ModuleConfiguration
 // reopens.
 QString ReadsBack(const QString& value);
 
-// Writes every key in one replacement of the file; false when it cannot be
-// written (a folder, a missing folder, a read-only file), the file then as it was.
-// An existing file keeps its other sections and keys.
-bool Write(const ModuleConfiguration& configuration, const QString& path);
+// A save's outcome: false when the file could not be written, with the
+// system's reason ("Permission denied") in the system's language.
+struct Saving {
+    bool saved = false;
+    QString reason;
+    explicit operator bool() const { return saved; }
+};
+
+// Writes every key in one replacement of the file; fails when it cannot be
+// written (a folder, a missing folder, a read-only file or folder), the file then
+// as it was. An existing file keeps its other sections and keys.
+Saving Write(const ModuleConfiguration& configuration, const QString& path);
 
 // A project read over a configuration: what the file does not hold (the module's
 // own values) keeps the base's value, and the editing rules have run, as opening

@@ -3,6 +3,8 @@
 #include "exchange/LinkFaultText.h"
 #include "model/ConfigurationFields.h"
 
+#include <QHash>
+
 namespace {
 
 // Texts of the string table beyond the module's original ones.
@@ -25,6 +27,14 @@ QString lines(const QString& first, const QString& second)
 
 QString OutcomeMessage::Caption(const QString& key, const TextLookup& text)
 {
+    // The editor shows the input's and the output's scale under one caption
+    // each, told apart by their frames; a message names the section.
+    static const QHash<QString, int> bySection{{QStringLiteral("MinimoIN"), 4361},
+                                               {QStringLiteral("MassimoIN"), 4362},
+                                               {QStringLiteral("IS_OUT"), 4363},
+                                               {QStringLiteral("FS_OUT"), 4364}};
+    if (const int qualified = bySection.value(key))
+        return text(qualified);
     const ConfigurationFields::Field* field = ConfigurationFields::Find(key);
     if (!field || !field->caption)
         return key;

@@ -614,6 +614,18 @@ const Row rows[] = {
       "erneut versuchen.",
       "Un autre travail utilise la ligne vers le module\u00a0: attendre qu'il se termine, "
       "puis réessayer."}},
+    // The scale's ends in a message, where the editor's captions alone would name
+    // the input's and the output's alike.
+    {4361,
+     {"Inizio scala ingresso", "Input scale start", "Skalenanfang Eingang",
+      "Début d'échelle d'entrée"}},
+    {4362,
+     {"Fondo scala ingresso", "Input scale end", "Skalenende Eingang", "Fin d'échelle d'entrée"}},
+    {4363,
+     {"Inizio scala uscita", "Output scale start", "Skalenanfang Ausgang",
+      "Début d'échelle de sortie"}},
+    {4364,
+     {"Fondo scala uscita", "Output scale end", "Skalenende Ausgang", "Fin d'échelle de sortie"}},
     // The loop check: the question before the output is forced, each step's
     // question (%1 the step, %2 the steps, %3 the value forced or the relay's
     // state), the relay's states, a point limited (%1 as given, %2 the value

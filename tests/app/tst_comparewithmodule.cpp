@@ -26,7 +26,8 @@ void tst_CompareWithModule::compare_data()
 {
     QTest::addColumn<QStringList>("module"); // the module compared with
     QTest::addColumn<int>("text");           // the message's first line, 0: the line's failure
-    // The editor's caption (its text's number), project's value, module's value,
+    // The caption (its text's number: a scale end named by its section), the
+    // project's value, the module's value,
     // and "outside" for a module value outside the editor's limits.
     QTest::addColumn<QList<QStringList>>("differences");
     QTest::addColumn<QMessageBox::Icon>("icon");
@@ -35,13 +36,13 @@ void tst_CompareWithModule::compare_data()
                               << QMessageBox::Information;
     QTest::newRow("two registers differ")
         << QStringList{"--register", "14=1100", "--register", "25=0x0503"} << 121
-        << QList<QStringList>{{"1106", "100.0 °C", "110.0 °C"},
+        << QList<QStringList>{{"4362", "100.0 °C", "110.0 °C"},
                               {"1128", "2 " + EnglishText(1161), "3 " + EnglishText(1161)}}
         << QMessageBox::Warning;
     // A module value the editor cannot hold is marked as such.
     QTest::newRow("scale end beyond the mode's limit")
         << QStringList{"--register", "16=8480"} << 121
-        << QList<QStringList>{{"1124", "10.000 V", "10.600 V", "outside"}} << QMessageBox::Warning;
+        << QList<QStringList>{{"4364", "10.000 V", "10.600 V", "outside"}} << QMessageBox::Warning;
     // Its pty gone: the port does not open.
     QTest::newRow("no module") << QStringList{"gone"} << 0 << QList<QStringList>{}
                                << QMessageBox::Critical;

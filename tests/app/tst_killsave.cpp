@@ -34,7 +34,7 @@ int saveChild(const QString& kind, const QString& folder, const QString& project
             program.Editor()
                 ->findChild<QLineEdit*>("txtDescrizione")
                 ->setText(newContent ? QStringLiteral("new content") : QStringLiteral("old"));
-            return program.Window()->SaveProject(project);
+            return bool(program.Window()->SaveProject(project));
         }
         program.Settings().SetWorkDir(newContent ? QStringLiteral("/srv/new/projects")
                                                  : QStringLiteral("/old"));

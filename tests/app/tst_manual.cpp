@@ -48,10 +48,11 @@ QString sourcePage(const QString& code, const QString& page)
 // The string table's texts that the program shows as messages: everything but
 // the menus, captions and tooltips (below 50, 100-1999, 2100-2103, the trend
 // window's 3000-3999), the labels
-// printed on the report, the log window's title and the untitled project's file name.
+// printed on the report, the log window's title, the untitled project's file name
+// and the scale ends' names that messages quote.
 QSet<int> messageIds()
 {
-    static const QSet<int> labels{54, 66, 67, 68, 69, 71, 72, 77, 80, 83};
+    static const QSet<int> labels{54, 66, 67, 68, 69, 71, 72, 77, 80, 83, 4361, 4362, 4363, 4364};
     QSet<int> ids;
     for (int id = 0; id < StringTable::BlockSize; ++id) {
         QString text;

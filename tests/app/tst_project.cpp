@@ -5,6 +5,7 @@
 #include "program/ProjectDocument.h"
 #include "support/FileBytes.h"
 #include "support/NewProjectFile.h"
+#include "support/OrdinaryUser.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgramLog.h"
 #include "support/ScriptedDialogs.h"
@@ -37,6 +38,8 @@ private slots:
     void saveOverKeepsOtherSections();
     void saveFailures_data();
     void saveFailures();
+    void saveFailureIsShown_data();
+    void saveFailureIsShown();
     void newCommand_data();
     void newCommand();
     void saveCommandFlow();
@@ -116,6 +119,49 @@ void tst_Project::saveFailures()
         QCOMPARE(FileBytes::Read(path), before);
     QCOMPARE(QDir(program.home()).entryList(QDir::Files | QDir::Hidden).filter(".p.tnx"),
              QStringList{});
+}
+
+void tst_Project::saveFailureIsShown_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("save as, into a read-only folder") << "mnuFileSalvaNome";
+    QTest::newRow("save, of a read-only file") << "mnuFileSalva";
+}
+
+void tst_Project::saveFailureIsShown()
+{
+    QFETCH(QString, command);
+    // Root writes into any folder: the window runs as an ordinary user.
+    QVERIFY(OrdinaryUser::Run([&] {
+        ScriptedDialogs dialogs;
+        ProgramFixture program;
+        frmMain* window = program.start();
+        const QString folder = QDir(program.home()).filePath("shared");
+        const QString path = folder + "/plant.tnx";
+        if (!QDir().mkpath(folder) || !FileBytes::Write(path, NewProjectFile) ||
+            !window->OpenFile(path))
+            return false;
+        if (command == "mnuFileSalva")
+            makeReadOnly(path);
+        else
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString target = command == "mnuFileSalva" ? path : folder + "/copy.tnx";
+        window->CurrentEditor()->findChild<QLineEdit*>("txtDescrizione")->setText("unsaved");
+        dialogs.answerPath(target);
+        window->MenuItem(command)->trigger();
+        const QString expected =
+            "Unable to save the file!\r\n" + target + "\r\n" + qt_error_string(EACCES);
+        const bool shown = dialogs.messages() == QStringList{expected} &&
+                           dialogs.requests().last().icon == QMessageBox::Warning;
+        if (!shown)
+            qWarning() << dialogs.messages() << "instead of" << expected;
+        const bool kept = window->windowTitle().endsWith(" *") &&
+                          program.document().IsProjectModified() &&
+                          window->StatusPath() == path && FileBytes::Read(path) == NewProjectFile;
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        return shown && kept && !QFile::exists(folder + "/copy.tnx");
+    }));
 }
 
 void tst_Project::newCommand_data()
@@ -617,7 +663,8 @@ void tst_Project::unsavedWorkIsKept()
 
     const bool goesOn = save == "good";
     if (save == "readonly")
-        QVERIFY(dialogs.messages().contains("Unable to save the file!"));
+        QVERIFY(dialogs.messages().contains("Unable to save the file!\r\n" + target +
+                                            "\r\n" + qt_error_string(EACCES)));
     if (command == "close") {
         QCOMPARE(closed, goesOn);
         QCOMPARE(program.settingsExist(), goesOn);

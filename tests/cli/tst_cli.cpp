@@ -670,7 +670,7 @@ void tst_Cli::valuesTheEditorCannotHold()
         text.chop(text.endsWith(':') ? 1 : 0);
         return text.trimmed();
     };
-    const QString scaleEnd = EnglishText(4353).arg(caption(1124), "10.600", "10.500");
+    const QString scaleEnd = EnglishText(4353).arg(EnglishText(4364), "10.600", "10.500");
     QVERIFY2(download.err.contains(scaleEnd), qPrintable(download.err));
     QVERIFY2(download.err.contains(caption(1110) + ": the module holds 255,"),
              qPrintable(download.err));

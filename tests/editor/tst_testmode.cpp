@@ -52,7 +52,9 @@ private slots:
     void manualOutput();
     void failures_data();
     void failures();
+    void outputValueThatIsNotANumber_data();
     void outputValueThatIsNotANumber();
+    void failedTestLeavesNoState();
     void closingInTestMode_data();
     void closingInTestMode();
 };
@@ -129,6 +131,13 @@ void tst_TestMode::startAndStop()
     QCOMPARE(editor->findChild<QGroupBox*>("gbTest")->palette().color(QPalette::WindowText),
              QColor(0, 0, 0));
     QCOMPARE(editor->Exchange()->ManualOutputState(), ModuleExchange::ManualOutput::Off);
+
+    // A download brings another input type: the last values are gone, not
+    // shown again in the new unit.
+    QVERIFY(bench.startModule(VoltModule));
+    QVERIFY(download(bench));
+    QCOMPARE(editor->findChild<QLabel*>("lblValoreMis")->text(), QString());
+    QCOMPARE(editor->findChild<QLineEdit*>("txtOUT")->text(), QStringLiteral("0"));
 }
 
 void tst_TestMode::values_data()
@@ -319,26 +328,76 @@ void tst_TestMode::failures()
     QVERIFY(bench.program.window()->MenuItem(QStringLiteral("mnuDownload"))->isEnabled());
 }
 
+void tst_TestMode::outputValueThatIsNotANumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("letters, S") << "abc" << false;
+    QTest::newRow("two marks, Enter") << "1.000,5" << true;
+    QTest::newRow("two commas, S") << "2,,5" << false;
+}
+
 void tst_TestMode::outputValueThatIsNotANumber()
 {
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
     ModuleBench bench;
-    QVERIFY(bench.start({"--measured", "1000"}));
+    QVERIFY(bench.start(VoltModule + QStringList{"--measured", "1000"}));
     ctlR570_2* editor = bench.editor;
-    QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
+    QVERIFY(download(bench));
+    auto* box = editor->findChild<QLineEdit*>("txtOUT");
     editor->findChild<QPushButton*>("btnTestON")->click();
     editor->findChild<QPushButton*>("btnManOut")->click();
     QTRY_COMPARE(bench.moduleWrites(), QStringList{"1=4000"});
+    box->setText(QStringLiteral("7,5"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("10=1770"));
+    bench.dialogs.clear();
 
-    editor->findChild<QLineEdit*>("txtOUT")->setText(QStringLiteral("abc"));
+    // A typing slip: the number message, as every box gives, and nothing sent.
+    box->setText(typed);
+    if (enter)
+        QTest::keyClick(box, Qt::Key_Return);
+    else
+        editor->findChild<QPushButton*>("btnSetOut")->click();
+    QCOMPARE(bench.dialogs.messages().size(), 1);
+    QVERIFY2(bench.dialogs.messages().first().contains("\r\n -123"),
+             qPrintable(bench.dialogs.messages().first()));
+    QVERIFY(!bench.log().contains(bench.text(63)));
+    // Test mode goes on: the module is still polled and the output still forced.
+    const int polls = bench.moduleRequests().size();
+    QTRY_VERIFY(bench.moduleRequests().size() > polls + 2);
+    QVERIFY(editor->IsInTestMode());
+    QCOMPARE(bench.moduleWrites().size(), 2);
+    QCOMPARE(manualIndicator(editor), Green);
+    box->setText(QStringLiteral("5"));
     editor->findChild<QPushButton*>("btnSetOut")->click();
-    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE(bench.moduleWrites().last(), QStringLiteral("10=0FA0"));
+}
+
+void tst_TestMode::failedTestLeavesNoState()
+{
+    // The third values reply fails its check once manual output is on.
+    ModuleBench bench;
+    QVERIFY(bench.start({"--measured", "1000", "--fault", "exception@5"}));
+    ctlR570_2* editor = bench.editor;
+    QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
+    auto* start = editor->findChild<QPushButton*>("btnTestON");
+    auto* stop = editor->findChild<QPushButton*>("btnTestOFF");
+    // No test runs: START alone.
+    QVERIFY(start->isEnabled() && !stop->isEnabled());
+    start->click();
+    editor->findChild<QPushButton*>("btnManOut")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
     QVERIFY(!editor->IsInTestMode());
-    QCOMPARE(bench.moduleWrites(), QStringList{"1=4000"});
-    // Manual control was on when test mode ended: the technician is told.
-    QCOMPARE(bench.dialogs.messages(),
-             (QStringList{bench.text(63) + "\r\n" + bench.text(94), bench.text(92)}));
-    QCOMPARE(bench.log().last(), bench.text(92));
-    QVERIFY(!bench.program.window()->MSComm()->PortOpen());
+    // The output was released before the end, so the technician is not told it may be forced.
+    QCOMPARE(bench.moduleWrites(), (QStringList{"1=4000", "1=0000"}));
+    QVERIFY(!bench.dialogs.messages().contains(bench.text(92)));
+    QVERIFY(start->isEnabled() && !stop->isEnabled());
+    QVERIFY(editor->findChild<QPushButton*>("btnSetOut")->isHidden());
+    QVERIFY(editor->findChild<QPushButton*>("btnSetFault")->isHidden());
+    QCOMPARE(manualIndicator(editor), Grey);
+    QCOMPARE(editor->Exchange()->ManualOutputState() == ModuleExchange::ManualOutput::On, false);
 }
 
 void tst_TestMode::closingInTestMode_data()

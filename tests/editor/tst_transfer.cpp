@@ -121,7 +121,7 @@ void tst_Transfer::downloadSequence()
     QVERIFY(window->ToolbarButton(QStringLiteral("Download"))->isEnabled());
     QVERIFY(window->MenuItem(QStringLiteral("mnuImpostazioni"))->isEnabled());
     QVERIFY(editor->findChild<QPushButton*>("btnTestON")->isEnabled());
-    QVERIFY(editor->findChild<QPushButton*>("btnTestOFF")->isEnabled());
+    QVERIFY(!editor->findChild<QPushButton*>("btnTestOFF")->isEnabled()); // no test runs
     QVERIFY(!editor->findChild<QLabel*>("lblMessConfig")->isHidden());
     QVERIFY(bench.program.document().IsProjectModified());
     QCOMPARE(bench.dialogs.messages(), QStringList{bench.text(4354) + "\r\n" + notHeld});
@@ -354,13 +354,15 @@ void tst_Transfer::dipSwitchQuestion()
              QStringList{bench.text(78) + QStringLiteral("\r\nContinue?")});
     const DialogSeam::Request& question = bench.dialogs.requests().first();
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    // Enter answers No: nothing is written without a deliberate Yes.
+    QCOMPARE(question.defaultButton, QMessageBox::No);
     QCOMPARE(question.icon, QMessageBox::NoIcon);
     QVERIFY(!editor->findChild<QLabel*>("lblMessConfig")->isHidden());
     QCOMPARE(editor->findChild<ctlDIP_Integer*>("DipSwitches")->Stato(), 4);
     QTRY_COMPARE(bench.moduleWrites().size(), writes);
     QVERIFY(!bench.program.window()->MSComm()->PortOpen());
     QVERIFY(editor->findChild<QPushButton*>("btnTestON")->isEnabled());
-    QVERIFY(editor->findChild<QPushButton*>("btnTestOFF")->isEnabled());
+    QVERIFY(!editor->findChild<QPushButton*>("btnTestOFF")->isEnabled());
     QVERIFY(bench.program.window()->ToolbarButton(QStringLiteral("Upload"))->isEnabled());
     if (writes)
         return;
@@ -455,7 +457,7 @@ void tst_Transfer::failures()
         QCOMPARE(editor->findChild<QProgressBar*>("pb")->value(), 0);
     }
     QVERIFY(editor->findChild<QPushButton*>("btnTestON")->isEnabled());
-    QVERIFY(editor->findChild<QPushButton*>("btnTestOFF")->isEnabled());
+    QVERIFY(!editor->findChild<QPushButton*>("btnTestOFF")->isEnabled());
     QVERIFY(window->ToolbarButton(job)->isEnabled());
     QVERIFY(window->MenuItem(QStringLiteral("mnuImpostazioni"))->isEnabled());
 
@@ -518,7 +520,7 @@ void tst_Transfer::valuesTheEditorCannotHold()
         text.chop(text.endsWith(':') ? 1 : 0);
         return text.trimmed();
     };
-    const QStringList lines{bench.text(4353).arg(caption(1124), "10.600", "10.500"),
+    const QStringList lines{bench.text(4353).arg(bench.text(4364), "10.600", "10.500"),
                             bench.text(4353).arg(caption(1110), "255", bench.text(80))};
     QCOMPARE(bench.dialogs.messages(), QStringList{bench.text(4354) + "\r\n" + lines.join("\r\n")});
     QCOMPARE(bench.dialogs.requests().first().icon, QMessageBox::Warning);

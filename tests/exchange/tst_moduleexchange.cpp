@@ -130,6 +130,8 @@ private slots:
     void sessionOverTheExchange();
     void portThatCannotBeSetUp();
     void testMode();
+    void failedTestReleasesTheOutput_data();
+    void failedTestReleasesTheOutput();
     void oneJobAtATime();
     void probeIsQuiet();
     void stopBeforeClosing_data();
@@ -431,6 +433,49 @@ void tst_ModuleExchange::probeIsQuiet()
     QVERIFY(bench.exchange.Download());
     QCOMPARE(bench.waitForEnd(ended).kind, ExchangeOutcome::Kind::Success);
     QCOMPARE(bench.log.first(), QStringLiteral(" <--- Download"));
+}
+
+void tst_ModuleExchange::failedTestReleasesTheOutput_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("value that does not code") << "value" << int(ExchangeOutcome::Kind::FieldNotCoded);
+    QTest::newRow("exception reply") << "exception" << int(ExchangeOutcome::Kind::RejectedReply);
+}
+
+void tst_ModuleExchange::failedTestReleasesTheOutput()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, kind);
+    bool failing = false;
+    Bench bench([&](const QByteArray& request, int index) -> QByteArray {
+        if (failing && fault == "exception" && request.at(1) == 3) {
+            failing = false;
+            const QByteArray reply = hex("01 83 04");
+            return reply + ModbusCrc(reply, int(reply.size()));
+        }
+        return goodModule(request, index);
+    });
+    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
+    QSignalSpy taken(&bench.exchange, &ModuleExchange::outputValueTaken);
+    std::optional<int16_t> value = 4640;
+    QVERIFY(bench.exchange.StartTest([&] { return value; }));
+    bench.exchange.SetManualOutput(true);
+    bench.exchange.RequestOutputValue();
+    QVERIFY(taken.wait(2000));
+
+    failing = true;
+    if (fault == "value") {
+        value.reset();
+        bench.exchange.RequestOutputValue();
+    }
+    const ExchangeOutcome outcome = bench.waitForEnd(ended);
+    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(outcome.number, fault == "exception" ? 4 : 0);
+    // The release went out last and was answered: the module drives its own output.
+    QCOMPARE(bench.sent().last(), QStringLiteral("01 06 00 01 00 00 D8 0A"));
+    QVERIFY(!outcome.outputForced);
+    QVERIFY(!bench.line.PortOpen());
 }
 
 void tst_ModuleExchange::stopBeforeClosing_data()

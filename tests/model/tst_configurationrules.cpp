@@ -1,8 +1,11 @@
 #include "model/ConfigurationRules.h"
+#include "model/RegisterCoding.h"
 
 #include "support/ConfigurationEdits.h"
 
 #include <QLocale>
+
+#include <cmath>
 #include <QtTest>
 
 // The editing rules over a configuration value: what the editor leaves of the
@@ -48,6 +51,19 @@ void tst_ConfigurationRules::inputRules_data()
     QTest::newRow("alarm values within the stored limit")
         << QStringList{"TipoIngresso=8", "SogliaAllarme=5000", "IsteresiAllarme=-3001"} << false
         << QStringList{"SogliaAllarme=3000.0", "IsteresiAllarme=-3000.0"};
+    QTest::newRow("alarm, equal scale ends: what 0 codes")
+        << QStringList{"TipoIngresso=7", "MinimoIN=100", "MassimoIN=100", "SogliaAllarme=50"}
+        << false << QStringList{"SogliaAllarme=0.0", "IsteresiAllarme=0.0"};
+    QTest::newRow("alarm on Volt: three spans either side of the start")
+        << QStringList{"TipoIngresso=0", "MinimoIN=0", "MassimoIN=1", "SogliaAllarme=5",
+                       "IsteresiAllarme=-3.5"}
+        << false << QStringList{"SogliaAllarme=3.000", "IsteresiAllarme=-3.000"};
+    QTest::newRow("alarm on mA, equal scale ends: the start")
+        << QStringList{"TipoIngresso=2", "MinimoIN=4", "MassimoIN=4", "SogliaAllarme=12"}
+        << false << QStringList{"SogliaAllarme=4.000", "IsteresiAllarme=4.000"};
+    QTest::newRow("alarm on Volt, wide scale: the stored limit")
+        << QStringList{"MinimoIN=-20", "MassimoIN=20", "SogliaAllarme=45"} << false
+        << QStringList{"SogliaAllarme=30.000"};
     QTest::newRow("delays within 0..255")
         << QStringList{"ScattoAllarme=300", "RientroAllarme=-4"} << false
         << QStringList{"ScattoAllarme=255", "RientroAllarme=0"};
@@ -76,6 +92,20 @@ void tst_ConfigurationRules::inputRules()
     ModuleConfiguration configuration = Edited({}, edits);
     ConfigurationRules::ApplyInputRules(configuration, editedUpper);
     QCOMPARE(FieldTexts(configuration, KeysOf(expected)), expected);
+    // Whatever the rules leave, the module holds within one count of its coding.
+    const auto decode = [&](double raw) {
+        return RegisterCoding::DecodeAlarm(int16_t(raw), configuration.inputType,
+                                           configuration.inputScaleStart,
+                                           configuration.inputScaleEnd);
+    };
+    const double count = std::abs(decode(1) - decode(0));
+    for (double value : {configuration.alarmTrip, configuration.alarmRelease}) {
+        const double held = decode(*RegisterCoding::EncodeAlarm(
+            value, configuration.inputType, configuration.inputScaleStart,
+            configuration.inputScaleEnd));
+        QVERIFY2(std::abs(held - value) <= count + 1e-9,
+                 qPrintable(QStringLiteral("%1 held as %2").arg(value).arg(held)));
+    }
 }
 
 void tst_ConfigurationRules::outputRules_data()

@@ -165,7 +165,8 @@ void tst_ConfigurationEditor::alarmValuesAndDelays_data()
         {"pt100 trip", Pt100, "SogliaAllarme", "5000", "3000.0"},
         {"volt release below", Volt, "IsteresiAllarme", "-40", "-30.000"},
         {"volt trip in range", Volt, "SogliaAllarme", "1.5", "1.500"},
-        {"ohm release", Ohm, "IsteresiAllarme", "40000", "30000"},
+        // On the ohm scale 0..20 the alarm registers hold three spans from the start.
+        {"ohm release", Ohm, "IsteresiAllarme", "40000", "60"},
         {"trip delay above", Volt, "ScattoAllarme", "300", "255"},
         {"trip delay below", Volt, "ScattoAllarme", "-1", "0"},
         {"release delay above", Volt, "RientroAllarme", "300", "255"},
