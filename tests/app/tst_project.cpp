@@ -769,7 +769,7 @@ void tst_Project::compareWithProject_data()
         << QList<QByteArrayList>{{"MassimoIN=20.000", "MassimoIN=15.000"},
                                  {"RientroAllarme=0", "RientroAllarme=2"}}
         << QMessageBox::Warning << 124
-        << QStringList{"Max Input: this project 20.000 V, file 15.000 V",
+        << QStringList{"Input scale end: this project 20.000 V, file 15.000 V",
                        "Delay OFF: this project 0 sec, file 2 sec"};
     // Each side's value with its own unit: the input type sets it.
     QTest::newRow("another input type")
@@ -778,8 +778,8 @@ void tst_Project::compareWithProject_data()
                                  {"MassimoIN=20.000", "MassimoIN=100.0"}}
         << QMessageBox::Warning << 124
         << QStringList{"Input type: this project Volt, file Pt100",
-                       "Min Input: this project -20.000 V, file 0.0 \u00b0C",
-                       "Max Input: this project 20.000 V, file 100.0 \u00b0C",
+                       "Input scale start: this project -20.000 V, file 0.0 \u00b0C",
+                       "Input scale end: this project 20.000 V, file 100.0 \u00b0C",
                        "Alarm ON value: this project 0.000 V, file 0.0 \u00b0C",
                        "Alarm OFF value: this project 0.000 V, file 0.0 \u00b0C"};
     QTest::newRow("a file that does not open")
