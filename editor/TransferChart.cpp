@@ -75,7 +75,9 @@ QList<QPointF> band(double from, double to, double low, double high, double top)
 } // namespace
 
 TransferChart::TransferChart(ChoiceTables::TextLookup text, QWidget* parent)
-    : QChartView(parent), m_text(std::move(text)), m_chart(new QChart)
+    // The view is made with its chart: a chart set later leaves the view's first
+    // one to whoever set it.
+    : QChartView(new QChart, parent), m_text(std::move(text)), m_chart(chart())
 {
     // Beside the plot, one entry a line: below it the entries would be cut short.
     m_chart->legend()->setAlignment(Qt::AlignRight);
@@ -114,7 +116,6 @@ TransferChart::TransferChart(ChoiceTables::TextLookup text, QWidget* parent)
     m_reading->attachAxis(m_outputAxis);
     ShowSeries(true);
 
-    setChart(m_chart);
     setRenderHint(QPainter::Antialiasing);
     Relabel();
 }
