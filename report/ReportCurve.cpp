@@ -84,8 +84,9 @@ QImage Draw(const ModuleConfiguration& configuration, const ChoiceTables::TextLo
     painter.drawRect(plot);
     // Ticks and numbers at the axis step of each span.
     const AxisStep xStep = AxisStep::Of(xMax - xMin);
-    for (double x = std::ceil(xMin / xStep.step) * xStep.step; x <= xMax + 1e-9;
-         x += xStep.step) {
+    for (int k = int(std::ceil(xMin / xStep.step - 1e-9));
+         k <= int(std::floor(xMax / xStep.step + 1e-9)); ++k) {
+        const double x = k * xStep.step;
         const QPointF tick = at(x, yMin);
         painter.drawLine(tick, tick - QPointF(0, line * 0.3));
         const QString number = QString::number(x, 'f', xStep.decimals);
@@ -93,8 +94,9 @@ QImage Draw(const ModuleConfiguration& configuration, const ChoiceTables::TextLo
                          Qt::AlignHCenter | Qt::AlignTop, number);
     }
     const AxisStep yStep = AxisStep::Of(yMax - yMin);
-    for (double y = std::ceil(yMin / yStep.step) * yStep.step; y <= yMax + 1e-9;
-         y += yStep.step) {
+    for (int k = int(std::ceil(yMin / yStep.step - 1e-9));
+         k <= int(std::floor(yMax / yStep.step + 1e-9)); ++k) {
+        const double y = k * yStep.step;
         const QPointF tick = at(xMin, y);
         painter.drawLine(tick, tick + QPointF(line * 0.3, 0));
         const QString number = QString::number(y, 'f', yStep.decimals);
