@@ -145,10 +145,7 @@ QAreaSeries* TransferChart::AddBand(const char* name, const QBrush& brush)
 
 QString TransferChart::Label(int id) const
 {
-    QString label = m_text(id).trimmed();
-    if (label.endsWith(QLatin1Char(':')))
-        label.chop(1);
-    return label.trimmed();
+    return ChoiceTables::WithoutColon(m_text(id));
 }
 
 void TransferChart::Relabel()

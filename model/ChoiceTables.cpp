@@ -111,6 +111,14 @@ int WiresCode(bool enabled, int index)
     return index + 1;
 }
 
+QString WithoutColon(QString caption)
+{
+    caption = caption.trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
 QStringList InputTypeEntries(const TextLookup& text)
 {
     QStringList list;

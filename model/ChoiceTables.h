@@ -91,6 +91,10 @@ int WiresCode(bool enabled, int index);
 // identifiers of their localized entries, the window holds the texts.
 using TextLookup = std::function<QString(int id)>;
 
+// A caption as a name inside another text (a chart's axis, a message): without
+// its colon and the blanks around it.
+QString WithoutColon(QString caption);
+
 // The entries of each list, in index order; localized entries through the lookup.
 QStringList InputTypeEntries(const TextLookup& text);
 QStringList WiresEntries();

@@ -1,6 +1,7 @@
 #include "program/OutcomeMessage.h"
 
 #include "exchange/LinkFaultText.h"
+#include "model/ChoiceTables.h"
 #include "model/ConfigurationFields.h"
 
 #include <QHash>
@@ -38,10 +39,7 @@ QString OutcomeMessage::Caption(const QString& key, const TextLookup& text)
     const ConfigurationFields::Field* field = ConfigurationFields::Find(key);
     if (!field || !field->caption)
         return key;
-    QString caption = text(field->caption).trimmed();
-    if (caption.endsWith(QLatin1Char(':')))
-        caption.chop(1);
-    return caption.trimmed();
+    return ChoiceTables::WithoutColon(text(field->caption));
 }
 
 QString OutcomeMessage::NotHeld(const QString& key, const QString& module, const QString& held,

@@ -18,15 +18,6 @@ constexpr int Samples = 400;
 constexpr int CurveInputText = 3101;
 constexpr int CurveOutputText = 3102;
 
-// A caption without its colon and blanks ("Input").
-QString CurveLabel(const ChoiceTables::TextLookup& text, int id)
-{
-    QString label = text(id).trimmed();
-    if (label.endsWith(QLatin1Char(':')))
-        label.chop(1);
-    return label.trimmed();
-}
-
 } // namespace
 
 namespace ReportCurve {
@@ -105,9 +96,9 @@ QImage Draw(const ModuleConfiguration& configuration, const ChoiceTables::TextLo
     }
     painter.drawText(QRectF(plot.left(), plot.bottom() + line * 1.1, plot.width(), line),
                      Qt::AlignHCenter | Qt::AlignTop,
-                     QStringLiteral("%1 (%2)").arg(CurveLabel(text, CurveInputText), curve.InputUnit()));
+                     QStringLiteral("%1 (%2)").arg(ChoiceTables::WithoutColon(text(CurveInputText)), curve.InputUnit()));
     painter.drawText(QRectF(plot.left(), 0, plot.width(), line), Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("%1 (%2)").arg(CurveLabel(text, CurveOutputText), curve.OutputUnit()));
+                     QStringLiteral("%1 (%2)").arg(ChoiceTables::WithoutColon(text(CurveOutputText)), curve.OutputUnit()));
 
     painter.setClipRect(plot);
     painter.setPen(pen(0.15, Qt::DotLine));

@@ -3,6 +3,7 @@
 #include "trend/TrendHost.h"
 #include "trend/TrendRun.h"
 #include "model/AxisStep.h"
+#include "model/ChoiceTables.h"
 #include "utility/DialogSeam.h"
 #include "utility/FileSave.h"
 
@@ -243,10 +244,7 @@ void TrendWindow::Relabel()
 
 QString TrendWindow::Label(int id) const
 {
-    QString text = m_host.Text(id).trimmed();
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text.trimmed();
+    return ChoiceTables::WithoutColon(m_host.Text(id));
 }
 
 void TrendWindow::SetFollowing(bool following)
