@@ -1,6 +1,6 @@
 // Takes the manual's pictures of the real window, offscreen, in every language:
 //     tarnix2-manual-screens OUTPUT_FOLDER
-// writes OUTPUT_FOLDER/<it|en|de|fr>/{main,settings,testmode,trend,curve-root,curve-alarm}.png.
+// writes OUTPUT_FOLDER/<it|en|de|fr>/{main,settings,testmode,trend,curve-root,curve-alarm,report}.png.
 // It runs the whole program with the virtual module behind its port, as the tests
 // do, one process per language at the same time: the trend takes its readings at
 // the module's own pace.
@@ -8,6 +8,9 @@
 #include "app/frmMain.h"
 #include "link/SerialPortControl.h"
 #include "program/ProgramSettings.h"
+#include "report/ModuleReport.h"
+#include "report/ReportCursor.h"
+#include "report/ReportPage.h"
 #include "support/ConfigurationEdits.h"
 #include "support/ModuleBench.h"
 #include "trend/TrendWindow.h"
@@ -16,6 +19,8 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPageSize>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -49,6 +54,33 @@ bool save(QWidget* widget, const QString& path)
     return false;
 }
 
+// The report of the document's configuration as the window prints it, on an A4
+// sheet at a resolution that reads beside the manual's text.
+bool saveReport(ModuleBench& bench, const QString& path)
+{
+    constexpr int dotsPerInch = 110;
+    QImage sheet(QPageSize(QPageSize::A4).sizePixels(dotsPerInch), QImage::Format_RGB32);
+    sheet.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+    sheet.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    sheet.fill(Qt::white);
+    ProgramHost host(bench.program.texts(), bench.program.eventLog(), bench.program.document(),
+                     bench.program.window());
+    ReportPage page(&sheet);
+    ReportCursor cursor;
+    const std::optional<ModuleConfiguration> configuration = host.Configuration();
+    bool drawn = configuration &&
+                 ModuleReport::Compose(page, cursor, host, *configuration,
+                                       QDateTime(QDate(2026, 3, 12), QTime(9, 30)));
+    if (drawn) {
+        QPainter painter(&sheet);
+        drawn = page.Render(painter);
+    }
+    if (drawn && sheet.save(path))
+        return true;
+    QTextStream(stderr) << "cannot write the report's picture " << path << '\n';
+    return false;
+}
+
 bool takeLanguage(int language, const QDir& folder)
 {
     ModuleBench bench;
@@ -58,6 +90,10 @@ bool takeLanguage(int language, const QDir& folder)
         QStringLiteral("[SETTINGS]\r\nLanguage=%1\r\nComPort=1\r\nWorkDir=/home/technician\r\n")
             .arg(language)
             .toLatin1());
+    // The report's page template and switch pictures, next to the program as installed.
+    for (const char* name : {"report_Veltra.wmf", "dipon.bmp", "dipoff.bmp"})
+        QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name)),
+                    QDir(bench.program.folder()).filePath(QLatin1String(name)));
     if (!bench.start({"--measured", "750"}))
         return false;
     frmMain* window = bench.program.window();
@@ -73,7 +109,8 @@ bool takeLanguage(int language, const QDir& folder)
                                "IS_OUT=4", "FS_OUT=20", "MinimoOUT=3.8", "MassimoOUT=20.5",
                                "ValoreFAULT=21", "Linearizzazione=1", "TipoAllarme1=1",
                                "SogliaAllarme=16", "IsteresiAllarme=15"}));
-    if (!save(window, folder.filePath(QStringLiteral("curve-root.png"))))
+    if (!save(window, folder.filePath(QStringLiteral("curve-root.png"))) ||
+        !saveReport(bench, folder.filePath(QStringLiteral("report.png"))))
         return false;
     bench.editor->Show(Edited(ModuleConfiguration(),
                               {"TipoIngresso=4", "MinimoIN=0", "MassimoIN=200", "FS_OUT=10",
