@@ -6,7 +6,6 @@
 #include "model/ChoiceTables.h"
 #include "model/RegisterCoding.h"
 
-#include <QEventLoop>
 #include <QTimer>
 
 #include <stdexcept>
@@ -32,8 +31,7 @@ int16_t signedWord(const QByteArray& bbyte, int high)
 } // namespace
 
 ModuleExchange::ModuleExchange(CommControl* control, QObject* parent)
-    : QObject(parent), m_control(control),
-      m_master([this](const QString& line) {
+    : QObject(parent), m_control(control), m_master([this](const QString& line) {
           // A probe is a question asked in passing: it leaves no trace.
           if (m_job != Job::Probe)
               emit logEntry(line);
@@ -408,6 +406,7 @@ bool ModuleExchange::StartTest(ManualOutputValue manualOutput)
     if (Refused(Job::Test))
         return false;
     m_job = Job::Test;
+    ++m_run;
     m_manualOutputValue = std::move(manualOutput);
     if (!OpenChannel())
         return false;
@@ -424,27 +423,20 @@ void ModuleExchange::StopTest()
     m_manualOutput = ManualOutput::OffRequested;
 }
 
-ExchangeOutcome ModuleExchange::StopTestAndWait(int milliseconds)
+void ModuleExchange::StopTestWithin(int milliseconds)
 {
     if (m_job != Job::Test)
-        return {Job::Test, Kind::Stopped};
-    std::optional<ExchangeOutcome> end;
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    const QMetaObject::Connection connection =
-        connect(this, &ModuleExchange::ended, &loop, [&](const ExchangeOutcome& outcome) {
-            end = outcome;
-            loop.quit();
-        });
+        return;
     StopTest();
-    loop.exec();
-    disconnect(connection);
-    if (end)
-        return *end;
-    ExchangeOutcome timeout{Job::Test, Kind::NoAnswer, ComByte::ErroreTimeout};
-    timeout.fault.reason = LinkFault::Reason::Timeout;
-    timeout.outputForced = m_outputForced;
-    return timeout;
+    // The test mode asked to stop is told apart from a later one by the runs counted.
+    QTimer::singleShot(milliseconds, this, [this, run = m_run] {
+        if (m_job != Job::Test || run != m_run)
+            return;
+        ExchangeOutcome overdue{Job::Test, Kind::NoAnswer, ComByte::ErroreTimeout};
+        overdue.fault.reason = LinkFault::Reason::Timeout;
+        overdue.outputForced = m_outputForced;
+        emit stopOverdue(overdue);
+    });
 }
 
 void ModuleExchange::SetManualOutput(bool on)
