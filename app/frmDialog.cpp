@@ -218,13 +218,23 @@ void frmDialog::FindModule()
         entries << entry;
     }
     cmdFindModule->setEnabled(false);
-    PortProbe probe;
-    const QList<PortProbe::Result> results = probe.Run(entries);
+    // The dialog goes on while the ports answer.
+    m_probe = new PortProbe(this);
+    connect(m_probe, &PortProbe::finished, this, &frmDialog::ModuleFound, Qt::QueuedConnection);
+    m_probe->Start(entries);
+}
+
+void frmDialog::ModuleFound()
+{
+    const QList<PortProbe::Result> results = m_probe->Results();
+    m_probe->deleteLater();
+    m_probe = nullptr;
     cmdFindModule->setEnabled(true);
-    for (int index = 0; index < results.size(); ++index) {
-        if (results.at(index).answer == PortProbe::Result::Answer::Module) {
+    for (const PortProbe::Result& result : results) {
+        const int index = cmbCOMs->findData(int(result.entry.port));
+        if (result.answer == PortProbe::Result::Answer::Module && index >= 0) {
             cmbCOMs->setCurrentIndex(index);
-            cmbCOMs->setEditText(PortShown(results.at(index).entry.port));
+            cmbCOMs->setEditText(PortShown(result.entry.port));
             return;
         }
     }

@@ -13,6 +13,7 @@ class QGroupBox;
 class QPushButton;
 class QTreeView;
 class CommControl;
+class PortProbe;
 class ProgramTexts;
 class UserSettings;
 
@@ -51,7 +52,9 @@ protected:
 private:
     void FillSettingsDialog();
     void AddPort(int16_t port, const QString& device, const QString& description);
+    // Starts asking the ports; ModuleFound() takes their answers.
     void FindModule();
+    void ModuleFound();
     // The port number a device path or a network address typed in the port box
     // takes: the one that already names it (the fixed table or the settings), else
     // the first free one above the fixed table, mapped to it in the settings
@@ -67,6 +70,8 @@ private:
     CommControl* m_control;
     ProgramTexts& m_texts;
     UserSettings& m_settings;
+    // The ports asked by Find module, while they are.
+    PortProbe* m_probe = nullptr;
     QFileSystemModel* m_folders = nullptr;
     // The folder the tree keeps in view while it loads, until the user works it.
     QPersistentModelIndex m_followedFolder;

@@ -1,12 +1,13 @@
 #include "cli/BatchStation.h"
 
-#include "cli/WorkFacts.h"
 #include "cli/Batch.h"
 #include "cli/CliContext.h"
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
+#include "cli/JobWait.h"
 #include "cli/JsonLine.h"
 #include "cli/SerialPrompt.h"
+#include "cli/WorkFacts.h"
 #include "exchange/ModuleExchange.h"
 #include "exchange/ModuleSession.h"
 #include "model/RegisterMap.h"
@@ -164,18 +165,9 @@ bool BatchStation::Answers()
 {
     // The poll is a job of the station's one line, like the configuration's.
     ModuleExchange& line = m_context.Exchange();
-    std::optional<ExchangeOutcome> outcome;
-    QEventLoop loop;
-    const QMetaObject::Connection ended =
-        connect(&line, &ModuleExchange::ended, &loop, [&](const ExchangeOutcome& end) {
-            outcome = end;
-            loop.quit();
-        });
-    line.Probe(PollAnswerTimeout);
-    if (!outcome)
-        loop.exec();
-    disconnect(ended);
-    return outcome->kind == ExchangeOutcome::Kind::Success;
+    return JobWait::Outcome(&line, &ModuleExchange::ended, [&] {
+               line.Probe(PollAnswerTimeout);
+           }).kind == ExchangeOutcome::Kind::Success;
 }
 
 void BatchStation::Pause(int milliseconds)

@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
+#include "cli/JobWait.h"
 #include "exchange/ModuleLine.h"
 #include "exchange/ModuleSession.h"
 #include "link/PortTable.h"
@@ -48,8 +49,7 @@ CliContext::CliContext(const CliOptions& options)
         PortTable::SetDevice(options.portNumber, options.devicePath);
     ModuleExchange* exchange = &m_line->Exchange();
     exchange->SetFastReplies(m_settings.fastReplies || options.fast);
-    connect(exchange, &ModuleExchange::logEntry, this,
-            [this](const QString& text) { Log(text); });
+    connect(exchange, &ModuleExchange::logEntry, this, [this](const QString& text) { Log(text); });
     // The question the window asks before writing a module whose switches keep
     // it from using the configuration: --yes answers it.
     connect(exchange, &ModuleExchange::dipQuestion, this, [this, exchange] {
@@ -78,20 +78,25 @@ void CliContext::ShowProgress(const QString& job, int percent)
         Console::ErrOverwrite(QStringLiteral("%1 %2%").arg(job).arg(percent, 3));
 }
 
+ExchangeOutcome CliContext::SessionJob(const std::function<void()>& start)
+{
+    return JobWait::Outcome(m_session.get(), &ModuleSession::ended, start);
+}
+
 int CliContext::ReadModule(bool progress)
 {
     QMetaObject::Connection shown;
     if (progress)
         shown = connect(&Exchange(), &ModuleExchange::progress, this,
                         [this](int percent) { ShowProgress(QStringLiteral("Download"), percent); });
-    const ExchangeOutcome outcome = m_session->RunDownload({});
+    const ExchangeOutcome outcome = SessionJob([this] { m_session->Download({}); });
     disconnect(shown);
     return Job(outcome, {});
 }
 
 int CliContext::ReadModuleToWrite()
 {
-    const ExchangeOutcome outcome = m_session->RunDownload({});
+    const ExchangeOutcome outcome = SessionJob([this] { m_session->Download({}); });
     if (outcome.kind != ExchangeOutcome::Kind::UnknownInputType)
         return Job(outcome, {});
     // A module that cannot be downloaded is recovered by writing over it: what
@@ -154,7 +159,7 @@ int CliContext::Upload(const ModuleConfiguration& configuration, bool progress)
     if (progress)
         shown = connect(&Exchange(), &ModuleExchange::progress, this,
                         [this](int percent) { ShowProgress(QStringLiteral("Upload"), percent); });
-    const ExchangeOutcome outcome = m_session->RunUpload(configuration);
+    const ExchangeOutcome outcome = SessionJob([&] { m_session->Upload(configuration); });
     disconnect(shown);
     return Job(outcome, configuration);
 }
@@ -199,9 +204,10 @@ int CliContext::Job(const ExchangeOutcome& outcome, const ModuleConfiguration& c
 
 int CliContext::Said(const ExchangeOutcome& outcome, const ModuleConfiguration& coded)
 {
-    const QString key = outcome.field >= 0 ? ConfigurationCodec::KeyOfStep(coded, outcome.field)
-                                           : QString();
-    const OutcomeMessage said = OutcomeMessage::Of(outcome, [this](int id) { return Text(id); }, key);
+    const QString key =
+        outcome.field >= 0 ? ConfigurationCodec::KeyOfStep(coded, outcome.field) : QString();
+    const OutcomeMessage said = OutcomeMessage::Of(
+        outcome, [this](int id) { return Text(id); }, key);
     for (const QString& entry : said.log)
         Log(entry);
     if (!said.message.isEmpty())

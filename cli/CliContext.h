@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -77,6 +78,8 @@ public:
     static int ExitStatusOf(const ExchangeOutcome& outcome);
 
 private:
+    // Starts a job of the session and waits for its end.
+    ExchangeOutcome SessionJob(const std::function<void()>& start);
     int Job(const ExchangeOutcome& outcome, const ModuleConfiguration& coded);
     void ShowProgress(const QString& job, int percent);
 

@@ -35,6 +35,7 @@ Monitor::Monitor(CliContext& context, const ModuleConfiguration& module, int cou
         m_outcome = outcome;
         m_loop.exit();
     });
+    connect(&exchange, &ModuleExchange::stopOverdue, this, &Monitor::StopOverdue);
 }
 
 void Monitor::RecordCsv(QIODevice& device, const QString& csvName, bool lines)
@@ -70,8 +71,7 @@ int Monitor::Run()
     }
     if (!m_outcome)
         m_loop.exec();
-    const int status =
-        m_said ? CliContext::ExitStatusOf(*m_outcome) : m_context.Said(*m_outcome);
+    const int status = m_said ? CliContext::ExitStatusOf(*m_outcome) : m_context.Said(*m_outcome);
     // A recording that broke off is a failure even when the test mode ended well.
     if (status == ExitSuccess && m_csv && !m_csv->Ok()) {
         Console::ErrFile(m_csvName, m_context.Text(SaveFailedText));
@@ -90,8 +90,12 @@ void Monitor::Stop()
         return;
     // The program ends after this whatever the line does; a failure has been told.
     exchange.SetManualOutput(false);
-    const ExchangeOutcome outcome = exchange.StopTestAndWait(ClosingWait);
-    if (outcome.succeeded() || m_outcome)
+    exchange.StopTestWithin(ClosingWait);
+}
+
+void Monitor::StopOverdue(const ExchangeOutcome& outcome)
+{
+    if (m_outcome)
         return;
     // The wait ran out with test mode still running.
     m_context.Log(QStringLiteral("Test: ") + m_context.Text(NoStopText));

@@ -41,6 +41,7 @@ public:
 private:
     std::optional<int16_t> ManualOutputRaw();
     void StopFromReading();
+    void StopOverdue(const ExchangeOutcome& outcome);
     void Reading(const TestReading& reading);
     QString Line(const TestReading& reading) const;
 

@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "cli/ExitStatus.h"
+#include "cli/JobWait.h"
 #include "cli/JsonLine.h"
 #include "exchange/LinkFaultText.h"
 #include "exchange/PortProbe.h"
@@ -71,7 +72,8 @@ int Run(const PortTable::PortMap& ports, bool probe, bool json, const LinkFaultT
     QList<PortProbe::Result> results;
     if (probe) {
         PortProbe prober;
-        results = prober.Run(entries);
+        JobWait::Until(&prober, &PortProbe::finished, [&] { prober.Start(entries); });
+        results = prober.Results();
     }
     for (int index = 0; index < entries.size(); ++index) {
         const SerialPortEntry& entry = entries.at(index);

@@ -13,6 +13,7 @@
 #include "program/OutcomeMessage.h"
 #include "utility/DialogSeam.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -166,15 +167,33 @@ bool ctlR570_2::EndTestBeforeClosing()
     if (!IsInTestMode())
         return true;
     SetManualOutput(false);
-    const ExchangeOutcome outcome = m_exchange->StopTestAndWait(ClosingWait);
-    if (outcome.succeeded())
+    if (m_exchange->Running() != ExchangeOutcome::Job::Test)
         return true;
+    // The window is closing: it waits here for the stop sequence, up to its time.
+    std::optional<ExchangeOutcome> ended;
+    std::optional<ExchangeOutcome> overdue;
+    QEventLoop wait;
+    const QMetaObject::Connection endedSeen =
+        connect(m_exchange, &ModuleExchange::ended, &wait, [&](const ExchangeOutcome& outcome) {
+            ended = outcome;
+            wait.quit();
+        });
+    const QMetaObject::Connection overdueSeen = connect(m_exchange, &ModuleExchange::stopOverdue,
+                                                        &wait, [&](const ExchangeOutcome& outcome) {
+                                                            overdue = outcome;
+                                                            wait.quit();
+                                                        });
+    m_exchange->StopTestWithin(ClosingWait);
+    if (!ended && !overdue)
+        wait.exec();
+    disconnect(endedSeen);
+    disconnect(overdueSeen);
+    if (!overdue)
+        return ended && ended->succeeded();
     // A failure has been reported through JobEnded; a wait that ran out has not.
-    if (m_exchange->Running() == ExchangeOutcome::Job::Test) {
-        m_host.Log(QStringLiteral("Test: ") + m_host.Text(NoStopText));
-        if (outcome.outputForced)
-            ShowOutputMayBeForced();
-    }
+    m_host.Log(QStringLiteral("Test: ") + m_host.Text(NoStopText));
+    if (overdue->outputForced)
+        ShowOutputMayBeForced();
     return false;
 }
 
@@ -207,8 +226,8 @@ void ctlR570_2::SayFailure(const ExchangeOutcome& outcome)
     const QString key = outcome.job == ExchangeOutcome::Job::Upload && outcome.field >= 0
                             ? UploadFieldOf(outcome.field).key
                             : QString();
-    const OutcomeMessage said =
-        OutcomeMessage::Of(outcome, [this](int id) { return m_host.Text(id); }, key);
+    const OutcomeMessage said = OutcomeMessage::Of(
+        outcome, [this](int id) { return m_host.Text(id); }, key);
     for (const QString& entry : said.log)
         m_host.Log(entry);
     if (!said.message.isEmpty())

@@ -6,7 +6,6 @@
 #include "model/ChoiceTables.h"
 #include "model/RegisterCoding.h"
 
-#include <QEventLoop>
 #include <QTimer>
 
 #include <stdexcept>
@@ -18,12 +17,6 @@ constexpr int UploadProgressStep = 7;
 
 using Kind = ExchangeOutcome::Kind;
 
-// A read reply of count registers has 5 + 2·count bytes.
-int replyLength(int16_t count)
-{
-    return 5 + 2 * count;
-}
-
 int16_t signedWord(const QByteArray& bbyte, int high)
 {
     return int16_t(uint8_t(bbyte.at(high)) << 8 | uint8_t(bbyte.at(high + 1)));
@@ -32,8 +25,7 @@ int16_t signedWord(const QByteArray& bbyte, int high)
 } // namespace
 
 ModuleExchange::ModuleExchange(CommControl* control, QObject* parent)
-    : QObject(parent), m_control(control),
-      m_master([this](const QString& line) {
+    : QObject(parent), m_control(control), m_master([this](const QString& line) {
           // A probe is a question asked in passing: it leaves no trace.
           if (m_job != Job::Probe)
               emit logEntry(line);
@@ -133,14 +125,8 @@ void ModuleExchange::RequestDownloadBlock()
 
 void ModuleExchange::DownloadReply(const QByteArray& bbyte, int16_t dimensione)
 {
-    if (!ModbusFrame::AcceptReply(bbyte, dimensione, false)) {
-        Fail({Job::Download, Kind::RejectedReply});
-        return;
-    }
-    // A reply too short for its block would be decoded from bytes of an earlier
-    // answer.
     const RegisterMap::Block& block = RegisterMap::DownloadBlocks[size_t(m_downloadStep)];
-    if (dimensione < replyLength(block.count)) {
+    if (!ModbusFrame::CheckReply(bbyte, dimensione, {false, block.count})) {
         Fail({Job::Download, Kind::RejectedReply});
         return;
     }
@@ -253,14 +239,13 @@ void ModuleExchange::SendUploadStep()
 void ModuleExchange::CheckDipSwitches(const QByteArray& bbyte, int16_t dimensione)
 {
     m_dipCheckPending = false;
-    // An exception or a short reply would otherwise be read as a switch mask,
-    // from bytes of an earlier answer.
-    if (!ModbusFrame::AcceptReply(bbyte, dimensione, false) || dimensione < replyLength(1)) {
+    const std::optional<QList<uint16_t>> switches = ModbusFrame::CheckReply(bbyte, dimensione, {});
+    if (!switches) {
         m_master.LogReply(m_channel.get(), bbyte, dimensione);
         Fail({Job::Upload, Kind::RejectedReply});
         return;
     }
-    const int mask = (uint8_t(bbyte.at(3)) & 0x0F) * 256 + uint8_t(bbyte.at(4));
+    const int mask = switches->first() & 0x0FFF;
     emit dipSwitchesRead(mask);
     if (mask & RegisterMap::ConfigurationSwitches) {
         m_awaitingAnswer = true;
@@ -283,7 +268,7 @@ void ModuleExchange::AnswerDipQuestion(bool goOn)
 
 void ModuleExchange::UploadReply(const QByteArray& bbyte, int16_t dimensione)
 {
-    if (!ModbusFrame::AcceptReply(bbyte, dimensione, true)) {
+    if (!ModbusFrame::CheckReply(bbyte, dimensione, {true, 1, true})) {
         Fail({Job::Upload, Kind::RejectedReply});
         return;
     }
@@ -351,23 +336,15 @@ void ModuleExchange::Send(const LineRequest& request)
 
 void ModuleExchange::JobReply(const QByteArray& bbyte, int16_t dimensione)
 {
-    // Each reply is checked against its request: the function, the CRC, and a
-    // read's length, so that no value comes from bytes of an earlier answer.
-    const bool write = m_request.kind == LineRequest::Kind::Write;
-    if (!ModbusFrame::AcceptReply(bbyte, dimensione, write) ||
-        dimensione < (write ? 8 : replyLength(m_request.count))) {
+    const std::optional<QList<uint16_t>> values = ModbusFrame::CheckReply(
+        bbyte, dimensione, {m_request.kind == LineRequest::Kind::Write, m_request.count});
+    if (!values) {
         ExchangeOutcome failure{m_job, Kind::RejectedReply, m_replyException};
         m_replyException = 0;
         JobFailed(failure);
         return;
     }
-    QList<uint16_t> values;
-    if (write)
-        values << uint16_t(signedWord(bbyte, 4));
-    else
-        for (int i = 0; i < m_request.count; ++i)
-            values << uint16_t(signedWord(bbyte, 3 + 2 * i));
-    Send(m_lineJob->Reply(values));
+    Send(m_lineJob->Reply(*values));
 }
 
 void ModuleExchange::JobFailed(const ExchangeOutcome& failure)
@@ -408,6 +385,7 @@ bool ModuleExchange::StartTest(ManualOutputValue manualOutput)
     if (Refused(Job::Test))
         return false;
     m_job = Job::Test;
+    ++m_run;
     m_manualOutputValue = std::move(manualOutput);
     if (!OpenChannel())
         return false;
@@ -424,27 +402,20 @@ void ModuleExchange::StopTest()
     m_manualOutput = ManualOutput::OffRequested;
 }
 
-ExchangeOutcome ModuleExchange::StopTestAndWait(int milliseconds)
+void ModuleExchange::StopTestWithin(int milliseconds)
 {
     if (m_job != Job::Test)
-        return {Job::Test, Kind::Stopped};
-    std::optional<ExchangeOutcome> end;
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    const QMetaObject::Connection connection =
-        connect(this, &ModuleExchange::ended, &loop, [&](const ExchangeOutcome& outcome) {
-            end = outcome;
-            loop.quit();
-        });
+        return;
     StopTest();
-    loop.exec();
-    disconnect(connection);
-    if (end)
-        return *end;
-    ExchangeOutcome timeout{Job::Test, Kind::NoAnswer, ComByte::ErroreTimeout};
-    timeout.fault.reason = LinkFault::Reason::Timeout;
-    timeout.outputForced = m_outputForced;
-    return timeout;
+    // The test mode asked to stop is told apart from a later one by the runs counted.
+    QTimer::singleShot(milliseconds, this, [this, run = m_run] {
+        if (m_job != Job::Test || run != m_run)
+            return;
+        ExchangeOutcome overdue{Job::Test, Kind::NoAnswer, ComByte::ErroreTimeout};
+        overdue.fault.reason = LinkFault::Reason::Timeout;
+        overdue.outputForced = m_outputForced;
+        emit stopOverdue(overdue);
+    });
 }
 
 void ModuleExchange::SetManualOutput(bool on)
@@ -577,7 +548,7 @@ void ModuleExchange::Ricezione(const QByteArray& bbyte, int16_t dimensione)
     m_busy = false;
     m_master.LogReply(m_channel.get(), bbyte, dimensione);
     if (m_failureAfterRelease) {
-        if (ModbusFrame::AcceptReply(bbyte, dimensione, true))
+        if (ModbusFrame::CheckReply(bbyte, dimensione, {true, 1, true}))
             m_outputForced = false;
         Fail({});
         return;
@@ -587,8 +558,8 @@ void ModuleExchange::Ricezione(const QByteArray& bbyte, int16_t dimensione)
     case Job::Upload: UploadReply(bbyte, dimensione); break;
     case Job::Download: DownloadReply(bbyte, dimensione); break;
     case Job::Probe:
-        if (ModbusFrame::AcceptReply(bbyte, dimensione, false) && dimensione >= replyLength(1)) {
-            emit firmwareRead(uint16_t(signedWord(bbyte, 3)));
+        if (const auto firmware = ModbusFrame::CheckReply(bbyte, dimensione, {})) {
+            emit firmwareRead(firmware->first());
             Complete();
         } else
             Fail({Job::Probe, Kind::RejectedReply});

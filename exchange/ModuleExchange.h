@@ -85,11 +85,9 @@ public:
     bool StartTest(ManualOutputValue manualOutput);
     // Switches a manual output off, then ends test mode at the next reply.
     void StopTest();
-    // StopTest(), then waits for its end up to the given time on a local event
-    // loop, for a program that is about to close. Its outcome: Stopped also when
-    // test mode was not running; NoAnswer when the time ran out (the job then
-    // still runs).
-    ExchangeOutcome StopTestAndWait(int milliseconds);
+    // StopTest(), for a program that is about to close: when test mode still runs
+    // after the given time, stopOverdue() tells so (the job then still runs).
+    void StopTestWithin(int milliseconds);
     // Test mode's manual output, switched at the next reply.
     void SetManualOutput(bool on);
     ManualOutput ManualOutputState() const { return m_manualOutput; }
@@ -122,6 +120,9 @@ signals:
     // Test mode: a manual output switched off by the program (stop sequence).
     void manualOutputOff();
     void ended(const ExchangeOutcome& outcome);
+    // StopTestWithin()'s time ran out with test mode still running: NoAnswer, with
+    // whether the output may be left forced.
+    void stopOverdue(const ExchangeOutcome& outcome);
     // A job asked for while another runs: its Busy outcome. The running job goes on.
     void refused(const ExchangeOutcome& outcome);
     // Probe: register 0 of the module that answered, just before ended().

@@ -3,13 +3,10 @@
 #include "exchange/ModuleExchange.h"
 #include "model/HeldValues.h"
 
-#include <QEventLoop>
-
 ModuleSession::ModuleSession(ModuleExchange& exchange, QObject* parent)
     : QObject(parent), m_exchange(exchange)
 {
-    connect(&exchange, &ModuleExchange::blockRead, this,
-            [this](int step, const QByteArray& reply) {
+    connect(&exchange, &ModuleExchange::blockRead, this, [this](int step, const QByteArray& reply) {
         // Another session's download over the same line is not this one's.
         if (!m_asked || m_exchange.Running() != ExchangeOutcome::Job::Download)
             return;
@@ -23,21 +20,18 @@ ModuleSession::ModuleSession(ModuleExchange& exchange, QObject* parent)
                          outcome.job != ExchangeOutcome::Job::Upload))
             return;
         m_asked = false;
-        m_outcome = outcome;
         emit ended(outcome);
     });
 }
 
 bool ModuleSession::Refused(ExchangeOutcome::Job asked)
 {
-    m_outcome.reset();
     if (m_exchange.Running() == ExchangeOutcome::Job::None) {
         m_asked = true;
         return false;
     }
     // What this session read or wrote last stays as it was.
-    m_outcome = ExchangeOutcome(asked, ExchangeOutcome::Kind::Busy);
-    emit ended(*m_outcome);
+    emit ended(ExchangeOutcome(asked, ExchangeOutcome::Kind::Busy));
     return true;
 }
 
@@ -64,30 +58,10 @@ bool ModuleSession::Upload(const ModuleConfiguration& configuration, const QStri
     });
 }
 
-ExchangeOutcome ModuleSession::RunDownload(const ModuleConfiguration& base)
-{
-    return Wait(Download(base));
-}
-
-ExchangeOutcome ModuleSession::RunUpload(const ModuleConfiguration& configuration,
-                                         const QString& unreadField)
-{
-    return Wait(Upload(configuration, unreadField));
-}
-
-ExchangeOutcome ModuleSession::Wait(bool started)
-{
-    if (started && !m_outcome) {
-        QEventLoop loop;
-        connect(this, &ModuleSession::ended, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return *m_outcome;
-}
-
-std::optional<ConfigurationComparison>
-ModuleSession::Compare(const ModuleConfiguration& project, const ConfigurationRegisters& module,
-                       const ChoiceTables::TextLookup& text, ConfigurationCodec::Coding* coding)
+std::optional<ConfigurationComparison> ModuleSession::Compare(const ModuleConfiguration& project,
+                                                              const ConfigurationRegisters& module,
+                                                              const ChoiceTables::TextLookup& text,
+                                                              ConfigurationCodec::Coding* coding)
 {
     const ConfigurationCodec::Coding coded = ConfigurationCodec::Encode(project);
     if (coding)

@@ -36,11 +36,6 @@ public:
     // is no number, which does not code either (ConfigurationCodec::Encode).
     bool Upload(const ModuleConfiguration& configuration, const QString& unreadField = {});
 
-    // The same, each run to its end on a local event loop; their outcome.
-    ExchangeOutcome RunDownload(const ModuleConfiguration& base);
-    ExchangeOutcome RunUpload(const ModuleConfiguration& configuration,
-                              const QString& unreadField = {});
-
     // The configuration of the last download, as far as it was read, and its
     // configuration registers as the module holds them.
     const ModuleConfiguration& Read() const { return m_read; }
@@ -63,12 +58,10 @@ signals:
 private:
     // True, with ended() raised as Busy, when the line holds another job.
     bool Refused(ExchangeOutcome::Job asked);
-    ExchangeOutcome Wait(bool started);
 
     ModuleExchange& m_exchange;
     ModuleConfiguration m_read;
     ConfigurationRegisters m_registers{};
-    std::optional<ExchangeOutcome> m_outcome;
     // A job of this session's runs on the line.
     bool m_asked = false;
 };

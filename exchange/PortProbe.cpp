@@ -4,8 +4,6 @@
 #include "link/NetworkAddress.h"
 #include "link/SerialPortControl.h"
 
-#include <QEventLoop>
-
 // Each port asked is a line of its own, on a control that knows only its device.
 struct PortProbe::Line {
     explicit Line(const QString& device)
@@ -88,14 +86,4 @@ void PortProbe::Done(int index, Result::Answer answer, const LinkFault& fault)
     m_results[index].fault = fault;
     if (--m_pending == 0)
         emit finished();
-}
-
-QList<PortProbe::Result> PortProbe::Run(const QList<SerialPortEntry>& entries)
-{
-    QEventLoop loop;
-    connect(this, &PortProbe::finished, &loop, &QEventLoop::quit);
-    Start(entries);
-    if (Running())
-        loop.exec();
-    return m_results;
 }

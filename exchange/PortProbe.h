@@ -12,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-
 // Asks several ports at once whether a module answers at address 1 at 9600 8N1:
 // one probe job on each port's own line, a read of the firmware register with a
 // short wait for the answer.
@@ -42,8 +41,6 @@ public:
     void Start(const QList<SerialPortEntry>& entries);
     bool Running() const { return m_pending > 0; }
     const QList<Result>& Results() const { return m_results; }
-    // Start(), then waits on a local event loop until all are done.
-    QList<Result> Run(const QList<SerialPortEntry>& entries);
 
 signals:
     void finished();

@@ -83,6 +83,28 @@ bool AcceptReply(const QByteArray& bbyte, int dimensione, bool expectWriteReply)
     return crcMatches(bbyte, dimensione - 2);
 }
 
+std::optional<QList<uint16_t>> CheckReply(const QByteArray& bbyte, int dimensione,
+                                          Expected expected)
+{
+    constexpr int EchoLength = 8;
+    if (!AcceptReply(bbyte, dimensione, expected.write))
+        return std::nullopt;
+    if (expected.write && expected.anyEcho && dimensione < EchoLength)
+        return QList<uint16_t>{};
+    if (dimensione < (expected.write ? EchoLength : 5 + 2 * expected.count))
+        return std::nullopt;
+    const auto word = [&](int high) {
+        return uint16_t(byteAt(bbyte, high) << 8 | byteAt(bbyte, high + 1));
+    };
+    QList<uint16_t> values;
+    if (expected.write)
+        values << word(4);
+    else
+        for (int index = 0; index < expected.count; ++index)
+            values << word(3 + 2 * index);
+    return values;
+}
+
 namespace {
 constexpr int ExceptionLength = 5;
 constexpr uint8_t ExceptionBit = 0x80;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // Modbus RTU frames of the two functions the program uses (3 read holding
 // registers, 6 write single register), their CRC, the reply checks and the log
@@ -31,6 +33,22 @@ QString ReceivedLogLine(const QByteArray& bbyte, int dimensione);
 // after a read, CRC over the first dimensione - 2 bytes equal to the last two.
 // A reception of fewer than two bytes is rejected.
 bool AcceptReply(const QByteArray& bbyte, int dimensione, bool expectWriteReply);
+
+// What a request of the program's asks back: the registers of a read, or the
+// echo of a write. An upload takes an echo cut short, its CRC right, as the
+// module's answer (anyEcho); it then carries no value.
+struct Expected {
+    bool write = false;
+    int count = 1; // registers read
+    bool anyEcho = false;
+};
+// A reply checked once against its request: AcceptReply's address, function and
+// CRC, and at least the length of the request's reply (5 + 2·count bytes for a
+// read, 8 for a write's echo unless anyEcho), so that no value is taken from
+// bytes of an earlier answer; an exception reply is refused. Its register
+// values: those read, or the value a write's whole echo holds; none when refused.
+std::optional<QList<uint16_t>> CheckReply(const QByteArray& bbyte, int dimensione,
+                                          Expected expected);
 
 // Whether the bytes received so far are a whole reply to a request whose normal
 // reply has `length` bytes (5 + 2n for a read of n registers, 8 for the echo of a

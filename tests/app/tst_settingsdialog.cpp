@@ -491,6 +491,9 @@ void tst_SettingsDialog::findModule()
     QCOMPARE(dialog.cmdFindModule->text(), QStringLiteral("&Find module"));
     QCOMPARE(dialog.cmbCOMs->count(), refusing ? 3 : 2);
     dialog.cmdFindModule->click();
+    // Asked once at a time: the button waits for the answers.
+    QVERIFY(!dialog.cmdFindModule->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.cmdFindModule->isEnabled(), 20000);
     QCOMPARE(dialog.cmbCOMs->currentText(),
              present ? QStringLiteral("COM3") : QStringLiteral("COM2"));
     // A port that did not open says why, named as the list names it.
@@ -500,7 +503,6 @@ void tst_SettingsDialog::findModule()
                 " - The network host refused the connection: check the port number of the "
                 "address and that the serial device server or the gateway is running.";
     QCOMPARE(dialogs.messages(), present ? QStringList{} : QStringList{none});
-    QVERIFY(dialog.cmdFindModule->isEnabled());
 }
 
 QTEST_MAIN(tst_SettingsDialog)

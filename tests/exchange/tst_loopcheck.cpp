@@ -19,7 +19,9 @@ QString shown(const LineRequest& request)
     switch (request.kind) {
     case Request::Read: return QStringLiteral("R%1+%2").arg(request.reg).arg(request.count);
     case Request::Write:
-        return QStringLiteral("W%1=%2").arg(request.reg).arg(request.value, 4, 16, QLatin1Char('0'));
+        return QStringLiteral("W%1=%2")
+            .arg(request.reg)
+            .arg(request.value, 4, 16, QLatin1Char('0'));
     case Request::End: break;
     }
     return QStringLiteral("end");
@@ -53,7 +55,6 @@ QList<uint16_t> echo(const LineRequest& request, uint16_t output, bool alarm = f
         return {alarm ? RegisterMap::AlarmBit : uint16_t(0)};
     return {500, output};
 }
-
 
 } // namespace
 
@@ -93,8 +94,8 @@ void tst_LoopCheck::points_data()
     QTest::newRow("unit values, beyond the manual range")
         << "12.5,-1,2.0004" << 0 << 0.0 << 10.0 << 0
         << QList<QList<double>>{{10, 1, 8000}, {0, 1, 0}, {2, 0, 1600}};
-    QTest::newRow("a scale beyond the range") << "110%" << 1 << 4.0 << 20.0 << 0
-                                              << QList<QList<double>>{{20, 1, 8000}};
+    QTest::newRow("a scale beyond the range")
+        << "110%" << 1 << 4.0 << 20.0 << 0 << QList<QList<double>>{{20, 1, 8000}};
     QTest::newRow("not a number") << "0,five" << 0 << 0.0 << 10.0 << 0 << QList<QList<double>>{};
     QTest::newRow("empty item") << "0,,5" << 0 << 0.0 << 10.0 << 0 << QList<QList<double>>{};
 }
@@ -171,8 +172,7 @@ void tst_LoopCheck::operatorAnswers_data()
 
     QTest::newRow("ok") << int(LoopCheck::Answer::Ok) << 0.0 << -1.0 << 1;
     QTest::newRow("fail") << int(LoopCheck::Answer::Fail) << 0.0 << 0.1 << 0;
-    QTest::newRow("reading at the tolerance")
-        << int(LoopCheck::Answer::Reading) << 5.1 << 0.1 << 1;
+    QTest::newRow("reading at the tolerance") << int(LoopCheck::Answer::Reading) << 5.1 << 0.1 << 1;
     QTest::newRow("reading beyond it") << int(LoopCheck::Answer::Reading) << 4.85 << 0.1 << 0;
     QTest::newRow("reading without a tolerance")
         << int(LoopCheck::Answer::Reading) << 5.0 << -1.0 << -1;
@@ -350,7 +350,9 @@ void tst_LoopCheck::secondJobIsBusy()
     LoopCheck during(given);
     QVERIFY(!exchange.Run(during));
     QCOMPARE(refused.size(), 3);
-    QCOMPARE(exchange.StopTestAndWait(5000).kind, Kind::Stopped);
+    exchange.StopTest();
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(ended.last().first().value<ExchangeOutcome>().kind, Kind::Stopped);
     // Test mode's own stop wrote normal operation; no manual control came after.
     QTRY_COMPARE(virtualModule.writesReceived().size(), 4);
     QVERIFY(virtualModule.writesReceived().last().startsWith(QStringLiteral("01 06 00 01 00 00")));

@@ -97,6 +97,16 @@ public:
         return ended.takeFirst().at(0).value<ExchangeOutcome>();
     }
 
+    // A session's job started, and its outcome once it has ended.
+    static ExchangeOutcome sessionJob(ModuleSession& session, const std::function<void()>& start)
+    {
+        QSignalSpy ended(&session, &ModuleSession::ended);
+        start();
+        if (ended.isEmpty() && !ended.wait(10000))
+            return {ExchangeOutcome::Job::None, ExchangeOutcome::Kind::Stopped, -1};
+        return ended.takeFirst().at(0).value<ExchangeOutcome>();
+    }
+
     FakeCommControl line;
     ModuleExchange exchange{&line};
     QStringList log;
@@ -288,7 +298,8 @@ void tst_ModuleExchange::sessionOverTheExchange()
             [&] { offsetAtBlock << session.Read().offset; });
     ModuleConfiguration base;
     base.description = QStringLiteral("Pump 3");
-    QCOMPARE(session.RunDownload(base).kind, ExchangeOutcome::Kind::Success);
+    QCOMPARE(Bench::sessionJob(session, [&] { session.Download(base); }).kind,
+             ExchangeOutcome::Kind::Success);
     QCOMPARE(taken, (QList<int>{0, 1, 2, 3, 4}));
     QVERIFY(!offsetAtBlock.at(0));
     QCOMPARE(offsetAtBlock.at(1), std::optional<int16_t>(40));
@@ -297,8 +308,8 @@ void tst_ModuleExchange::sessionOverTheExchange()
 
     const qsizetype sentBefore = bench.sent().size();
     bench.log.clear();
-    const ExchangeOutcome outcome =
-        session.RunUpload(session.Read(), QStringLiteral("ValoreFAULT"));
+    const ExchangeOutcome outcome = Bench::sessionJob(
+        session, [&] { session.Upload(session.Read(), QStringLiteral("ValoreFAULT")); });
     QCOMPARE(outcome.kind, ExchangeOutcome::Kind::FieldNotCoded);
     QCOMPARE(outcome.job, ExchangeOutcome::Job::Upload);
     QCOMPARE(outcome.field, 6);
@@ -386,11 +397,11 @@ void tst_ModuleExchange::oneJobAtATime()
 
     const QStringList logBefore = bench.log;
     const qsizetype sentBefore = bench.sent().size();
-    ExchangeOutcome outcome = comparison.RunDownload({});
+    ExchangeOutcome outcome = Bench::sessionJob(comparison, [&] { comparison.Download({}); });
     QCOMPARE(outcome.kind, ExchangeOutcome::Kind::Busy);
     QCOMPARE(outcome.job, ExchangeOutcome::Job::Download);
     QVERIFY(!outcome.succeeded());
-    outcome = comparison.RunUpload(ModuleConfiguration());
+    outcome = Bench::sessionJob(comparison, [&] { comparison.Upload(ModuleConfiguration()); });
     QCOMPARE(outcome.kind, ExchangeOutcome::Kind::Busy);
     QCOMPARE(outcome.job, ExchangeOutcome::Job::Upload);
     QVERIFY(windowEnded.isEmpty());
@@ -413,7 +424,8 @@ void tst_ModuleExchange::oneJobAtATime()
     QCOMPARE(bench.waitForEnd(ended).kind, ExchangeOutcome::Kind::Stopped);
     // Once the line is free, the comparison's session reads the module; the
     // window's session hears nothing of it.
-    QCOMPARE(comparison.RunDownload({}).kind, ExchangeOutcome::Kind::Success);
+    QCOMPARE(Bench::sessionJob(comparison, [&] { comparison.Download({}); }).kind,
+             ExchangeOutcome::Kind::Success);
     QCOMPARE(comparison.Read().firmware, QStringLiteral("18.00"));
     QVERIFY(windowEnded.isEmpty());
 }
@@ -439,7 +451,8 @@ void tst_ModuleExchange::failedTestReleasesTheOutput_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("kind");
-    QTest::newRow("value that does not code") << "value" << int(ExchangeOutcome::Kind::FieldNotCoded);
+    QTest::newRow("value that does not code")
+        << "value" << int(ExchangeOutcome::Kind::FieldNotCoded);
     QTest::newRow("exception reply") << "exception" << int(ExchangeOutcome::Kind::RejectedReply);
 }
 
@@ -517,20 +530,33 @@ void tst_ModuleExchange::stopBeforeClosing()
     QVERIFY(taken.wait(2000));
 
     broken = true;
-    const ExchangeOutcome outcome = bench.exchange.StopTestAndWait(wait);
-    QCOMPARE(int(outcome.kind), kind);
-    QCOMPARE(outcome.job, ExchangeOutcome::Job::Test);
-    QCOMPARE(outcome.outputForced, forced);
+    // What is told first, and whether test mode still ran when it was.
+    std::optional<ExchangeOutcome> told;
+    ExchangeOutcome::Job runningThen = ExchangeOutcome::Job::None;
+    const auto tell = [&](const ExchangeOutcome& outcome) {
+        if (told)
+            return;
+        told = outcome;
+        runningThen = bench.exchange.Running();
+    };
+    connect(&bench.exchange, &ModuleExchange::ended, &bench, tell);
+    connect(&bench.exchange, &ModuleExchange::stopOverdue, &bench, tell);
+    QSignalSpy ended(&bench.exchange, &ModuleExchange::ended);
+    QSignalSpy overdue(&bench.exchange, &ModuleExchange::stopOverdue);
+    bench.exchange.StopTestWithin(wait);
+    QTRY_VERIFY_WITH_TIMEOUT(told.has_value(), 10000);
+    QCOMPARE(int(told->kind), kind);
+    QCOMPARE(told->job, ExchangeOutcome::Job::Test);
+    QCOMPARE(told->outputForced, forced);
     if (!forced)
         QCOMPARE(bench.sent().filter(QStringLiteral("01 06 00 01 00 00 D8 0A")).size(), 1);
-    // The wait that ran out leaves the job to the channel's own time-out.
-    QCOMPARE(bench.exchange.Running(), line == QLatin1String("silent")
-                                           ? ExchangeOutcome::Job::Test
-                                           : ExchangeOutcome::Job::None);
-
-    // Not in test mode: nothing to wait for.
-    if (bench.exchange.Running() == ExchangeOutcome::Job::None)
-        QCOMPARE(bench.exchange.StopTestAndWait(150).kind, ExchangeOutcome::Kind::Stopped);
+    // The wait that ran out leaves the job to the channel's own time-out, which
+    // ends it in turn; that end is no stop overdue.
+    QCOMPARE(runningThen, line == QLatin1String("silent") ? ExchangeOutcome::Job::Test
+                                                          : ExchangeOutcome::Job::None);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+    QCOMPARE(int(ended.first().at(0).value<ExchangeOutcome>().kind), kind);
+    QCOMPARE(overdue.size(), line == QLatin1String("silent") ? 1 : 0);
 }
 
 QTEST_MAIN(tst_ModuleExchange)

@@ -5,6 +5,7 @@
 #include "support/Ser2Net.h"
 #include "support/VirtualModule.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class tst_PortProbe : public QObject {
@@ -41,7 +42,10 @@ void tst_PortProbe::probesEveryPortAtOnce()
         entries << SerialPortEntry{server.address()};
 
     PortProbe probe;
-    const QList<PortProbe::Result> results = probe.Run(entries);
+    QSignalSpy finished(&probe, &PortProbe::finished);
+    probe.Start(entries);
+    QVERIFY(finished.wait(10000));
+    const QList<PortProbe::Result> results = probe.Results();
     QCOMPARE(results.size(), entries.size());
     QCOMPARE(results.at(0).answer, Answer::Module);
     QCOMPARE(results.at(0).firmware.value_or(0) & 0xFF, 7);
@@ -63,7 +67,10 @@ void tst_PortProbe::probesEveryPortAtOnce()
 void tst_PortProbe::noPorts()
 {
     PortProbe probe;
-    QVERIFY(probe.Run({}).isEmpty());
+    QSignalSpy finished(&probe, &PortProbe::finished);
+    probe.Start({});
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(probe.Results().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_PortProbe)

@@ -29,6 +29,8 @@ private slots:
     void receivedLogLine();
     void acceptReply_data();
     void acceptReply();
+    void checkReply_data();
+    void checkReply();
     void acceptTestReply_data();
     void acceptTestReply();
     void completeReply_data();
@@ -159,6 +161,53 @@ void tst_ModbusFrame::acceptReply()
     QFETCH(bool, expectWriteReply);
     QFETCH(bool, accepted);
     QCOMPARE(ModbusFrame::AcceptReply(buffer, dimensione, expectWriteReply), accepted);
+}
+
+void tst_ModbusFrame::checkReply_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("anyEcho");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QList<uint16_t>>("values");
+    using Values = QList<uint16_t>;
+    const QByteArray read1 = QByteArray::fromHex("010302000FF840");
+    const QByteArray read2 = QByteArray::fromHex("010304001200345BE1");
+    const QByteArray echo = QByteArray::fromHex("01060001000119CA");
+    const QByteArray shortEcho = QByteArray::fromHex("010600012019");
+    QTest::newRow("one register") << read1 << false << 1 << false << true << Values{0x000F};
+    QTest::newRow("two registers")
+        << read2 << false << 2 << false << true << Values{0x0012, 0x0034};
+    QTest::newRow("write echo") << echo << true << 1 << false << true << Values{0x0001};
+    QTest::newRow("write echo, any echo taken")
+        << echo << true << 1 << true << true << Values{0x0001};
+    // Whole frames with a CRC that checks, shorter than the request's reply.
+    QTest::newRow("one register where two were asked")
+        << read1 << false << 2 << false << false << Values{};
+    QTest::newRow("short echo") << shortEcho << true << 1 << false << false << Values{};
+    QTest::newRow("short echo, any echo taken: no value")
+        << shortEcho << true << 1 << true << true << Values{};
+    QTest::newRow("exception reply")
+        << QByteArray::fromHex("018302C0F1") << false << 1 << false << false << Values{};
+    QTest::newRow("read reply to a write") << read1 << true << 1 << true << false << Values{};
+    QTest::newRow("address 2") << QByteArray::fromHex("020302000FBC40") << false << 1 << false
+                               << false << Values{};
+}
+
+void tst_ModbusFrame::checkReply()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(bool, write);
+    QFETCH(int, count);
+    QFETCH(bool, anyEcho);
+    QFETCH(bool, accepted);
+    QFETCH(QList<uint16_t>, values);
+    const std::optional<QList<uint16_t>> checked =
+        ModbusFrame::CheckReply(receptionBuffer(frame), int(frame.size()), {write, count, anyEcho});
+    QCOMPARE(checked.has_value(), accepted);
+    if (checked)
+        QCOMPARE(*checked, values);
 }
 
 void tst_ModbusFrame::acceptTestReply_data()
