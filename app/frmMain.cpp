@@ -346,8 +346,9 @@ void frmMain::InitMainWindow()
     // Centred, its title bar and menus never above or left of the screen's room.
     if (const QScreen* screen = this->screen()) {
         const QRect room = screen->availableGeometry();
-        const QPoint centred = room.center() - rect().center();
-        move(std::max(centred.x(), room.left()), std::max(centred.y(), room.top()));
+        const QSize frame = frameGeometry().size();
+        move(room.left() + std::max(0, (room.width() - frame.width()) / 2),
+             room.top() + std::max(0, (room.height() - frame.height()) / 2));
     }
 }
 

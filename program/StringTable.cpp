@@ -683,10 +683,6 @@ const Row rows[] = {
       "et code la sortie manuelle selon le type d'entrée, l'échelle et le décalage du module. Le "
       "mode de sortie est celui de l'éditeur\u00a0: le module ne le communique pas."}},
     {4452, {"offset %1", "offset %1", "Offset %1", "décalage %1"}},
-    // The file dialogs' filter for projects.
-    {4455,
-     {"File di progetto (*.tnx)", "Project files (*.tnx)", "Projektdateien (*.tnx)",
-      "Fichiers de projet (*.tnx)"}},
     // The status bar while the program waits for the module's first answer, and
     // while the desktop starts the manual.
     {4453,
@@ -695,6 +691,10 @@ const Row rows[] = {
     {4454,
      {"Apertura del manuale…", "Opening the manual…", "Handbuch wird geöffnet…",
       "Ouverture du manuel…"}},
+    // The file dialogs' filter for projects.
+    {4455,
+     {"File di progetto (*.tnx)", "Project files (*.tnx)", "Projektdateien (*.tnx)",
+      "Fichiers de projet (*.tnx)"}},
 };
 
 } // namespace

@@ -95,8 +95,9 @@ void tst_TestMode::startAndStop()
     const QStringList polls = bench.logAfter(StartMark).filter(QRegularExpression("^=> "));
     QCOMPARE(polls.mid(0, 3),
              (QStringList{"=> 1-3-0-9-0-2-14-9", "=> 1-3-0-1-0-1-D5-CA", "=> 1-3-0-9-0-2-14-9"}));
-    QTRY_COMPARE(editor->findChild<QLabel*>("lblValoreMis")->text(), QStringLiteral("-17.000"));
-    // 75.0 °C on the module's own scale 0.0..100.0 gives three quarters of 10 V.
+    // Read by the module's Pt100, not the editor's Volt: 75.0 °C, which on the
+    // module's own scale 0.0..100.0 gives three quarters of 10 V.
+    QTRY_COMPARE(editor->findChild<QLabel*>("lblValoreMis")->text(), QStringLiteral("75.0"));
     QCOMPARE(editor->findChild<QLineEdit*>("txtOUT")->text(), QStringLiteral("7.500"));
     // 750 is under neither end of the range, with no FAULT; the alarm trips at
     // register 23 (800 on a module's first start) and is still off.
