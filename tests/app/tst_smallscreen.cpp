@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 
@@ -54,10 +55,22 @@ void tst_SmallScreen::windowOnScreenEveryControlReachable()
               qobject_cast<QPushButton*>(control)) ||
             !control->isVisibleTo(editor))
             continue;
-        scroll->ensureWidgetVisible(control, 0, 0);
+        // Scrolled as far as its right and bottom edges need (a box's own
+        // scrolling would show only its cursor).
+        const QRect within(control->mapTo(scroll->widget(), QPoint(0, 0)), control->size());
+        scroll->horizontalScrollBar()->setValue(within.right() + 1 - scroll->viewport()->width());
+        scroll->verticalScrollBar()->setValue(within.bottom() + 1 - scroll->viewport()->height());
         const QRect shown(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
         if (!scroll->viewport()->rect().contains(shown))
-            hidden << control->objectName();
+            hidden << control->objectName() + QStringLiteral(" %1,%2 %3x%4 in %5x%6 max %7,%8")
+                                                  .arg(shown.x())
+                                                  .arg(shown.y())
+                                                  .arg(shown.width())
+                                                  .arg(shown.height())
+                                                  .arg(scroll->viewport()->width())
+                                                  .arg(scroll->viewport()->height())
+                                                  .arg(scroll->horizontalScrollBar()->maximum())
+                                                  .arg(scroll->verticalScrollBar()->maximum());
     }
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
 }
