@@ -215,6 +215,11 @@ void ctlR570_2::ShowTestValues(int16_t measured, int16_t output)
     const ModuleExchange::ManualOutput manual = m_exchange->ManualOutputState();
     if (manual == ModuleExchange::ManualOutput::Off)
         txtOUT->setText(scale.OutputText(output));
+    // The curve is the editor's: a module set otherwise has no point on it.
+    if (!lblTestModule->isHidden()) {
+        transferChart->ClearReading();
+        return;
+    }
     // Under manual control the module's output is the value forced: the point
     // leaves the curve, which shows what the module would output.
     transferChart->ShowReading(scale.MeasuredValue(measured), scale.OutputValue(output),

@@ -4,16 +4,19 @@
 
 #include "app/frmMain.h"
 #include "editor/IndicatorDot.h"
+#include "editor/TransferChart.h"
 #include "link/SerialPortControl.h"
 #include "program/AppPaths.h"
 #include "utility/Ini.h"
 
 #include <QAction>
+#include <QChart>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QXYSeries>
 #include <QtTest>
 
 namespace {
@@ -31,6 +34,16 @@ const QStringList VoltModule{"--register", "21=0x0001",  "--register",
 QColor manualIndicator(const ctlR570_2* editor)
 {
     return editor->findChild<QLabel*>("lblManOut")->palette().color(QPalette::Window);
+}
+
+// The test's reading on the transfer curve's chart.
+QList<QPointF> readingPoints(const ctlR570_2* editor)
+{
+    for (QAbstractSeries* series :
+         editor->findChild<TransferChart*>(QStringLiteral("transferChart"))->chart()->series())
+        if (series->objectName() == QLatin1String("reading"))
+            return static_cast<QXYSeries*>(series)->points();
+    return {};
 }
 
 bool download(ModuleBench& bench)
@@ -218,8 +231,11 @@ void tst_TestMode::values()
         QCOMPARE(line->isVisibleTo(editor), !note.isEmpty());
     if (line->isVisibleTo(editor) && note != QLatin1String("?"))
         QCOMPARE(line->toolTip().section(QLatin1Char('\n'), 0, 0), bench.text(4450).arg(note));
-    // The editor keeps its own configuration.
+    // The editor keeps its own configuration; its curve shows the reading only
+    // while the module is set as the editor is.
     QCOMPARE(editor->Configuration(), before);
+    if (note != QLatin1String("?"))
+        QCOMPARE(readingPoints(editor).isEmpty(), !note.isEmpty());
     QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
     editor->findChild<QPushButton*>("btnTestOFF")->click();
     QVERIFY(testMode.wait(5000));
