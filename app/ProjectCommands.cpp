@@ -17,7 +17,8 @@
 
 namespace {
 
-const QString FileFilter = QStringLiteral("File tnx (*.tnx)");
+// The file dialogs' filter for projects, in the program's language.
+constexpr int FileFilterText = 4455;
 const QString FileExtension = QStringLiteral(".tnx");
 
 QString productTitle()
@@ -55,8 +56,8 @@ void frmMain::Open()
 {
     if (!AskBeforeReplacing())
         return;
-    const QString path =
-        DialogSeam::openFileName(this, QString(), m_settings.WorkDir(), FileFilter);
+    const QString path = DialogSeam::openFileName(this, QString(), m_settings.WorkDir(),
+                                                  m_texts.LocalText(FileFilterText));
     if (!path.isEmpty())
         OpenFile(path);
 }
@@ -83,8 +84,8 @@ void frmMain::CompareWithProject()
 {
     if (!m_current || !EditFinished())
         return;
-    const QString path =
-        DialogSeam::openFileName(this, QString(), m_settings.WorkDir(), FileFilter);
+    const QString path = DialogSeam::openFileName(this, QString(), m_settings.WorkDir(),
+                                                  m_texts.LocalText(FileFilterText));
     if (path.isEmpty())
         return;
     // Read over the editor's project, as Open reads it, into a value of its own.
@@ -144,7 +145,8 @@ frmMain::SaveOutcome frmMain::SaveWithDialog(const QString& presetName)
     const QString preset = QFileInfo(presetName).isAbsolute()
                                ? presetName
                                : QDir(m_settings.WorkDir()).filePath(presetName);
-    QString path = DialogSeam::saveFileName(this, QString(), preset, FileFilter);
+    QString path =
+        DialogSeam::saveFileName(this, QString(), preset, m_texts.LocalText(FileFilterText));
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
     // So that the Open dialog's filter finds the file again.

@@ -37,14 +37,20 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
 // How long a job's note stays in the status bar, in milliseconds.
 constexpr int NoticeTime = 5000;
+// About how long the desktop takes to show the manual.
+constexpr int ManualStartTime = 1500;
+constexpr int OpeningManualText = 4454;
 // The widest a recent project's path is shown in the File menu, in pixels.
 constexpr int RecentPathWidth = 400;
 
@@ -86,13 +92,26 @@ frmMain::frmMain(ProgramTexts& texts, UserSettings& settings, ProjectDocument& d
         *m_exchange, [this] { return m_editor->TestModeScale(); }, this);
     m_editor->move(0, 0);
     m_editor->hide();
-    setCentralWidget(central);
+    // On a screen smaller than the design's area (a small screen, a large scale)
+    // the editor scrolls, so that every control can still be reached.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("editorScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
     connect(m_moduleList, &QComboBox::currentIndexChanged, this, &frmMain::ModuleListChanged);
     connect(&m_document, &ProjectDocument::modifiedChanged, this, &frmMain::ShowModifiedMark);
     connect(m_editor, &ctlR570_2::TestModeChanged, this, &frmMain::EnableDeviceCommands);
     connect(m_editor, &ctlR570_2::LavoroFinito, this, [this] { EnableDeviceCommands(true); });
     connect(m_editor, &ctlR570_2::JobNotice, this,
             [this](const QString& text) { statusBar()->showMessage(text, NoticeTime); });
+    connect(m_editor, &ctlR570_2::WaitingForModule, this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
 
     connect(m_editor, &ctlR570_2::panelToggled, this, &frmMain::FitEditor);
     FitEditor();
@@ -103,13 +122,21 @@ void frmMain::FitEditor()
     // The design's area, and the transfer curve's panel beside it.
     m_editor->resize(TwipsScale::ToPixels(0, 0, 10635, 9135, this).size() +
                      QSize(m_editor->PanelWidth(), 0));
-    centralWidget()->setMinimumSize(m_editor->size());
-    // The layout holds the window to its last minimum size until it is run again.
-    layout()->activate();
+    m_editor->parentWidget()->setMinimumSize(m_editor->size());
     // The window's size counts its frame and caption as well: it grows where the
     // menus, toolbar and status bar of this platform need more room than that, so
-    // the whole editor is always in view.
-    resize(TwipsScale::ToPixels(0, 0, 10620, 9930, this).size().expandedTo(sizeHint()));
+    // the whole editor is in view wherever the screen has the room. The window's
+    // size hint counts them when the scroll area must show the whole editor; the
+    // layout holds the window to its last minimum size until it is run again.
+    centralWidget()->setMinimumSize(m_editor->size());
+    layout()->activate();
+    QSize wanted = TwipsScale::ToPixels(0, 0, 10620, 9930, this).size().expandedTo(sizeHint());
+    centralWidget()->setMinimumSize(0, 0);
+    layout()->activate();
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() -
+                                  (frameGeometry().size() - size()));
+    resize(wanted);
 }
 
 frmMain::~frmMain()
@@ -312,8 +339,17 @@ void frmMain::InitMainWindow()
     SetCurrentProjectPath(m_settings.UntitledPath());
     ShowRecentProjects();
 
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    // The platform's window made now, so that its frame counts when the window
+    // is sized to the screen's room.
+    winId();
+    FitEditor();
+    // Centred, its title bar and menus never above or left of the screen's room.
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        const QSize frame = frameGeometry().size();
+        move(room.left() + std::max(0, (room.width() - frame.width()) / 2),
+             room.top() + std::max(0, (room.height() - frame.height()) / 2));
+    }
 }
 
 void frmMain::Relocalize()
@@ -410,6 +446,7 @@ void frmMain::CompareWithModule()
         EnableDeviceCommands(true);
         comparison->deleteLater();
     });
+    m_editor->WaitForModule();
     comparison->Start();
 }
 
@@ -449,17 +486,26 @@ void frmMain::Manual()
 {
     const QString language = ProgramTexts::BlockZeroText(m_texts.LanguageIndex() + 1);
     if (language.isEmpty()) {
-        DialogSeam::message(this, QMessageBox::Information, windowTitle(),
+        DialogSeam::message(this, QMessageBox::Information, QStringLiteral("Tarnix2"),
                             QStringLiteral("Error!"));
         return;
     }
     const ManualOpener manual =
         ManualOpener::ForLanguage(m_texts.LanguageIndex(), language + QStringLiteral(".chm"));
-    if (manual.Open() == ManualOpened::Nothing)
-        DialogSeam::message(
-            this, QMessageBox::Information, windowTitle(),
-            m_texts.LocalText(97).arg(QDir::toNativeSeparators(manual.HelpFile()),
-                                      QDir::toNativeSeparators(manual.StartPage())));
+    // The desktop takes a moment to bring up the viewer or the browser, and
+    // tells nothing when it has: the wait is shown for about that long.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    statusBar()->showMessage(m_texts.LocalText(OpeningManualText), ManualStartTime);
+    const ManualOpened opened = manual.Open();
+    if (opened != ManualOpened::Nothing) {
+        QTimer::singleShot(ManualStartTime, this, [] { QApplication::restoreOverrideCursor(); });
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    statusBar()->clearMessage();
+    DialogSeam::message(this, QMessageBox::Information, QStringLiteral("Tarnix2"),
+                        m_texts.LocalText(97).arg(QDir::toNativeSeparators(manual.HelpFile()),
+                                                  QDir::toNativeSeparators(manual.StartPage())));
 }
 
 void frmMain::Settings()

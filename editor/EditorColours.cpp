@@ -33,6 +33,13 @@ QColor Readable(const QColor& design, const QColor& background)
 {
     if (luminance(background) >= 0.18)
         return design;
+    // The design's black is ordinary text: on a dark theme, the theme's own text
+    // colour, not a grey that reads as disabled.
+    if (design == Black) {
+        const QColor text = QGuiApplication::palette().color(QPalette::WindowText);
+        if (contrast(text, background) >= ReadableContrast)
+            return text;
+    }
     // Mixed with white a tenth at a time: white itself always reads on a dark background.
     QColor shown = design;
     for (int step = 1; step <= 10 && contrast(shown, background) < ReadableContrast; ++step) {

@@ -18,8 +18,9 @@ inline const QColor Green(0, 255, 0);
 inline const QColor White(255, 255, 255);
 
 // A text colour of the design as shown on the background: itself on a light
-// background; on a dark one (a dark desktop theme) lightened, its hue kept,
-// until it reads as well as body text should (a contrast of 4.5 to 1).
+// background; on a dark one (a dark desktop theme) black is the theme's text
+// colour, and any other colour is lightened, its hue kept, until it reads as
+// well as body text should (a contrast of 4.5 to 1).
 QColor Readable(const QColor& design,
                 const QColor& background = QGuiApplication::palette().color(QPalette::Window));
 

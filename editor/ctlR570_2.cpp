@@ -352,7 +352,8 @@ void ctlR570_2::BuildTestFrame()
     txtOUT = p.box(gbTest, "txtOUT", QStringLiteral("0"), 1740, 1320, 1020);
     lblUnita13 = p.unit(gbTest, "lblUnita13", QString(), 2820, 1320, 480, BoxHeight);
     btnSetOut = p.button(gbTest, "btnSetOut", QStringLiteral("S"), 1740, 1710, 360, 330);
-    btnSetFault = p.button(gbTest, "btnSetFault", QStringLiteral("1147"), 2160, 1710, 1140, 330);
+    // As wide as the room to the frame's right edge: its caption names what it does.
+    btnSetFault = p.button(gbTest, "btnSetFault", QStringLiteral("1147"), 2160, 1710, 2640, 330);
     btnSetOut->hide();
     btnSetFault->hide();
 
@@ -368,6 +369,13 @@ void ctlR570_2::BuildTestFrame()
     QPalette manual = lblManOut->palette();
     manual.setColor(QPalette::Window, Grey);
     lblManOut->setPalette(manual);
+    // On the frame's top line, right of its caption; opaque, so the line does
+    // not run through the text.
+    lblTestModule =
+        p.label(gbTest, "lblTestModule", QString(), 900, 0, 3960, 225, EditorFont(8.25));
+    lblTestModule->setAutoFillBackground(true);
+    setTextColour(lblTestModule, DarkRed);
+    lblTestModule->hide();
 
     tmrTestMode = new QTimer(this);
     tmrTestMode->setObjectName(QStringLiteral("tmrTestMode"));
@@ -516,6 +524,8 @@ void ctlR570_2::ClearTestValues()
 {
     txtOUT->setText(QStringLiteral("0"));
     lblValoreMis->clear();
+    m_testModule.reset();
+    Render();
 }
 
 void ctlR570_2::ShowDipSwitches(int mask)

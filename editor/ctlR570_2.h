@@ -96,8 +96,13 @@ public:
     // Download, Upload and a comparison may start: not in test mode (text 76
     // shown) and the focused box's edit finished (else the job ends at once).
     bool ReadyForJob();
-    // Test mode's reading of the measured and output registers, as the editor's
-    // boxes and units stand.
+    // A job on the line is about to wait for the module's first answer, which
+    // takes up to the answer timeout when no module answers: a busy cursor and
+    // WaitingForModule's text until the first reply or the job's end.
+    void WaitForModule();
+    // Test mode's reading of the measured and output registers: by the module's
+    // configuration as START TEST read it, until a download or a new project;
+    // before that, as the editor's boxes and units stand.
     TestScale TestModeScale() const;
     // Test mode, as its buttons start and stop it.
     void StartTest();
@@ -121,6 +126,9 @@ signals:
     void LavoroFinito();
     // A short note on a job that succeeded, for the status bar.
     void JobNotice(const QString& text);
+    // While the program waits for the module's first answer: what to show in
+    // the status bar; empty once the wait is over.
+    void WaitingForModule(const QString& text);
     // The transfer curve's panel was folded or unfolded: PanelWidth() changed.
     void panelToggled();
 
@@ -237,6 +245,9 @@ private:
     QPushButton* btnTestOFF;
     QPushButton* btnManOut;
     QLabel* lblManOut;
+    // Above the test frame's rows: the module's configuration the test reads by,
+    // shown while it differs from the editor's.
+    QLabel* lblTestModule;
     QTimer* tmrTestMode;
 
     // DIP switch frame.
@@ -288,10 +299,17 @@ private:
     // and shown with what the editor holds instead, which its boxes then show.
     void SayValuesNotHeld();
     void AbortJob();
+    // The module answered or the job ended: the cursor and the status bar as before.
+    void EndWaiting();
     void ApplyConfigurationBlockEnd();
     // Test mode.
     void ConnectTestMode();
     void SetTestMode(bool on);
+    // START TEST's read of the module's configuration has ended: polling starts
+    // by what was read, unless STOP came meanwhile or the read failed.
+    void TestModuleRead(const ExchangeOutcome& outcome);
+    // The line above the test frame, as the module read and the editor stand.
+    void RenderTestModule();
     void SetManualOutput(bool on);
     // S or Enter in the manual output box: a number is sent at the next reply,
     // any other text gets the number message and nothing is sent.
@@ -318,4 +336,14 @@ private:
     bool m_manualOutput = false;
     ModuleExchange* m_exchange = nullptr;
     ModuleSession* m_session = nullptr;
+    // START TEST reads the module by a session of its own, so the editor keeps
+    // its configuration; what it read stays with the values the test showed.
+    ModuleSession* m_testRead = nullptr;
+    std::optional<ModuleConfiguration> m_testModule;
+    // STOP TEST came while the module's configuration was being read, or S: the
+    // manual output value is sent once polling starts.
+    bool m_stopBeforePolling = false;
+    bool m_outputValuePending = false;
+    // The busy cursor is set for a wait for the module.
+    bool m_waiting = false;
 };

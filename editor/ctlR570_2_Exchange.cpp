@@ -13,6 +13,7 @@
 #include "program/OutcomeMessage.h"
 #include "utility/DialogSeam.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
@@ -27,6 +28,7 @@ constexpr int NoStopText = 93;
 constexpr int DownloadDoneText = 95;
 constexpr int UploadDoneText = 96;
 constexpr int NotHeldHeadingText = 4354;
+constexpr int WaitingText = 4453;
 
 } // namespace
 
@@ -35,11 +37,15 @@ void ctlR570_2::SetSession(ModuleSession* session)
     if (m_session) {
         m_session->disconnect(this);
         m_exchange->disconnect(this);
+        delete m_testRead;
+        m_testRead = nullptr;
     }
     m_session = session;
     m_exchange = session ? &session->Exchange() : nullptr;
     if (!session)
         return;
+    m_testRead = new ModuleSession(*m_exchange, this);
+    connect(m_testRead, &ModuleSession::ended, this, &ctlR570_2::TestModuleRead);
     ModuleExchange* exchange = m_exchange;
     // Download and upload run as the session's jobs; the exchange's own signals
     // carry the line's log, the progress, the upload's question and test mode.
@@ -52,6 +58,12 @@ void ctlR570_2::SetSession(ModuleSession* session)
     connect(m_session, &ModuleSession::ended, this, &ctlR570_2::JobEnded);
     connect(exchange, &ModuleExchange::logEntry, this,
             [this](const QString& text) { m_host.Log(text); });
+    // The first answer of any job on the line, or its end, ends the wait.
+    connect(exchange, &ModuleExchange::blockRead, this, &ctlR570_2::EndWaiting);
+    connect(exchange, &ModuleExchange::dipSwitchesRead, this, &ctlR570_2::EndWaiting);
+    connect(exchange, &ModuleExchange::testValuesRead, this, &ctlR570_2::EndWaiting);
+    connect(exchange, &ModuleExchange::ended, this, &ctlR570_2::EndWaiting);
+    connect(exchange, &ModuleExchange::refused, this, &ctlR570_2::EndWaiting);
     connect(exchange, &ModuleExchange::progress, pb, &QProgressBar::setValue);
     connect(exchange, &ModuleExchange::dipSwitchesRead, this, &ctlR570_2::ShowDipSwitches);
     connect(exchange, &ModuleExchange::dipQuestion, this, [this] {
@@ -81,6 +93,24 @@ void ctlR570_2::SetSession(ModuleSession* session)
     });
 }
 
+void ctlR570_2::WaitForModule()
+{
+    if (m_waiting)
+        return;
+    m_waiting = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    emit WaitingForModule(m_host.Text(WaitingText));
+}
+
+void ctlR570_2::EndWaiting()
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    QApplication::restoreOverrideCursor();
+    emit WaitingForModule(QString());
+}
+
 bool ctlR570_2::ReadyForJob()
 {
     if (IsInTestMode()) {
@@ -101,6 +131,7 @@ void ctlR570_2::Download()
         return;
     btnTestON->setEnabled(false);
     btnTestOFF->setEnabled(false);
+    WaitForModule();
     // What no register holds keeps what the editor shows.
     m_session->Download(m_model.Value());
 }
@@ -134,12 +165,15 @@ void ctlR570_2::Upload()
     ApplyUploadClamps();
     btnTestON->setEnabled(false);
     btnTestOFF->setEnabled(false);
+    WaitForModule();
     // A box whose text is no number is sent as nothing: the upload ends at its register.
     m_session->Upload(m_model.Value(), m_model.FirstDraft());
 }
 
 void ctlR570_2::JobEnded(const ExchangeOutcome& outcome)
 {
+    // A job refused before it reached the line ends here alone.
+    EndWaiting();
     using Kind = ExchangeOutcome::Kind;
     if (outcome.kind == Kind::Success) {
         if (outcome.job == ExchangeOutcome::Job::Download) {
@@ -231,7 +265,7 @@ void ctlR570_2::SayFailure(const ExchangeOutcome& outcome)
     for (const QString& entry : said.log)
         m_host.Log(entry);
     if (!said.message.isEmpty())
-        DialogSeam::message(this, said.critical ? QMessageBox::Critical : QMessageBox::NoIcon,
+        DialogSeam::message(this, said.critical ? QMessageBox::Critical : QMessageBox::Information,
                             Title, said.message);
     AbortJob();
 }

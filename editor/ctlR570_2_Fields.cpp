@@ -166,10 +166,13 @@ void ctlR570_2::Render()
         else if (unit == ConfigurationFields::Unit::Output)
             setTextQuietly(field.unit, view.outputUnit);
     }
-    // The limits' and the test frame's units.
-    for (QLabel* label : {lblUnita1, lblUnita2, lblUnita12})
+    // The limits' units, and the test frame's as the test reads the module.
+    for (QLabel* label : {lblUnita1, lblUnita2})
         setTextQuietly(label, view.inputUnit);
-    setTextQuietly(lblUnita13, view.outputUnit);
+    const TestScale test = TestModeScale();
+    setTextQuietly(lblUnita12, test.inputUnit);
+    setTextQuietly(lblUnita13, test.outputUnit);
+    RenderTestModule();
     setTextQuietly(lblMinRangeModulo, view.lowestInput);
     setTextQuietly(lblMaxRangeModulo, view.highestInput);
 

@@ -5,10 +5,13 @@
 #include "editor/ctlR570_2.h"
 
 #include "editor/EditorColours.h"
+#include "editor/EditorHost.h"
 #include "editor/IndicatorDot.h"
 #include "editor/TransferChart.h"
 #include "exchange/ModuleExchange.h"
+#include "exchange/ModuleSession.h"
 #include "exchange/TestReading.h"
+#include "model/ChoiceTables.h"
 #include "model/NumberFormat.h"
 #include "model/TestScale.h"
 #include "utility/VerificaTesto.h"
@@ -22,6 +25,11 @@
 namespace {
 
 using namespace EditorColours;
+
+// Texts of the string table beyond the module's original ones.
+constexpr int TestModuleText = 4450;
+constexpr int TestModuleTipText = 4451;
+constexpr int TestOffsetText = 4452;
 
 void setBackground(QWidget* widget, const QColor& colour)
 {
@@ -76,16 +84,93 @@ void ctlR570_2::StartTest()
     if (IsInTestMode())
         return;
     SetTestMode(true);
-    // A port that does not open ends the exchange's job, which leaves test mode again.
-    m_exchange->StartTest([this] { return ManualOutputRaw(); });
+    m_stopBeforePolling = false;
+    m_outputValuePending = false;
+    m_testModule.reset();
+    Render();
+    // The readings mean what the module's configuration makes them mean, which
+    // may not be the editor's: it is read first. What no register holds (the
+    // output mode) keeps the editor's. A read that fails ends test mode again.
+    WaitForModule();
+    m_testRead->Download(m_model.Value());
+}
+
+void ctlR570_2::TestModuleRead(const ExchangeOutcome& outcome)
+{
+    EndWaiting();
+    if (!IsInTestMode())
+        return;
+    if (!outcome.succeeded()) {
+        SayFailure(outcome);
+        return;
+    }
+    m_testModule = m_testRead->Read();
+    Render();
+    if (m_stopBeforePolling) {
+        SetTestMode(false);
+        ShowTestIdle();
+        return;
+    }
+    // The read's channel is let go once its event has returned; polling opens the next.
+    QTimer::singleShot(0, this, [this] {
+        // A port that does not open ends the exchange's job, which leaves test mode again.
+        if (!IsInTestMode() || m_stopBeforePolling ||
+            !m_exchange->StartTest([this] { return ManualOutputRaw(); }))
+            return;
+        // What the technician asked for while the module was read.
+        if (m_manualOutput) {
+            m_exchange->SetManualOutput(true);
+            if (m_outputValuePending)
+                m_exchange->RequestOutputValue();
+        }
+        m_outputValuePending = false;
+    });
 }
 
 void ctlR570_2::StopTest()
 {
     if (!IsInTestMode())
         return;
+    if (m_exchange->Running() != ExchangeOutcome::Job::Test) {
+        // Still reading the module (or about to poll): nothing is forced yet.
+        m_stopBeforePolling = true;
+        if (m_exchange->Running() == ExchangeOutcome::Job::None) {
+            SetTestMode(false);
+            ShowTestIdle();
+        }
+        return;
+    }
     m_exchange->StopTest();
     SetManualOutput(false);
+}
+
+void ctlR570_2::RenderTestModule()
+{
+    const ModuleConfiguration& editor = m_model.Value();
+    const bool differs =
+        m_testModule && (m_testModule->inputType != editor.inputType ||
+                         m_testModule->inputScaleStart != editor.inputScaleStart ||
+                         m_testModule->inputScaleEnd != editor.inputScaleEnd ||
+                         m_testModule->offset.value_or(0) != editor.offset.value_or(0));
+    lblTestModule->setVisible(differs);
+    if (!differs)
+        return;
+    const ModuleConfiguration& module = *m_testModule;
+    const TestScale scale = TestScale::Of(module);
+    const QStringList types =
+        ChoiceTables::InputTypeEntries([this](int id) { return m_host.Text(id); });
+    QString what =
+        QStringLiteral("%1 %2…%3 %4")
+            .arg(types.value(module.inputType),
+                 NumberFormat::Format(module.inputScaleStart, scale.inputFormat),
+                 NumberFormat::Format(module.inputScaleEnd, scale.inputFormat), scale.inputUnit)
+            .trimmed();
+    if (module.offset.value_or(0) != editor.offset.value_or(0))
+        what += QStringLiteral(", ") + m_host.Text(TestOffsetText).arg(module.offset.value_or(0));
+    const QString line = m_host.Text(TestModuleText).arg(what);
+    lblTestModule->setText(
+        lblTestModule->fontMetrics().elidedText(line, Qt::ElideRight, lblTestModule->width()));
+    lblTestModule->setToolTip(line + QStringLiteral("\n") + m_host.Text(TestModuleTipText));
 }
 
 void ctlR570_2::SetManualOutput(bool on)
@@ -99,8 +184,12 @@ void ctlR570_2::SetManualOutput(bool on)
 
 void ctlR570_2::SendManualOutput()
 {
-    if (!VerificaTesto::Default().TextBoxIsDouble(txtOUT))
+    if (VerificaTesto::Default().TextBoxIsDouble(txtOUT))
+        return;
+    if (m_exchange->Running() == ExchangeOutcome::Job::Test)
         m_exchange->RequestOutputValue();
+    else
+        m_outputValuePending = true;
 }
 
 void ctlR570_2::ShowTestIdle()
@@ -111,7 +200,12 @@ void ctlR570_2::ShowTestIdle()
 
 TestScale ctlR570_2::TestModeScale() const
 {
-    return m_model.TestModeScale();
+    if (!m_testModule)
+        return m_model.TestModeScale();
+    // The module does not report its output mode: the editor's stands for it.
+    ModuleConfiguration module = *m_testModule;
+    module.outputMode = m_model.Value().outputMode;
+    return TestScale::Of(module);
 }
 
 void ctlR570_2::ShowTestValues(int16_t measured, int16_t output)
@@ -121,6 +215,11 @@ void ctlR570_2::ShowTestValues(int16_t measured, int16_t output)
     const ModuleExchange::ManualOutput manual = m_exchange->ManualOutputState();
     if (manual == ModuleExchange::ManualOutput::Off)
         txtOUT->setText(scale.OutputText(output));
+    // The curve is the editor's: a module set otherwise has no point on it.
+    if (!lblTestModule->isHidden()) {
+        transferChart->ClearReading();
+        return;
+    }
     // Under manual control the module's output is the value forced: the point
     // leaves the curve, which shows what the module would output.
     transferChart->ShowReading(scale.MeasuredValue(measured), scale.OutputValue(output),
@@ -146,9 +245,9 @@ std::optional<int16_t> ctlR570_2::ManualOutputRaw()
     const std::optional<double> typed = NumberFormat::Read(txtOUT->text());
     if (!typed)
         return std::nullopt;
+    // Coded with the offset of the module the test reads, in the editor's output mode.
     const TestScale::ManualOutput coded =
-        TestScale::ManualOutputOf(*typed, m_model.Value().outputMode,
-                                  m_model.Value().offset.value_or(0));
+        TestScale::ManualOutputOf(*typed, m_model.Value().outputMode, TestModeScale().offset);
     if (coded.clampedTo) {
         txtOUT->setText(NumberFormat::Format(*coded.clampedTo, {}));
         emit ManualOutputClamped(*coded.clampedTo);

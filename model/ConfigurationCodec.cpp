@@ -5,6 +5,9 @@
 #include "model/NumberFormat.h"
 #include "model/RegisterCoding.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ConfigurationCodec {
 
 namespace {
@@ -28,11 +31,24 @@ std::optional<uint16_t> thermistor(const std::optional<double>& value)
     return value ? scaled(*value, 1) : std::optional<uint16_t>(0);
 }
 
+// An alarm value the register cannot hold (beyond its counts, or with equal scale
+// ends anything but what a zero register stands for) would reach the module as
+// another value: it does not code. Within reach the register holds the nearest count.
 std::optional<uint16_t> alarm(const ModuleConfiguration& c, double value)
 {
+    using RegisterCoding::DecodeAlarm;
     const auto raw =
         RegisterCoding::EncodeAlarm(value, c.inputType, c.inputScaleStart, c.inputScaleEnd);
-    return raw ? std::optional<uint16_t>(uint16_t(*raw)) : std::nullopt;
+    if (!raw)
+        return std::nullopt;
+    const auto held = [&](int16_t counts) {
+        return DecodeAlarm(counts, c.inputType, c.inputScaleStart, c.inputScaleEnd);
+    };
+    const double count = c.inputScaleEnd == c.inputScaleStart ? 0 : std::abs(held(1) - held(0));
+    const double tolerance = count / 2 + 1e-9 * std::max(1.0, std::abs(value));
+    if (std::abs(held(*raw) - value) > tolerance)
+        return std::nullopt;
+    return uint16_t(*raw);
 }
 
 bool isChecked(int state)

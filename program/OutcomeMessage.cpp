@@ -91,8 +91,7 @@ OutcomeMessage OutcomeMessage::Failure(const ExchangeOutcome& outcome, const Tex
     case Kind::LineError:
         said.log << LinkFaultText::LogLine(outcome.fault, text);
         said.message = LinkFaultText::Message(outcome.fault, text);
-        // A network port that failed is the device server's or the gateway's to mend.
-        said.critical = outcome.fault.network && outcome.kind == Kind::LineError;
+        said.critical = true;
         break;
     case Kind::PortFailed:
         if (outcome.job != ExchangeOutcome::Job::Test) {

@@ -20,8 +20,8 @@ struct OutcomeMessage {
     // An upload failed after its first write: the message and the log say that
     // the module may hold part of the new configuration.
     bool partlyWritten = false;
-    // A failure the technician must act on (shown as an error), rather than the
-    // line's own report.
+    // A failure (shown as an error, the same for every job and cause), rather
+    // than a job that did not start because the line is taken.
     bool critical = false;
 
     using TextLookup = std::function<QString(int id)>;

@@ -188,7 +188,7 @@ const Row rows[] = {
     {105,
      {"&Imposta stampante...", "Prin&ter Setup...", "&Drucker einrichten...",
       "&Configuration de l'imprimante..."}},
-    {106, {"S&tampa", "&Print", "D&rucken", "&Imprimer..."}},
+    {106, {"S&tampa", "&Print", "D&rucken", "&Imprimer"}},
     {107, {"&Esci", "&Exit", "&Beenden", "&Quitter"}},
     // Not among the module's original texts: File > Compare with project.
     {108,
@@ -220,7 +220,9 @@ const Row rows[] = {
       "%1: dieses Projekt %2, Datei %3", "%1\u00a0: ce projet %2, fichier %3"}},
     {200, {"&Opzioni", "&Options", "&Optionen", "&Options"}},
     {201, {"&Impostazioni...", "&Settings...", "&Einstellungen...", "&Réglages..."}},
-    {202, {"Visualizza Logger", "Show Logger", "Protokoll anzeigen", "Afficher le journal"}},
+    {202,
+     {"Visualizza &registro eventi", "Show &Logger", "Protokoll an&zeigen",
+      "Afficher le &journal"}},
     {300, {"&Strumenti", "&Tools", "&Extras", "Ou&tils"}},
     // Upload writes the module, Download reads it: German and French name what they do.
     {301, {"&Carica", "&Upload", "&In Modul schreiben", "É&crire dans le module"}},
@@ -235,12 +237,12 @@ const Row rows[] = {
     {402, {"&Informazioni...", "&About...", "&Über Tarnix2...", "À &propos..."}},
     {500, {" Impostazioni", " Settings", " Einstellungen", " Réglages"}},
     {501,
-     {" Directory di Lavoro ", " Working Directory ", " Arbeitsverzeichnis ",
+     {" Cartella di lavoro ", " Working Directory ", " Arbeitsverzeichnis ",
       " Dossier de travail "}},
-    {502, {" Lingua ", " Language ", " Sprache ", " Langue "}},
+    {502, {" &Lingua ", " &Language ", " Sp&rache ", " &Langue "}},
     {503, {"&OK", "&OK", "&OK", "&OK"}},
     {504, {"&Annulla", "&Cancel", "&Abbrechen", "&Annuler"}},
-    {505, {" Porte COM ", " COM Ports ", " Schnittstelle ", " Ports série "}},
+    {505, {" &Porte COM ", " COM &Ports ", " Sch&nittstelle ", " &Ports série "}},
     {506, {"Risposte rapide", "Fast replies", "Schnelle Antworten", "Réponses rapides"}},
     {507, {"&Cerca modulo", "&Find module", "Modul &suchen", "&Rechercher"}},
     // Toolbar tooltips: New, Open, Save, Print, Download, Upload, Exit.
@@ -254,7 +256,7 @@ const Row rows[] = {
     {1101, {"Tipo Modulo", "Module type", "Modultyp", "Type de module"}},
     {1102, {" INGRESSO ", " INPUT ", " EINGANG ", " ENTRÉE "}},
     {1103, {" USCITA ", " OUTPUT ", " AUSGANG ", " SORTIE "}},
-    {1104, {"Tipo d'ingresso:", "Input type", "Eingangstyp:", "Type d'entrée\u00a0:"}},
+    {1104, {"Tipo d'ingresso:", "Input type:", "Eingangstyp:", "Type d'entrée\u00a0:"}},
     {1105, {"Inizio scala:", "Min Input:", "Skalenanfang:", "Début d'échelle\u00a0:"}},
     {1106, {"Fondo scala:", "Max Input:", "Skalenende:", "Fin d'échelle\u00a0:"}},
     {1107, {"Minimo Ingresso:", "Min Value:", "Eingangsminimum:", "Minimum entrée\u00a0:"}},
@@ -268,7 +270,7 @@ const Row rows[] = {
       " ÉTAT DES COMMUTATEURS DIP "}},
     {1117, {" ALLARME ", " ALARM ", " ALARM ", " ALARME "}},
     {1118, {"Potenziometro", "Potentiometer", "Potentiometer", "Potentiomètre"}},
-    {1119, {"Numero fili", "Wire Number", "Anzahl Leiter:", "Nombre de fils"}},
+    {1119, {"Numero fili:", "Wire Number:", "Anzahl Leiter:", "Nombre de fils\u00a0:"}},
     {1121, {"Reiezione:", "Rejection:", "Unterdrückung:", "Réjection\u00a0:"}},
     {1122, {"Valore FAULT: ", "FAULT Output value: ", "FAULT-Wert: ", "Valeur FAULT\u00a0: "}},
     {1123, {"Inizio scala: ", "Min Output: ", "Skalenanfang: ", "Début d'échelle\u00a0: "}},
@@ -303,7 +305,8 @@ const Row rows[] = {
     {1146,
      {"Ris. di conversione: ", "ADC Resol.:", "Wandlerauflösung: ",
       "Résol. de conversion\u00a0: "}},
-    {1147, {"TOGGLE", "SET", "SETZEN", "BASCULER"}},
+    // The button that switches the alarm relay over under manual control.
+    {1147, {"COMMUTA RELÈ", "SWITCH RELAY", "RELAIS UMSCHALTEN", "BASCULER RELAIS"}},
     {1148, {"Offset:", "Offset:", "Offset:", "Offset\u00a0:"}},
     {1150, {"Limite minimo:", "Clipped Min:", "Untere Grenze:", "Limite minimale\u00a0:"}},
     {1151, {"Limite massimo:", "Clipped Max:", "Obere Grenze:", "Limite maximale\u00a0:"}},
@@ -660,6 +663,38 @@ const Row rows[] = {
       "%1 limited to %2, the manual output's range.",
       "%1 auf %2 begrenzt, den Bereich des manuellen Ausgangs.",
       "%1 limité à %2, la plage de la sortie manuelle."}},
+    // Test mode by the module's own configuration where it differs from the
+    // editor's: the line above the test frame (%1 the module's input type and
+    // scale, with its offset where that differs), its tip, and the offset.
+    {4450,
+     {"Test secondo il modulo: %1", "Test by the module's settings: %1",
+      "Test nach den Einstellungen des Moduls: %1", "Test selon les réglages du module\u00a0: %1"}},
+    {4451,
+     {"Le impostazioni del modulo differiscono da quelle dell'editor: il test mostra le letture e "
+      "codifica l'uscita manuale secondo il tipo di ingresso, la scala e l'offset del modulo. Il "
+      "modo dell'uscita è quello dell'editor: il modulo non lo comunica.",
+      "The module's settings differ from the editor's: the test shows the readings and codes the "
+      "manual output by the module's input type, scale and offset. The output mode is the "
+      "editor's: the module does not report it.",
+      "Die Einstellungen des Moduls weichen von denen des Editors ab: Der Test zeigt die Messwerte "
+      "und codiert den manuellen Ausgang nach Eingangstyp, Skala und Offset des Moduls. Die "
+      "Ausgangsart ist die des Editors: Das Modul meldet sie nicht.",
+      "Les réglages du module diffèrent de ceux de l'éditeur\u00a0: le test affiche les lectures "
+      "et code la sortie manuelle selon le type d'entrée, l'échelle et le décalage du module. Le "
+      "mode de sortie est celui de l'éditeur\u00a0: le module ne le communique pas."}},
+    {4452, {"offset %1", "offset %1", "Offset %1", "décalage %1"}},
+    // The status bar while the program waits for the module's first answer, and
+    // while the desktop starts the manual.
+    {4453,
+     {"In attesa della risposta del modulo…", "Waiting for the module to answer…",
+      "Warten auf die Antwort des Moduls…", "En attente de la réponse du module…"}},
+    {4454,
+     {"Apertura del manuale…", "Opening the manual…", "Handbuch wird geöffnet…",
+      "Ouverture du manuel…"}},
+    // The file dialogs' filter for projects.
+    {4455,
+     {"File di progetto (*.tnx)", "Project files (*.tnx)", "Projektdateien (*.tnx)",
+      "Fichiers de projet (*.tnx)"}},
 };
 
 } // namespace

@@ -130,6 +130,9 @@ bool Compose(ReportPage& page, ReportCursor& cursor, const ReportHost& host,
     const QString pattern = ConfigurationFields::InputPattern(c);
     const ConfigurationRules::Presentation limits = ConfigurationRules::PresentationOf(c);
     const QString sec = QLatin1Char(' ') + host.Text(1161);
+    // Values with their units, as the editor shows them beside its boxes.
+    const QString in = QLatin1Char(' ') + limits.inputUnit;
+    const QString out = QLatin1Char(' ') + limits.outputUnit;
 
     rows.Section(67);
     rows.Row(1101, host.ModelName());
@@ -141,29 +144,29 @@ bool Compose(ReportPage& page, ReportCursor& cursor, const ReportHost& host,
     // and end, then the input type's own limits.
     rows.Section(1102);
     rows.Row(1104, shown("TipoIngresso"));
-    rows.Row(1105, shown("MinimoIN"));
-    rows.Row(1106, shown("MassimoIN"));
-    rows.Row(1107, NumberFormat::Format(limits.lowestInput, pattern));
-    rows.Row(1108, NumberFormat::Format(limits.highestInput, pattern));
+    rows.Row(1105, shown("MinimoIN") + in);
+    rows.Row(1106, shown("MassimoIN") + in);
+    rows.Row(1107, NumberFormat::Format(limits.lowestInput, pattern) + in);
+    rows.Row(1108, NumberFormat::Format(limits.highestInput, pattern) + in);
     if (limits.wiresEnabled)
         // The editor's caption, where the row's own label already ends in a colon.
-        rows.Row(77, host.Text(1119).chopped(host.Text(1119).endsWith(QLatin1Char(':'))) +
+        rows.Row(77, host.Text(1119).chopped(host.Text(1119).endsWith(QLatin1Char(':'))).trimmed() +
                          (c.wires == 0 ? QStringLiteral(" 3") : QStringLiteral(" 4")));
     rows.Row(1121, c.rejectionOn == 1 ? shown("Reiezione") : host.Text(72));
     rows.Row(1146, shown("Risoluzione") + QStringLiteral(" bit"));
 
     rows.Section(1103);
     rows.Row(1109, shown("ModoUscita"));
-    rows.Row(1123, shown("IS_OUT"));
-    rows.Row(1124, shown("FS_OUT"));
-    rows.Row(1150, shown("MinimoOUT"));
-    rows.Row(1151, shown("MassimoOUT"));
-    rows.Row(1122, shown("ValoreFAULT"));
+    rows.Row(1123, shown("IS_OUT") + out);
+    rows.Row(1124, shown("FS_OUT") + out);
+    rows.Row(1150, shown("MinimoOUT") + out);
+    rows.Row(1151, shown("MassimoOUT") + out);
+    rows.Row(1122, shown("ValoreFAULT") + out);
     rows.Row(1110, shown("FiltroUscita") + sec);
 
     rows.Section(1117);
-    rows.Row(1125, shown("SogliaAllarme"));
-    rows.Row(1126, shown("IsteresiAllarme"));
+    rows.Row(1125, shown("SogliaAllarme") + in);
+    rows.Row(1126, shown("IsteresiAllarme") + in);
     rows.Row(1127, shown("ScattoAllarme") + sec);
     rows.Row(1128, shown("RientroAllarme") + sec);
     rows.Row(1129, shown("TipoAllarme1"));

@@ -130,7 +130,9 @@ bool takeLanguage(int language, const QDir& folder)
 
     ctlR570_2* editor = bench.editor;
     editor->findChild<QPushButton*>("btnTestON")->click();
-    // A few readings, so the value and the indicators show what the module reports.
+    // The module's configuration is read first; then a few readings, so the
+    // value and the indicators show what the module reports.
+    waitFor([&] { return !editor->findChild<QLabel*>("lblValoreMis")->text().isEmpty(); });
     QElapsedTimer settle;
     settle.start();
     waitFor([&] { return settle.elapsed() > 700; });
@@ -180,7 +182,9 @@ bool takeLanguage(int language, const QDir& folder)
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, on the screen the build gives when it gives one.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const char* folders[] = {"it", "en", "de", "fr"};
     // The form each language's process is started with: OUTPUT_FOLDER LANGUAGE (0-3).

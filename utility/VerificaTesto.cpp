@@ -19,12 +19,15 @@ const QString alphanumerics = QStringLiteral("0123456789"
                                              "abcdefghijklmnopqrstuvwxyz_"
                                              "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
-// The examples carry the decimal separator that the boxes accept.
+// The examples carry both decimal marks the boxes accept, the locale's first.
 QString rejectedText(const QString& separator)
 {
+    const QString other =
+        separator == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",");
     return TestoLibreria(TestoValoreErrato) + QStringLiteral("\r\n\r\n") +
            TestoLibreria(TestoEsempi) + QStringLiteral("\r\n  123\r\n -123") + separator +
-           QStringLiteral("56\r\n  0") + separator + QStringLiteral("03E-2\r\n");
+           QStringLiteral("56\r\n -123") + other + QStringLiteral("56\r\n  0") + separator +
+           QStringLiteral("03E-2\r\n");
 }
 
 QChar toChar(int16_t code)

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QGroupBox>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -104,7 +105,18 @@ void tst_AccessKeys::uniqueInEveryMenuAndWindow()
     }
     frmDialog settings(window, new SerialPortControl(nullptr, ProgramSettings::PortMap()),
                        program.texts(), program.userSettings());
-    faults << clashes(settings.windowTitle(), buttonTexts(&settings));
+    // The language and port boxes are reached by their frames' keys.
+    QStringList settingsCaptions = buttonTexts(&settings);
+    for (const char* frame : {"gbLingua", "gbCOMs"})
+        settingsCaptions << settings.findChild<QGroupBox*>(QLatin1String(frame))->title();
+    faults << clashes(settings.windowTitle(), settingsCaptions);
+    // These captions must have a key.
+    const QStringList keyed{window->MenuItem(QStringLiteral("chkLogger"))->text(),
+                            settingsCaptions.at(settingsCaptions.size() - 2),
+                            settingsCaptions.last()};
+    for (const QString& caption : keyed)
+        if (!QString(caption).remove(QStringLiteral("&&")).contains(QLatin1Char('&')))
+            faults << QStringLiteral("\"%1\" has no key").arg(caption);
     frmAbout about(window, program.texts());
     faults << clashes(about.windowTitle(), buttonTexts(&about));
     QWidget* trend = window->ShowTrend();

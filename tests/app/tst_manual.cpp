@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -52,7 +53,10 @@ QString sourcePage(const QString& code, const QString& page)
 // and the scale ends' names that messages quote.
 QSet<int> messageIds()
 {
-    static const QSet<int> labels{54, 66, 67, 68, 69, 71, 72, 77, 80, 83, 4361, 4362, 4363, 4364};
+    // Captions, labels and parts of other texts: the test line's tip and its
+    // offset, the manual's status text, the file filter.
+    static const QSet<int> labels{54, 66,   67,   68,   69,   71,   72,   77,   80,
+                                  83, 4361, 4362, 4363, 4364, 4451, 4452, 4454, 4455};
     QSet<int> ids;
     for (int id = 0; id < StringTable::BlockSize; ++id) {
         QString text;
@@ -469,7 +473,16 @@ void tst_Manual::helpOpensTheManual()
         }
     }
 
-    program.start()->MenuItem("mnuManuale")->trigger();
+    frmMain* window = program.start();
+    window->MenuItem("mnuManuale")->trigger();
+    // While the desktop brings the manual up: a busy cursor and a status text.
+    // Nothing to wait for when nothing opened.
+    if (!message) {
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        QCOMPARE(window->statusBar()->currentMessage(), program.texts().LocalText(4454));
+    }
+    QTRY_VERIFY(!QApplication::overrideCursor());
     QList<QUrl> expected;
     for (const QString& path : opened)
         expected << QUrl::fromLocalFile(folder.filePath(path));

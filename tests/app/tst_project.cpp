@@ -214,7 +214,7 @@ void tst_Project::saveCommandFlow()
     QCOMPARE(dialogs.requests().size(), 2);
     QCOMPARE(dialogs.requests()[0].kind, DialogSeam::Kind::SaveFile);
     QCOMPARE(dialogs.requests()[0].directory, program.home() + "/Untitled.tnx");
-    QCOMPARE(dialogs.requests()[0].filter, QStringLiteral("File tnx (*.tnx)"));
+    QCOMPARE(dialogs.requests()[0].filter, QStringLiteral("Project files (*.tnx)"));
     QCOMPARE(dialogs.requests()[1].text, QStringLiteral("The file already exists. Overwrite it?"));
     QCOMPARE(dialogs.requests()[1].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(window->StatusPath(), existing);

@@ -310,7 +310,7 @@ void tst_Startup::menuCaptions_data()
     QTest::newRow("French Upload") << QByteArray("3") << "mnuUpload"
                                    << "É&crire dans le module";
     QTest::newRow("French logger") << QByteArray("3") << "chkLogger"
-                                   << "Afficher le journal";
+                                   << "Afficher le &journal";
     QTest::newRow("German File") << QByteArray("2") << "mnuFile"
                                  << "&Datei";
     QTest::newRow("German Download") << QByteArray("2") << "mnuDownload"

@@ -13,7 +13,7 @@ const std::vector<std::pair<int, int>> identifierRanges = {
     {200, 202},   {300, 304},   {400, 402},   {500, 506},   {600, 606},   {1101, 1110},
     {1114, 1119}, {1121, 1148}, {1150, 1151}, {1155, 1161}, {2101, 2104}, {3001, 3009},
     {120, 125},   {4001, 4018}, {4101, 4108}, {4200, 4206}, {4350, 4355}, {4360, 4364},
-    {4400, 4405}};
+    {4400, 4405}, {4450, 4455}};
 
 // Texts a German or French entry may share with the Italian or English one of its
 // identifier: words these languages write alike.
@@ -156,7 +156,8 @@ void tst_StringTable::exactTexts_data()
     QTest::newRow("1118 Italian") << 1118 << 0 << "Potenziometro";
     QTest::newRow("1141 Italian") << 1141 << 0 << "di minima";
     QTest::newRow("1144 Italian") << 1144 << 0 << "Relè OFF";
-    QTest::newRow("1147 English") << 1147 << 1 << "SET";
+    QTest::newRow("1147 English") << 1147 << 1 << "SWITCH RELAY";
+    QTest::newRow("106 French, no ellipsis") << 106 << 3 << "&Imprimer";
     QTest::newRow("1155 French, no-break space") << 1155 << 3 << "R @ 25°C\u00a0:";
     QTest::newRow("2102 German") << 2102 << 2 << "&Systeminformationen...";
     QTest::newRow("2103 Italian") << 2103 << 0 << "Versione ";

@@ -104,7 +104,7 @@ void tst_CtlR570_2::captions_data()
         {"gbTest", " TEST ", " TEST "},
         {"gbDIPsw", " STATO DIP SWITCH ", " DIP SWITCHES STATUS "},
         {"lblVersFirmware", "Vers. Firmware:", "Firmware Vers.:"},
-        {"lblcbTipo", "Tipo d'ingresso:", "Input type"},
+        {"lblcbTipo", "Tipo d'ingresso:", "Input type:"},
         {"lblMinIN", "Minimo Ingresso:", "Min Value:"},
         {"lblRisoluzione", "Ris. di conversione: ", "ADC Resol.:"},
         {"lblR25", "R @ 25°C:", "R @ 25°C:"},
@@ -115,7 +115,7 @@ void tst_CtlR570_2::captions_data()
         {"lblRele", "Azione di FAULT:", "FAULT alarm action:"},
         {"chkLinearizzazione", "Estr. radice:", "Root:"},
         {"lblMisura", "Valore misurato: ", "Measured value:"},
-        {"btnSetFault", "TOGGLE", "SET"},
+        {"btnSetFault", "COMMUTA RELÈ", "SWITCH RELAY"},
         {"btnTestON", "AVVIA TEST", "START TEST"},
         {"btnManOut", "MANUALE", "MAN OUT"},
         {"lblSW1", "SW1", "SW1"},
@@ -259,6 +259,14 @@ void tst_CtlR570_2::coloursReadableOnADarkPalette()
             const QColor shown = w->palette().color(QPalette::WindowText);
             if (text && contrastRatio(shown, dark.color(QPalette::Window)) < 4.5)
                 unreadable << w->objectName() + ' ' + shown.name();
+        }
+        // Captions in the design's black take the theme's text colour, not a
+        // grey that reads as disabled (some of their boxes are editable).
+        for (const char* name :
+             {"lblMinRangeOut", "lblMaxRangeOut", "lblMinOUT", "lblMaxOUT", "lblFault"}) {
+            const QColor shown = e->findChild<QLabel*>(name)->palette().color(QPalette::WindowText);
+            if (shown != dark.color(QPalette::WindowText))
+                unreadable << QString::fromLatin1(name) + " grey " + shown.name();
         }
     }
     QApplication::setPalette(light);

@@ -180,7 +180,7 @@ void tst_OutputRules::numberBoxesRefuseText()
     QCOMPARE(e.dialogs.messages().size(), 1);
     QVERIFY(e.dialogs.messages().first().startsWith("Il valore digitato non è corretto!"));
     // The examples use the separator the boxes accept.
-    QVERIFY(e.dialogs.messages().first().contains("\r\n -123,56\r\n  0,03E-2\r\n"));
+    QVERIFY(e.dialogs.messages().first().contains("\r\n -123,56\r\n -123.56\r\n  0,03E-2\r\n"));
     QCOMPARE(edit->selectedText(), QStringLiteral("abc"));
     // Nothing was refreshed: the upper scale keeps its unformatted text.
     e->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->setText("7");

@@ -4,14 +4,19 @@
 
 #include "app/frmMain.h"
 #include "editor/IndicatorDot.h"
+#include "editor/TransferChart.h"
 #include "link/SerialPortControl.h"
 #include "program/AppPaths.h"
 #include "utility/Ini.h"
 
 #include <QAction>
+#include <QChart>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QXYSeries>
 #include <QtTest>
 
 namespace {
@@ -29,6 +34,16 @@ const QStringList VoltModule{"--register", "21=0x0001",  "--register",
 QColor manualIndicator(const ctlR570_2* editor)
 {
     return editor->findChild<QLabel*>("lblManOut")->palette().color(QPalette::Window);
+}
+
+// The test's reading on the transfer curve's chart.
+QList<QPointF> readingPoints(const ctlR570_2* editor)
+{
+    for (QAbstractSeries* series :
+         editor->findChild<TransferChart*>(QStringLiteral("transferChart"))->chart()->series())
+        if (series->objectName() == QLatin1String("reading"))
+            return static_cast<QXYSeries*>(series)->points();
+    return {};
 }
 
 bool download(ModuleBench& bench)
@@ -57,6 +72,7 @@ private slots:
     void failedTestLeavesNoState();
     void closingInTestMode_data();
     void closingInTestMode();
+    void waitingForTheModule();
 };
 
 void tst_TestMode::init()
@@ -85,13 +101,16 @@ void tst_TestMode::startAndStop()
     QVERIFY(!editor->findChild<QPushButton*>("btnTestON")->isEnabled());
     QVERIFY(editor->findChild<QPushButton*>("btnTestOFF")->isEnabled());
 
-    // Values first, then the status word, in turn.
+    // Values first, then the status word, in turn, once the module's
+    // configuration has been read.
+    QTRY_VERIFY(bench.log().contains(StartMark));
     QTRY_VERIFY(bench.logAfter(StartMark).size() >= 5);
     const QStringList polls = bench.logAfter(StartMark).filter(QRegularExpression("^=> "));
     QCOMPARE(polls.mid(0, 3),
              (QStringList{"=> 1-3-0-9-0-2-14-9", "=> 1-3-0-1-0-1-D5-CA", "=> 1-3-0-9-0-2-14-9"}));
-    QTRY_COMPARE(editor->findChild<QLabel*>("lblValoreMis")->text(), QStringLiteral("-17.000"));
-    // 75.0 °C on the module's own scale 0.0..100.0 gives three quarters of 10 V.
+    // Read by the module's Pt100, not the editor's Volt: 75.0 °C, which on the
+    // module's own scale 0.0..100.0 gives three quarters of 10 V.
+    QTRY_COMPARE(editor->findChild<QLabel*>("lblValoreMis")->text(), QStringLiteral("75.0"));
     QCOMPARE(editor->findChild<QLineEdit*>("txtOUT")->text(), QStringLiteral("7.500"));
     // 750 is under neither end of the range, with no FAULT; the alarm trips at
     // register 23 (800 on a module's first start) and is still off.
@@ -107,7 +126,8 @@ void tst_TestMode::startAndStop()
     editor->Upload();
     QCOMPARE(bench.dialogs.messages(), (QStringList{bench.text(76), bench.text(76)}));
     QCOMPARE(bench.dialogs.requests().first().icon, QMessageBox::Information);
-    QVERIFY(!bench.log().contains(QStringLiteral(" <--- Download")));
+    // (START TEST's own read of the module comes before its mark.)
+    QVERIFY(!bench.logAfter(StartMark).contains(QStringLiteral(" <--- Download")));
     QVERIFY(!bench.log().contains(QStringLiteral(" ---> Upload")));
 
     // STOP pressed from the keyboard.
@@ -143,52 +163,84 @@ void tst_TestMode::startAndStop()
 void tst_TestMode::values_data()
 {
     QTest::addColumn<QStringList>("module");
-    QTest::addColumn<bool>("downloadFirst");
-    QTest::addColumn<int>("inputType");
+    QTest::addColumn<int>("editorType");
     QTest::addColumn<QString>("measured");
     QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("unit");
+    // What the line above the test frame names; empty when it is hidden.
+    QTest::addColumn<QString>("note");
 
-    // The editor starts at Volt -20.000..20.000. The module maps its measured value
-    // from its own input scale (Pt100 0.0..100.0 unless set) onto 0..8000 counts
-    // within its limits 0..8400, plus its offset.
+    // The editor starts at Volt -20.000..20.000 with no offset read. The test
+    // reads by the module's own configuration (Pt100 0.0..100.0 unless set),
+    // which maps the measured value onto 0..8000 counts within its limits
+    // 0..8400, plus its offset.
     QTest::newRow("Volt 0 is the scale start")
-        << QStringList{"--measured", "0"} << false << 0 << "-20.000"
-        << "0.000";
+        << (VoltModule + QStringList{"--measured", "0"}) << -2 << "-20.000"
+        << "0.000"
+        << "V"
+        << "";
     QTest::newRow("Volt -10000 without limits")
-        << QStringList{"--measured", "-10000"} << false << 0 << "-60.000"
-        << "0.000";
-    QTest::newRow("Pt100 1234") << QStringList{"--measured", "1234"} << false << 4 << "123.4"
-                                << "";
+        << (VoltModule + QStringList{"--measured", "-10000"}) << -2 << "-60.000"
+        << "0.000"
+        << "V"
+        << "";
+    QTest::newRow("Pt100 module under a Volt editor")
+        << QStringList{"--measured", "1234"} << -2 << "123.4"
+        << ""
+        << "°C"
+        << "Pt100 0.0…100.0 °C";
+    QTest::newRow("Pt100 module under a Pt1000 editor")
+        << QStringList{"--measured", "800"} << 6 << "80.0"
+        << "8.000"
+        << "°C"
+        << "Pt100 0.0…100.0 °C";
     QTest::newRow("potentiometer 5000 in tenths")
-        << QStringList{"--measured", "5000"} << false << 15 << "500.00"
-        << "10.500";
+        << QStringList{"--measured", "5000", "--register", "21=0x0010"} << 15 << "500.00"
+        << "10.500"
+        << "%"
+        << "?";
     QTest::newRow("output 4000 with the module offset 40")
-        << (VoltModule + QStringList{"--measured", "4950", "--offset", "40"}) << true << 0
-        << "-0.200"
-        << "4.950";
+        << (VoltModule + QStringList{"--measured", "4950", "--offset", "40"}) << -2 << "-0.200"
+        << "4.950"
+        << "V"
+        << "Volt -20.000…20.000 V, offset 40";
 }
 
 void tst_TestMode::values()
 {
     QFETCH(QStringList, module);
-    QFETCH(bool, downloadFirst);
-    QFETCH(int, inputType);
+    QFETCH(int, editorType);
     QFETCH(QString, measured);
     QFETCH(QString, output);
+    QFETCH(QString, unit);
+    QFETCH(QString, note);
     ModuleBench bench;
     QVERIFY(bench.start(module));
     ctlR570_2* editor = bench.editor;
-    if (downloadFirst)
-        QVERIFY(download(bench));
-    editor->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(inputType);
+    if (editorType >= -1)
+        editor->findChild<QComboBox*>("cmbTipo")->setCurrentIndex(editorType);
+    const ModuleConfiguration before = editor->Configuration();
 
     editor->findChild<QPushButton*>("btnTestON")->click();
     QTRY_COMPARE(editor->findChild<QLabel*>("lblValoreMis")->text(), measured);
     if (!output.isEmpty())
         QCOMPARE(editor->findChild<QLineEdit*>("txtOUT")->text(), output);
+    QCOMPARE(editor->findChild<QLabel*>("lblUnita12")->text(), unit);
+    auto* line = editor->findChild<QLabel*>("lblTestModule");
+    if (note != QLatin1String("?"))
+        QCOMPARE(line->isVisibleTo(editor), !note.isEmpty());
+    if (line->isVisibleTo(editor) && note != QLatin1String("?"))
+        QCOMPARE(line->toolTip().section(QLatin1Char('\n'), 0, 0), bench.text(4450).arg(note));
+    // The editor keeps its own configuration; its curve shows the reading only
+    // while the module is set as the editor is.
+    QCOMPARE(editor->Configuration(), before);
+    if (note != QLatin1String("?"))
+        QCOMPARE(readingPoints(editor).isEmpty(), !note.isEmpty());
     QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
     editor->findChild<QPushButton*>("btnTestOFF")->click();
     QVERIFY(testMode.wait(5000));
+    // The values shown keep the unit they were read in until a download.
+    QCOMPARE(editor->findChild<QLabel*>("lblUnita12")->text(), unit);
 }
 
 void tst_TestMode::manualOutput()
@@ -199,7 +251,7 @@ void tst_TestMode::manualOutput()
     QVERIFY(bench.start(VoltModule + QStringList{"--register", "22=0x2080", "--measured", "1000",
                                                  "--offset", "40"}));
     ctlR570_2* editor = bench.editor;
-    QVERIFY(download(bench));
+    // No download: the editor has no offset, the test codes by the module's.
     editor->findChild<QPushButton*>("btnTestON")->click();
     QTRY_COMPARE(editor->Exchange()->LastStatusWord() & 0x20, 0x20);
 
@@ -266,8 +318,9 @@ void tst_TestMode::failures_data()
     QTest::newRow("status reply with a bad CRC")
         << QStringList{"--fault", "badcrc@r1"} << false << "" << 94;
     QTest::newRow("values reply from an exception")
-        << QStringList{"--fault", "exception@3"} << false << "" << 94;
-    QTest::newRow("line closed") << QStringList{"--fault", "close@2"} << false << "4001" << 99;
+        << QStringList{"--fault", "exception@8"} << false << "" << 94;
+    // (START TEST's read of the module takes the first five requests.)
+    QTest::newRow("line closed") << QStringList{"--fault", "close@7"} << false << "4001" << 99;
     QTest::newRow("port that does not open") << QStringList{} << true << "4001" << 94;
 }
 
@@ -298,6 +351,9 @@ void tst_TestMode::failures()
     QVERIFY(!editor->IsInTestMode());
     const QStringList messages = bench.dialogs.messages();
     QCOMPARE(messages.size(), 1);
+    // Every failure is shown alike, whatever its cause.
+    QCOMPARE(bench.dialogs.requests().first().icon, QMessageBox::Critical);
+    QCOMPARE(bench.dialogs.requests().first().title, QStringLiteral("Tarnix2"));
     // The failure, then what to check.
     QVERIFY2(messages.first().endsWith(QStringLiteral("\r\n") + bench.text(hint)),
              qPrintable(messages.first()));
@@ -377,9 +433,10 @@ void tst_TestMode::outputValueThatIsNotANumber()
 
 void tst_TestMode::failedTestLeavesNoState()
 {
-    // The third values reply fails its check once manual output is on.
+    // The third values reply fails its check once manual output is on (after
+    // the five requests that read the module's configuration).
     ModuleBench bench;
-    QVERIFY(bench.start({"--measured", "1000", "--fault", "exception@5"}));
+    QVERIFY(bench.start({"--measured", "1000", "--fault", "exception@10"}));
     ctlR570_2* editor = bench.editor;
     QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
     auto* start = editor->findChild<QPushButton*>("btnTestON");
@@ -431,6 +488,34 @@ void tst_TestMode::closingInTestMode()
         QCOMPARE(bench.log().last(), QStringLiteral("Test ---> STOP"));
         QVERIFY(bench.dialogs.messages().isEmpty());
     }
+}
+
+// Waiting for a module that does not answer shows that the program waits:
+// a busy cursor and a status text until the job ends, or until the first
+// answer of a module that does.
+void tst_TestMode::waitingForTheModule()
+{
+    ModuleBench bench;
+    QVERIFY(bench.start({"--fault", "silent@1"}));
+    ctlR570_2* editor = bench.editor;
+    QStatusBar* status = bench.program.window()->statusBar();
+    QSignalSpy finished(editor, &ctlR570_2::LavoroFinito);
+    editor->Download();
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QCOMPARE(status->currentMessage(), bench.text(4453));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(status->currentMessage(), QString());
+
+    // The module answers: the wait ends with its first reply, the test goes on.
+    editor->findChild<QPushButton*>("btnTestON")->click();
+    QCOMPARE(status->currentMessage(), bench.text(4453));
+    QTRY_VERIFY(!QApplication::overrideCursor());
+    QVERIFY(editor->IsInTestMode());
+    QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);
+    editor->findChild<QPushButton*>("btnTestOFF")->click();
+    QVERIFY(testMode.wait(5000));
 }
 
 QTEST_MAIN(tst_TestMode)

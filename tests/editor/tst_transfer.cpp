@@ -372,6 +372,8 @@ void tst_Transfer::dipSwitchQuestion()
     // Test mode starts and polls normally afterwards.
     editor->findChild<QPushButton*>("btnTestON")->click();
     QVERIFY(editor->IsInTestMode());
+    // (once the module's configuration has been read)
+    QTRY_VERIFY(bench.log().contains("Test ---> START"));
     QTRY_VERIFY(bench.logAfter("Test ---> START").size() >= 2);
     QCOMPARE(bench.logAfter("Test ---> START").first(), QStringLiteral("=> 1-3-0-9-0-2-14-9"));
     QSignalSpy testMode(editor, &ctlR570_2::TestModeChanged);

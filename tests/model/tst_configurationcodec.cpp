@@ -115,6 +115,16 @@ void tst_ConfigurationCodec::valueThatDoesNotCode_data()
     QTest::newRow("unread FAULT value") << QStringList{} << "ValoreFAULT" << 6 << "ValoreFAULT";
     QTest::newRow("unread trip delay, named over the release delay")
         << QStringList{} << "ScattoAllarme" << 11 << "ScattoAllarme";
+    // Alarm values the registers would hold as another value.
+    QTest::newRow("trip on a thermocouple scale with equal ends")
+        << QStringList{"TipoIngresso=7", "MinimoIN=100", "MassimoIN=100", "SogliaAllarme=50"}
+        << QString() << 9 << "SogliaAllarme";
+    QTest::newRow("trip beyond the counts of a narrow Volt scale")
+        << QStringList{"TipoIngresso=0", "MinimoIN=0", "MassimoIN=1", "SogliaAllarme=5"}
+        << QString() << 9 << "SogliaAllarme";
+    QTest::newRow("release below the counts of a narrow Volt scale")
+        << QStringList{"TipoIngresso=0", "MinimoIN=0", "MassimoIN=1", "IsteresiAllarme=-4"}
+        << QString() << 10 << "IsteresiAllarme";
     QTest::newRow("an earlier register first")
         << QStringList{"MassimoIN=40"} << "ValoreFAULT" << 0 << "MassimoIN";
 }

@@ -95,6 +95,11 @@ QList<Row> expectedRows(const ctlR570_2* e, const QString& projectPath)
     const int type = e->findChild<QComboBox*>("cmbTipo")->currentIndex();
     const bool wires = type >= 3 && type <= 6;
     const bool root = type == 0 || type == 2;
+    // A value and the unit beside its box.
+    const auto withUnit = [e](const QString& value, const char* unit) {
+        return value + QLatin1Char(' ') + e->findChild<QLabel*>(unit)->text();
+    };
+    const auto box = [e](const char* name) { return e->findChild<QLineEdit*>(name)->text(); };
     QList<Row> rows = {
         {QStringLiteral("MODULE INFORMATION"), {}, 42, true},
         {QStringLiteral("Module type"), QStringLiteral("R570UNI2"), 48},
@@ -103,13 +108,15 @@ QList<Row> expectedRows(const ctlR570_2* e, const QString& projectPath)
         {QStringLiteral("Description:"), e->findChild<QLineEdit*>("txtDescrizione")->text(), 60},
         {QStringLiteral("File Name:"), projectPath, 66},
         {QStringLiteral("INPUT"), {}, 72, true},
-        {QStringLiteral("Input type"), e->findChild<QComboBox*>("cmbTipo")->currentText(), 78},
+        {QStringLiteral("Input type:"), e->findChild<QComboBox*>("cmbTipo")->currentText(), 78},
         // Each value under the caption it carries in the editor: the scale, then
         // the input type's limits.
-        {QStringLiteral("Min Input:"), e->findChild<QLineEdit*>("txtMinINModulo")->text(), 84},
-        {QStringLiteral("Max Input:"), e->findChild<QLineEdit*>("txtMaxINModulo")->text(), 90},
-        {QStringLiteral("Min Value:"), e->findChild<QLabel*>("lblMinRangeModulo")->text(), 96},
-        {QStringLiteral("Max Value:"), e->findChild<QLabel*>("lblMaxRangeModulo")->text(), 102},
+        {QStringLiteral("Min Input:"), withUnit(box("txtMinINModulo"), "lblUnita3"), 84},
+        {QStringLiteral("Max Input:"), withUnit(box("txtMaxINModulo"), "lblUnita4"), 90},
+        {QStringLiteral("Min Value:"),
+         withUnit(e->findChild<QLabel*>("lblMinRangeModulo")->text(), "lblUnita1"), 96},
+        {QStringLiteral("Max Value:"),
+         withUnit(e->findChild<QLabel*>("lblMaxRangeModulo")->text(), "lblUnita2"), 102},
     };
     double shift = 0;
     if (wires) {
@@ -130,18 +137,16 @@ QList<Row> expectedRows(const ctlR570_2* e, const QString& projectPath)
          e->findChild<QComboBox*>("cmbRisoluzione")->currentText() + QStringLiteral(" bit"), 114},
         {QStringLiteral("OUTPUT"), {}, 120, true},
         {QStringLiteral("Output type:"), e->findChild<QComboBox*>("cmbModo")->currentText(), 126},
-        {QStringLiteral("Min Output:"), e->findChild<QLineEdit*>("txtMinRangeOUTModulo")->text(),
-         132},
-        {QStringLiteral("Max Output:"), e->findChild<QLineEdit*>("txtMaxRangeOUTModulo")->text(),
-         138},
-        {QStringLiteral("Clipped Min:"), e->findChild<QLineEdit*>("txtMinOUTModulo")->text(), 144},
-        {QStringLiteral("Clipped Max:"), e->findChild<QLineEdit*>("txtMaxOUTModulo")->text(), 150},
-        {QStringLiteral("FAULT Output value:"), e->findChild<QLineEdit*>("txtFault")->text(), 156},
+        {QStringLiteral("Min Output:"), withUnit(box("txtMinRangeOUTModulo"), "lblUnita5"), 132},
+        {QStringLiteral("Max Output:"), withUnit(box("txtMaxRangeOUTModulo"), "lblUnita6"), 138},
+        {QStringLiteral("Clipped Min:"), withUnit(box("txtMinOUTModulo"), "lblUnita7"), 144},
+        {QStringLiteral("Clipped Max:"), withUnit(box("txtMaxOUTModulo"), "lblUnita8"), 150},
+        {QStringLiteral("FAULT Output value:"), withUnit(box("txtFault"), "lblUnita9"), 156},
         {QStringLiteral("Filter:"),
          e->findChild<QComboBox*>("cmbFiltro")->currentText() + QStringLiteral(" sec"), 162},
         {QStringLiteral("ALARM"), {}, 168, true},
-        {QStringLiteral("Alarm ON value:"), e->findChild<QLineEdit*>("txtSoglia")->text(), 174},
-        {QStringLiteral("Alarm OFF value:"), e->findChild<QLineEdit*>("txtIsteresi")->text(), 180},
+        {QStringLiteral("Alarm ON value:"), withUnit(box("txtSoglia"), "lblUnita10"), 174},
+        {QStringLiteral("Alarm OFF value:"), withUnit(box("txtIsteresi"), "lblUnita11"), 180},
         {QStringLiteral("Delay ON:"),
          e->findChild<QLineEdit*>("txtScatto")->text() + QStringLiteral(" sec"), 186},
         {QStringLiteral("Delay OFF:"),

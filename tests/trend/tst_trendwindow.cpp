@@ -314,11 +314,11 @@ void tst_TrendWindow::againstTheVirtualModule()
     bench.editor->findChild<QPushButton*>("btnTestON")->click();
     const QXYSeries* measured = curve(trend, "measured");
     QTRY_VERIFY_WITH_TIMEOUT(measured->count() >= 3, 10000);
-    // Volt on -20..20 V, as the editor shows it: -17.000 V. The module maps 750
-    // counts on its own scale (Pt100, 0..100.0 °C) to 7.5 V of its 0..10 V output.
-    QCOMPARE(measured->at(0).y(), -17.0);
+    // Read by the module's own configuration (Pt100, 0..100.0 °C), not the
+    // editor's Volt: 75.0 °C, which the module maps to 7.5 V of its 0..10 V output.
+    QCOMPARE(measured->at(0).y(), 75.0);
     QCOMPARE(curve(trend, "output")->at(0).y(), 7.5);
-    QVERIFY(axisTitle(trend, "measured").endsWith(QStringLiteral(" (V)")));
+    QVERIFY(axisTitle(trend, "measured").endsWith(QStringLiteral(" (°C)")));
     for (int i = 1; i < measured->count(); ++i)
         QVERIFY(measured->at(i).x() > measured->at(i - 1).x());
     bench.editor->findChild<QPushButton*>("btnTestOFF")->click();

@@ -12,13 +12,15 @@
 namespace {
 
 // The message of a rejected number in the library's default language: its examples
-// carry the decimal separator of the current locale.
+// carry both decimal marks, the current locale's first.
 QString rejectedText()
 {
-    QString text = QStringLiteral("Il valore digitato non è corretto!\r\n\r\n"
-                                  "Esempi corretti:\r\n  123\r\n -123.56\r\n"
-                                  "  0.03E-2\r\n");
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    const QString mark = QLocale().decimalPoint();
+    const QString other = mark == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",");
+    return QStringLiteral(
+               "Il valore digitato non è corretto!\r\n\r\nEsempi corretti:\r\n  123\r\n -123") +
+           mark + QStringLiteral("56\r\n -123") + other + QStringLiteral("56\r\n  0") + mark +
+           QStringLiteral("03E-2\r\n");
 }
 
 int16_t code(char16_t c)
