@@ -282,6 +282,7 @@ void tst_Manual::helpFileHoldsEveryPage()
 
     const QStringList pictures{"/img/main.png",       "/img/settings.png",
                                "/img/testmode.png",   "/img/trend.png",
+                               "/img/loopcheck.png",
                                "/img/curve-root.png", "/img/curve-alarm.png"};
     for (const QString& page : pages) {
         QVERIFY2(QFile::exists(sourcePage(code, page)),
