@@ -32,6 +32,24 @@ QString valueWithUnit(const QString& value, const QString& unit)
 
 namespace DifferenceMessage {
 
+QStringList Lines(const QList<ConfigurationComparison::Difference>& differences,
+                  const ModuleConfiguration& first, const ModuleConfiguration& second,
+                  const QString& line, const OutcomeMessage::TextLookup& text)
+{
+    const ConfigurationRules::Presentation firstShown = ConfigurationRules::PresentationOf(first);
+    const ConfigurationRules::Presentation secondShown =
+        ConfigurationRules::PresentationOf(second);
+    QStringList lines;
+    for (const ConfigurationComparison::Difference& difference : differences) {
+        const QString shown =
+            line.arg(OutcomeMessage::Caption(difference.key, text),
+                     valueWithUnit(difference.project, differenceUnit(difference.key, firstShown, text)),
+                     valueWithUnit(difference.module, differenceUnit(difference.key, secondShown, text)));
+        lines << (difference.beyondEditor ? OutcomeMessage::OutsideLimits(shown, text) : shown);
+    }
+    return lines;
+}
+
 void Show(QWidget* window, const QList<ConfigurationComparison::Difference>& differences,
           const ModuleConfiguration& first, const ModuleConfiguration& second,
           const Texts& texts, const OutcomeMessage::TextLookup& text)
@@ -40,19 +58,9 @@ void Show(QWidget* window, const QList<ConfigurationComparison::Difference>& dif
         DialogSeam::message(window, QMessageBox::Information, QStringLiteral("Tarnix2"), texts.same);
         return;
     }
-    const ConfigurationRules::Presentation firstShown = ConfigurationRules::PresentationOf(first);
-    const ConfigurationRules::Presentation secondShown =
-        ConfigurationRules::PresentationOf(second);
-    QString message = texts.different;
-    for (const ConfigurationComparison::Difference& difference : differences) {
-        const QString line =
-            texts.line.arg(OutcomeMessage::Caption(difference.key, text),
-                           valueWithUnit(difference.project, differenceUnit(difference.key, firstShown, text)),
-                           valueWithUnit(difference.module, differenceUnit(difference.key, secondShown, text)));
-        message += QStringLiteral("\r\n") +
-                   (difference.beyondEditor ? OutcomeMessage::OutsideLimits(line, text) : line);
-    }
-    DialogSeam::message(window, QMessageBox::Warning, QStringLiteral("Tarnix2"), message);
+    const QStringList lines = Lines(differences, first, second, texts.line, text);
+    DialogSeam::message(window, QMessageBox::Warning, QStringLiteral("Tarnix2"),
+                        texts.different + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n")));
 }
 
 } // namespace DifferenceMessage

@@ -5,6 +5,7 @@
 #include "program/OutcomeMessage.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,6 +21,12 @@ struct Texts {
     // %1 the caption, %2 the first side's value, %3 the second's.
     QString line;
 };
+
+// Each difference on a line of its own (line: %1 the caption, %2 the first
+// side's value, %3 the second's), in the order given.
+QStringList Lines(const QList<ConfigurationComparison::Difference>& differences,
+                  const ModuleConfiguration& first, const ModuleConfiguration& second,
+                  const QString& line, const OutcomeMessage::TextLookup& text);
 
 // first and second: the configurations whose input type and output mode give
 // each side's units.

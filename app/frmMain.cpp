@@ -10,6 +10,7 @@
 #include "app/frmAbout.h"
 #include "app/frmDialog.h"
 #include "app/frmIcona.h"
+#include "app/frmLoopCheck.h"
 #include "editor/ctlR570_2.h"
 #include "exchange/ModuleExchange.h"
 #include "exchange/ModuleSession.h"
@@ -157,6 +158,7 @@ void frmMain::BuildMenus()
     static const MenuEntry tools[] = {{"mnuUpload", "301"},
                                       {"mnuDownload", "302"},
                                       {"mnuConfronta", "303"},
+                                      {"mnuVerificaAnello", "305"},
                                       {"mnuStrumentiSep1", "-"},
                                       {"mnuTrend", "304"}};
     static const MenuEntry help[] = {
@@ -220,6 +222,7 @@ void frmMain::BuildMenus()
             m_current->Upload();
     });
     connect(MenuItem("mnuConfronta"), &QAction::triggered, this, &frmMain::CompareWithModule);
+    connect(MenuItem("mnuVerificaAnello"), &QAction::triggered, this, &frmMain::ShowLoopCheck);
 
     m_printer = new ReportPrinter(this, m_host);
     connect(MenuItem("mnuFileStampa"), &QAction::triggered, m_printer, &ReportPrinter::Print);
@@ -528,6 +531,19 @@ void frmMain::About()
 {
     frmAbout about(this, m_texts);
     DialogSeam::exec(&about);
+}
+
+frmLoopCheck* frmMain::ShowLoopCheck()
+{
+    if (!m_loopCheck) {
+        m_loopCheck = new frmLoopCheck(this, m_host, m_host, *m_exchange);
+        // The line is the check's while it runs: the other device commands wait.
+        connect(m_loopCheck, &frmLoopCheck::running, this,
+                [this](bool on) { EnableDeviceCommands(!on); });
+    }
+    m_loopCheck->show();
+    m_loopCheck->raise();
+    return m_loopCheck;
 }
 
 TrendWindow* frmMain::ShowTrend()

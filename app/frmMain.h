@@ -14,6 +14,7 @@ class QTimer;
 class QToolBar;
 class ReportPrinter;
 class ctlR570_2;
+class frmLoopCheck;
 class EventLog;
 class ModuleExchange;
 class ProgramTexts;
@@ -103,6 +104,8 @@ public slots:
     void About();
     // Tools > Trend: the trend window shown (made at the first call).
     TrendWindow* ShowTrend();
+    // Tools > Loop check: its dialog shown (made at the first call).
+    frmLoopCheck* ShowLoopCheck();
     void Exit();
 
 protected:
@@ -143,6 +146,7 @@ private:
     ModuleExchange* m_exchange;
     TrendRun* m_trendRun = nullptr;
     TrendWindow* m_trend = nullptr;
+    frmLoopCheck* m_loopCheck = nullptr;
     QComboBox* m_moduleList = nullptr;
     QToolBar* m_toolbar = nullptr;
     QLabel* m_pathPanel = nullptr;

@@ -152,7 +152,8 @@ QString CliOptions::Usage()
                "  tarnix2-cli diff A.tnx B.tnx [--json]\n"
                "  tarnix2-cli loopcheck --port PORT [--points LIST] [--hold SECONDS | --confirm]\n"
                "                    [--tolerance VALUE] [--relay] [--project FILE.tnx]\n"
-               "                    [--operator NAME] [--json] [--yes] [--fast]\n"
+               "                    [--operator NAME] [--certificate OUT.pdf] [--json] [--yes]\n"
+               "                    [--fast]\n"
                "--json prints one JSON object a line on standard output, and nothing else there.\n"
                "Every command also takes --language it|en|de|fr and --verbose.\n"
                "Options may come before or after the command.\n"
@@ -308,6 +309,11 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
                                      QStringLiteral("The project the module was configured with "
                                                     "(its name and SHA-256 in the summary)."),
                                      QStringLiteral("FILE.tnx"));
+    const QCommandLineOption certificate(
+        QStringLiteral("certificate"),
+        QStringLiteral("Write the check's certificate (module, project, as found, the steps, "
+                       "operator, date) as one page to this PDF file."),
+        QStringLiteral("OUT.pdf"));
     const QCommandLineOption forceYes(
         QStringLiteral("yes"),
         QStringLiteral("Force the output without asking first."));
@@ -326,7 +332,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
     case Command::Diff: break;
     case Command::LoopCheck:
         accepted << points << hold << confirm << tolerance << relay << project << operatorName
-                 << forceYes;
+                 << certificate << forceYes;
         break;
     case Command::Batch: accepted << record << yes << operatorName << serialPrompt; break;
     case Command::Ports: accepted << probe; break;
@@ -539,6 +545,7 @@ CliOptions::Parsed CliOptions::ParseInOrder(const QStringList& arguments)
         if (parser.isSet(project))
             options.projectFile = QFileInfo(parser.value(project)).absoluteFilePath();
         options.operatorName = parser.value(operatorName);
+        options.certificateFile = parser.value(certificate);
         options.yes = parser.isSet(forceYes);
         break;
     }

@@ -51,6 +51,8 @@ struct CliOptions {
     RecordTarget record;
     // Batch: who works the line (empty: the login name).
     QString operatorName;
+    // Loopcheck: the certificate's PDF file; empty: none.
+    QString certificateFile;
     // Batch: each module's serial number or label asked for on the terminal.
     bool serialPrompt = false;
     // Monitor: lines before the test mode stops; 0 until Ctrl-C.

@@ -3,6 +3,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/ReportCommandHost.h"
 #include "program/ProductIdentity.h"
+#include "report/LoopCertificate.h"
 #include "report/ModuleReport.h"
 #include "report/PrintQueue.h"
 #include "report/ReportCursor.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int PrinterSetupFailedText = 64;
 constexpr int NoPrinterText = 65;
 constexpr int ReportFailedText = 70;
+constexpr int CertificateFailedText = 4446;
 
 // The sheet's device: a printer's resolution and its printable area.
 constexpr int Resolution = 1200;
@@ -146,6 +148,14 @@ int CliReport::Print(const ModuleConfiguration& project)
             printer.Send(sheet.fileName(), QFileInfo(ProjectPath()).fileName(), paper.key()))
         return Failed(Text(PrinterSetupFailedText) + QStringLiteral(" - ") + *refusal);
     return ExitSuccess;
+}
+
+int CliReport::Certificate(const CertificateFacts& facts)
+{
+    const QString& path = m_host.Options().certificateFile;
+    if (LoopCertificate::WritePdf(path, *this, facts))
+        return ExitSuccess;
+    return Failed(Text(CertificateFailedText).arg(path, qt_error_string(errno)));
 }
 
 int CliReport::Printers()

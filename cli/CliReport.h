@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CertificateFacts.h"
 #include "report/ReportHost.h"
 
 #include <QPageSize>
@@ -19,6 +20,8 @@ public:
     // The print queues, one a line (a JSON object with --json), the default one
     // marked; its exit status.
     int Printers();
+    // Writes the loop check's certificate as --certificate asks; its exit status.
+    int Certificate(const CertificateFacts& facts);
 
     QString Text(int id) const override;
     void Log(const QString& text) override;

@@ -6,9 +6,11 @@
 #include "cli/InputLines.h"
 #include "cli/InterruptNotifier.h"
 #include "cli/JsonLine.h"
+#include "cli/ReportLibrary.h"
 #include "cli/WorkFacts.h"
 #include "exchange/ModuleExchange.h"
 #include "exchange/ModuleSession.h"
+#include "program/ProductIdentity.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -22,6 +24,13 @@ constexpr int RelayQuestionText = 4402;
 constexpr int RelayOnText = 4403;
 constexpr int RelayOffText = 4404;
 constexpr int LimitedText = 4405;
+constexpr int PassText = 4419;
+constexpr int FailedText = 4420;
+constexpr int NotJudgedText = 4421;
+constexpr int OkText = 503;
+constexpr int FailButtonText = 4425;
+constexpr int RelayStepText = 4426;
+constexpr int LimitedMarkText = 4427;
 
 QJsonValue orNull(const std::optional<double>& value)
 {
@@ -69,6 +78,14 @@ int LoopCheckCommand::Run()
         return status;
     const ModuleConfiguration& module = m_context.Session().Read();
     m_scale = TestScale::Of(module);
+    // As found: what an upload of the project would change, before the check.
+    if (!options.projectFile.isEmpty()) {
+        const std::optional<ModuleConfiguration> project = m_context.OpenProject(module);
+        const std::optional<ConfigurationComparison> comparison =
+            project ? m_context.Compare(*project, m_context.Session().ReadRegisters())
+                    : std::nullopt;
+        m_asFound = comparison ? comparison->Lines(m_context.Text(122)) : QStringList{m_context.Text(63)};
+    }
     LoopCheck::Settings settings;
     m_points = LoopPoints::Of(options.points, module).points;
     settings.points = m_points;
@@ -115,8 +132,54 @@ int LoopCheckCommand::Run()
     const bool failed = std::any_of(results.begin(), results.end(), [](const auto& result) {
         return result.pass == std::optional<bool>(false);
     });
+    if (!options.certificateFile.isEmpty() && !results.isEmpty()) {
+        const int written = ReportLibrary(m_context).Certificate(Certificate());
+        if (written != ExitSuccess)
+            return written;
+    }
     // A check stopped before its end certifies nothing.
     return failed || m_check->Cancelled() ? ExitDiffers : ExitSuccess;
+}
+
+CertificateFacts LoopCheckCommand::Certificate() const
+{
+    const CliOptions& options = m_context.Options();
+    const ModuleConfiguration& module = m_context.Session().Read();
+    CertificateFacts facts;
+    facts.model = ProductIdentity::ModelName();
+    facts.firmware = module.firmware;
+    facts.dipSwitches = module.dipSwitches;
+    if (!options.projectFile.isEmpty()) {
+        facts.projectFile = QFileInfo(options.projectFile).fileName();
+        facts.projectSha256 = WorkFacts::Sha256Of(options.projectFile);
+    }
+    facts.asFound = m_asFound;
+    const auto text = [this](int id) { return m_context.Text(id); };
+    const int points = int(m_points.size());
+    for (const LoopCheck::Result& result : m_check->Results()) {
+        const QString relay = text(result.step == points ? RelayOnText : RelayOffText);
+        QString set = result.relayStep ? relay : Value(result.point.value);
+        if (!result.relayStep && result.point.limited)
+            set += QLatin1Char(' ') + text(LimitedMarkText);
+        QString readBack;
+        if (result.readBack)
+            readBack = !result.relayStep ? Value(*result.readBack)
+                                         : text(*result.readBack != 0 ? RelayOnText : RelayOffText);
+        QString reading;
+        switch (result.answer) {
+        case LoopCheck::Answer::Ok: reading = text(OkText); break;
+        case LoopCheck::Answer::Fail: reading = text(FailButtonText); break;
+        case LoopCheck::Answer::Reading: reading = QLocale::c().toString(*result.reading); break;
+        case LoopCheck::Answer::None: break;
+        }
+        reading.remove(QLatin1Char('&'));
+        facts.steps << QStringList{
+            result.relayStep ? text(RelayStepText).arg(relay) : result.point.given, set, readBack,
+            reading, text(!result.pass ? NotJudgedText : *result.pass ? PassText : FailedText)};
+    }
+    facts.operatorName = m_operator;
+    facts.when = QDateTime::currentDateTime();
+    return facts;
 }
 
 bool LoopCheckCommand::GoOn()

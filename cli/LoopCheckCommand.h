@@ -2,6 +2,7 @@
 
 #include "exchange/ExchangeOutcome.h"
 #include "exchange/LoopCheck.h"
+#include "model/CertificateFacts.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -33,6 +34,8 @@ private:
     void Answered(const QString& text);
     void Checked(const LoopCheck::Result& result);
     QString Value(double value) const;
+    // The certificate of the check, from what its lines said.
+    CertificateFacts Certificate() const;
 
     CliContext& m_context;
     QString m_operator;
@@ -40,6 +43,8 @@ private:
     std::unique_ptr<LoopCheck> m_check;
     TestScale m_scale;
     QList<LoopPoints::Point> m_points;
+    // The differences between module and project before the check.
+    QStringList m_asFound;
     int m_asking = -1;
     std::optional<ExchangeOutcome> m_outcome;
     QEventLoop m_loop;

@@ -19,3 +19,9 @@ extern "C" Q_DECL_EXPORT int Tarnix2ReportCommand(ReportCommandHost& host,
     CliReport report(host);
     return project ? report.Print(*project) : report.Printers();
 }
+
+extern "C" Q_DECL_EXPORT int Tarnix2CertificateCommand(ReportCommandHost& host,
+                                                       const CertificateFacts& facts)
+{
+    return CliReport(host).Certificate(facts);
+}

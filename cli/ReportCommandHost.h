@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "model/CertificateFacts.h"
 #include "model/ModuleConfiguration.h"
 
 #include <QJsonObject>
@@ -41,5 +42,10 @@ using Application = QCoreApplication* (*)(int& argc, char** argv);
 // (project null); its exit status.
 inline const char* const CommandEntry = "Tarnix2ReportCommand";
 using Command = int (*)(ReportCommandHost& host, const ModuleConfiguration* project);
+
+// Writes the loop check's certificate into host.Options().certificateFile; its
+// exit status.
+inline const char* const CertificateEntry = "Tarnix2CertificateCommand";
+using Certificate = int (*)(ReportCommandHost& host, const CertificateFacts& facts);
 
 } // namespace ReportCommandLibrary

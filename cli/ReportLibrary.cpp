@@ -14,6 +14,7 @@ namespace {
 // Texts of the string table.
 constexpr int PrinterSetupFailedText = 64;
 constexpr int ReportFailedText = 70;
+constexpr int CertificateFailedText = 4446;
 
 template <typename Entry> Entry entry(const char* name, QString* error = nullptr)
 {
@@ -45,6 +46,21 @@ int ReportLibrary::Run(const ModuleConfiguration* project)
         return ExitFileError;
     }
     return command(*this, project);
+}
+
+int ReportLibrary::Certificate(const CertificateFacts& facts)
+{
+    QString reason;
+    const auto command =
+        entry<ReportCommandLibrary::Certificate>(ReportCommandLibrary::CertificateEntry, &reason);
+    if (!command) {
+        const QString text = Text(CertificateFailedText)
+                                 .arg(m_context.Options().certificateFile, reason);
+        Err(text);
+        Log(text);
+        return ExitFileError;
+    }
+    return command(*this, facts);
 }
 
 const CliOptions& ReportLibrary::Options() const

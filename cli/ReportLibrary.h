@@ -20,6 +20,8 @@ public:
     // status. A library that cannot be loaded is said as a failed report or
     // printer setup, with the loader's reason.
     int Run(const ModuleConfiguration* project);
+    // The loop check's certificate written as the options ask; its exit status.
+    int Certificate(const CertificateFacts& facts);
 
     const CliOptions& Options() const override;
     QString Text(int id) const override;

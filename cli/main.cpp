@@ -40,11 +40,13 @@ int main(int argc, char* argv[])
     }
     verbose = parsed.options.verbose;
 
-    // Only the report paints: its library makes a GUI application. Where that
-    // library cannot be loaded, the command says so once the program's texts
-    // are at hand.
+    // Only the report and the certificate paint: the report commands' library
+    // makes a GUI application. Where that library cannot be loaded, the
+    // command says so once the program's texts are at hand.
     std::unique_ptr<QCoreApplication> application;
-    if (parsed.options.command == CliOptions::Command::Report)
+    if (parsed.options.command == CliOptions::Command::Report ||
+        (parsed.options.command == CliOptions::Command::LoopCheck &&
+         !parsed.options.certificateFile.isEmpty()))
         application = ReportLibrary::Application(argc, argv);
     if (!application)
         application = std::make_unique<QCoreApplication>(argc, argv);

@@ -1,10 +1,12 @@
 // Takes the manual's pictures of the real window, offscreen, in every language:
 //     tarnix2-manual-screens OUTPUT_FOLDER
-// writes OUTPUT_FOLDER/<it|en|de|fr>/{main,settings,testmode,trend,curve-root,curve-alarm,report}.png.
+// writes OUTPUT_FOLDER/<it|en|de|fr>/{main,settings,testmode,loopcheck,trend,curve-root,
+// curve-alarm,report}.png.
 // It runs the whole program with the virtual module behind its port, as the tests
 // do, one process per language at the same time: the trend takes its readings at
 // the module's own pace.
 #include "app/frmDialog.h"
+#include "app/frmLoopCheck.h"
 #include "app/frmMain.h"
 #include "link/SerialPortControl.h"
 #include "program/ProgramSettings.h"
@@ -16,7 +18,10 @@
 #include "trend/TrendWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPageSize>
@@ -146,6 +151,24 @@ bool takeLanguage(int language, const QDir& folder)
     editor->findChild<QPushButton*>("btnTestOFF")->click();
     if (!waitFor([&] { return !editor->IsInTestMode(); }))
         return false;
+
+    // The loop check after its run: three points held, the relay switched.
+    frmLoopCheck* loopCheck = window->ShowLoopCheck();
+    loopCheck->spnHold->setValue(0.3);
+    loopCheck->chkRelay->setChecked(true);
+    loopCheck->txtPoints->setText(QStringLiteral("0%,50%,100%"));
+    bench.dialogs.answer(QMessageBox::Yes);
+    loopCheck->cmdStart->click();
+    if (!waitFor([&] { return !loopCheck->Running(); }, 30000) ||
+        bench.dialogs.messages().size() != 1) {
+        QTextStream(stderr) << "the loop check did not run: "
+                            << bench.dialogs.messages().join(' ') << '\n';
+        return false;
+    }
+    bench.dialogs.clear();
+    if (!save(loopCheck, folder.filePath(QStringLiteral("loopcheck.png"))))
+        return false;
+    loopCheck->close();
 
     // The trend, as its caption says: a ramp through the alarm's trip and release
     // values. A module with a high alarm (trip 80.0, release 70.0 on its Pt100

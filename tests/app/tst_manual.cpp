@@ -2,6 +2,7 @@
 #include "app/ProgramTexts.h"
 #include "app/frmAbout.h"
 #include "app/frmDialog.h"
+#include "app/frmLoopCheck.h"
 #include "app/frmMain.h"
 #include "link/SerialPortControl.h"
 #include "program/ProgramSettings.h"
@@ -48,7 +49,8 @@ QString sourcePage(const QString& code, const QString& page)
 
 // The string table's texts that the program shows as messages: everything but
 // the menus, captions and tooltips (below 50, 100-1999, 2100-2103, the trend
-// window's 3000-3999), the labels
+// window's 3000-3999, the loop check's dialog and certificate,
+// 4406-4430 and 4432-4445), the labels
 // printed on the report, the log window's title, the untitled project's file name
 // and the scale ends' names that messages quote.
 QSet<int> messageIds()
@@ -61,7 +63,8 @@ QSet<int> messageIds()
     for (int id = 0; id < StringTable::BlockSize; ++id) {
         QString text;
         const bool caption = id < 50 || (id >= 100 && id < 2000) || (id >= 2100 && id <= 2103) ||
-                             (id >= 3000 && id < 4000);
+                             (id >= 3000 && id < 4000) || (id >= 4406 && id <= 4430) ||
+                             (id >= 4432 && id <= 4445);
         if (!caption && !labels.contains(id) &&
             StringTable::Lookup(StringTable::BlockSize + id, &text))
             ids << id;
@@ -181,7 +184,8 @@ ShownTexts shownTexts(const ProgramFixture& program, frmMain* window, int block)
                        program.texts(), program.userSettings());
     frmAbout about(window, program.texts());
     program.eventLog().LogText(QStringLiteral("Entry"));
-    QList<const QWidget*> windows{window, &settings, &about, window->ShowTrend()};
+    QList<const QWidget*> windows{window, &settings, &about, window->ShowTrend(),
+                                  window->ShowLoopCheck()};
     for (const QWidget* shown : QApplication::topLevelWidgets())
         if (shown->objectName() == QLatin1String("frmLog"))
             windows << shown;
@@ -282,6 +286,7 @@ void tst_Manual::helpFileHoldsEveryPage()
 
     const QStringList pictures{"/img/main.png",       "/img/settings.png",
                                "/img/testmode.png",   "/img/trend.png",
+                               "/img/loopcheck.png",
                                "/img/curve-root.png", "/img/curve-alarm.png"};
     for (const QString& page : pages) {
         QVERIFY2(QFile::exists(sourcePage(code, page)),

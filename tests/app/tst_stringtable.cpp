@@ -10,17 +10,17 @@ namespace {
 // The identifiers every language block holds, as inclusive ranges.
 const std::vector<std::pair<int, int>> identifierRanges = {
     {0, 4},       {51, 56},     {60, 72},     {74, 84},     {90, 99},     {100, 108},
-    {200, 202},   {300, 304},   {400, 402},   {500, 506},   {600, 606},   {1101, 1110},
+    {200, 202},   {300, 305},   {400, 402},   {500, 506},   {600, 606},   {1101, 1110},
     {1114, 1119}, {1121, 1148}, {1150, 1151}, {1155, 1161}, {2101, 2104}, {3001, 3009},
     {120, 125},   {4001, 4018}, {4101, 4108}, {4200, 4206}, {4350, 4355}, {4360, 4364},
-    {4400, 4405}, {4450, 4455}};
+    {4400, 4446}, {4450, 4455}};
 
 // Texts a German or French entry may share with the Italian or English one of its
 // identifier: words these languages write alike.
 const QStringList sharedTexts = {
     "4",         "Français", "Deutsch", "&OK",     "&Options",      " TEST ",
     " ALARM ",   "FAULT:",   "Filter:", "Offset:", "Potentiometer", "Description:",
-    "R @ 25°C:", "Version ", "&Pause"};
+    "R @ 25°C:", "Version ", "&Pause",        "SHA-256:",      "Point",        "Module"};
 
 QList<int> identifiers()
 {

@@ -3,9 +3,13 @@
 
 #include "support/CliRunner.h"
 #include "support/EnglishText.h"
+#include "support/NewProjectFile.h"
+#include "support/PdfText.h"
 #include "support/VirtualModule.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -40,6 +44,7 @@ private slots:
     void jsonObjects();
     void endingsReleaseTheOutput_data();
     void endingsReleaseTheOutput();
+    void certificate();
 
 private:
     // The command run with `input` on standard input, then its input closed.
@@ -242,6 +247,50 @@ void tst_CliLoopCheck::endingsReleaseTheOutput()
     const QMap<int, int> registers = ownRegisters(module);
     QCOMPARE(registers.value(10, -1), OwnOutput);
     QCOMPARE(registers.value(1, -1) & 0x20, 0);
+}
+
+// --certificate: one page with the module, the project's name and SHA-256, how
+// the module was found against it, the steps, the operator and a line to sign;
+// a file that cannot be written is said, with exit status 6, after the check.
+void tst_CliLoopCheck::certificate()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    VirtualModule module(Module);
+    QVERIFY2(module.start(), qPrintable(module.errorString()));
+    QTemporaryDir folder;
+    const QString project = folder.filePath("new.tnx");
+    QFile file(project);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(NewProjectFile) == NewProjectFile.size());
+    file.close();
+    const QString pdf = folder.filePath("A2417-0031.pdf");
+    const QStringList arguments{"loopcheck", "--port", module.path(), "--fast", "--yes",
+                                "--points", "50%", "--hold", "0.2", "--project", project,
+                                "--operator", "Anna", "--certificate"};
+    Ended ended = run(arguments + QStringList{pdf}, {});
+    QCOMPARE(ended.status, 0);
+    QVERIFY2(PdfText::NotOnePage(pdf, "595.* x 842").isEmpty(), "not one A4 page");
+    // The page's fonts join letters ("fi"): compared as the letters.
+    const QString text = PdfText::Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"})
+                             .normalized(QString::NormalizationForm_KC)
+                             .simplified();
+    const QString sha256 = QString::fromLatin1(
+        QCryptographicHash::hash(NewProjectFile, QCryptographicHash::Sha256).toHex());
+    // The new project's input scale is not the module's: found differing.
+    for (const QString& line : {EnglishText(4432), EnglishText(1101) + " R570UNI2",
+                                EnglishText(69).trimmed() + " new.tnx",
+                                EnglishText(4437) + " " + sha256, EnglishText(4438),
+                                EnglishText(4439) + " " + EnglishText(4441),
+                                "50% 5.000 V 5.000 V " + EnglishText(4419),
+                                EnglishText(4442) + " Anna", EnglishText(4443) + " ___"})
+        QVERIFY2(text.contains(line.simplified()), qPrintable(line + "\n in: " + text));
+    QVERIFY(text.contains(": project ") && !text.contains(EnglishText(4440)));
+
+    ended = run(arguments + QStringList{folder.filePath("gone/A2417-0031.pdf")}, {});
+    QCOMPARE(ended.status, 6);
+    QVERIFY2(ended.err.contains(EnglishText(4446).arg(folder.filePath("gone/A2417-0031.pdf"), "")),
+             qPrintable(ended.err));
+    QVERIFY(ended.out.contains("50%: set 5.000 V"));
 }
 
 QTEST_MAIN(tst_CliLoopCheck)
