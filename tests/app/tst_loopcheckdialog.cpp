@@ -224,7 +224,11 @@ void tst_LoopCheckDialog::busyLine()
     dialog->cmdStart->click();
     QVERIFY(!dialog->Running());
     QCOMPARE(bench.dialogs.messages(), QStringList{bench.text(4360)});
-    QVERIFY(bench.program.window()->Exchange()->StopTestAndWait(10000).succeeded());
+    ModuleExchange* exchange = bench.program.window()->Exchange();
+    QSignalSpy ended(exchange, &ModuleExchange::ended);
+    exchange->StopTestWithin(10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+    QVERIFY(ended.first().at(0).value<ExchangeOutcome>().succeeded());
     QVERIFY(!bench.moduleWrites().contains("1=4000"));
 }
 
