@@ -19,6 +19,11 @@ stage() { printf '\n== %s (at %d s)\n' "$1" $((SECONDS - start)); }
 
 stage "ordinary build"
 bash tools/deps.sh
+# A fresh clone misses the compiler cache on every source, and each miss costs
+# more than the compile alone (the precompiled headers it hashes and stores are
+# hundreds of megabytes): the test command builds without it. Builds by hand
+# keep it.
+export CCACHE_DISABLE=1
 cmake --preset default -DTARNIX2_WERROR=ON >/dev/null
 cmake --build --preset default -j2
 

@@ -73,10 +73,19 @@ QList<Line> Lines(const QString& pdf, const QMarginsF& margins)
 
 QString Differences(const QList<Line>& printed, const QList<Line>& written)
 {
-    if (printed.size() != written.size() || written.isEmpty())
-        return QStringLiteral("%1 lines printed, %2 written")
+    if (printed.size() != written.size() || written.isEmpty()) {
+        // Both pages' lines, so that a failure shows which line came or went.
+        const auto texts = [](const QList<Line>& lines) {
+            QStringList list;
+            for (const Line& line : lines)
+                list << line.text();
+            return list.join(QStringLiteral(" | "));
+        };
+        return QStringLiteral("%1 lines printed, %2 written; printed: %3; written: %4")
             .arg(printed.size())
-            .arg(written.size());
+            .arg(written.size())
+            .arg(texts(printed), texts(written));
+    }
     auto height = [](const Line& line) { return line.words.first().bottom - line.top(); };
     const double dx = printed.first().left() - written.first().left();
     const double share = (printed.first().top() - written.first().top()) / height(written.first());
