@@ -150,7 +150,7 @@ bool Compose(ReportPage& page, ReportCursor& cursor, const ReportHost& host,
     rows.Row(1108, NumberFormat::Format(limits.highestInput, pattern) + in);
     if (limits.wiresEnabled)
         // The editor's caption, where the row's own label already ends in a colon.
-        rows.Row(77, host.Text(1119).chopped(host.Text(1119).endsWith(QLatin1Char(':'))).trimmed() +
+        rows.Row(77, ChoiceTables::WithoutColon(host.Text(1119)) +
                          (c.wires == 0 ? QStringLiteral(" 3") : QStringLiteral(" 4")));
     rows.Row(1121, c.rejectionOn == 1 ? shown("Reiezione") : host.Text(72));
     rows.Row(1146, shown("Risoluzione") + QStringLiteral(" bit"));
